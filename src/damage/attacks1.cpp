@@ -1,0 +1,7 @@
+#include "damage/steps.h"
+
+namespace qm::steps {
+
+void characterAttacksI(MyHomePageState&) {}
+
+}  // namespace qm::steps

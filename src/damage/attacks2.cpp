@@ -1,0 +1,7 @@
+#include "damage/steps.h"
+
+namespace qm::steps {
+
+void characterAttacksII(MyHomePageState&) {}
+
+}  // namespace qm::steps

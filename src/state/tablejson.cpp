@@ -1,0 +1,80 @@
+#include "state/tablejson.h"
+
+#include <cstdio>
+
+#include "state/numberform.h"
+
+namespace qm {
+
+void appendJson(std::string& out, Int v) {
+  out += std::to_string(v);
+}
+
+void appendJson(std::string& out, Real v) {
+  out += formatReal(v);
+}
+
+void appendJson(std::string& out, const std::string& v) {
+  out += '"';
+  for (unsigned char c : v) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  out += '"';
+}
+
+void appendJson(std::string& out, const CharacterRecord& r) {
+  out += "{\"iconimage\":";
+  appendJson(out, r.iconimage);
+  out += ",\"splashimage\":";
+  appendJson(out, r.splashimage);
+  out += ",\"element\":";
+  appendJson(out, r.element);
+  out += ",\"wtype\":";
+  appendJson(out, r.wtype);
+  out += ",\"color\":";
+  appendJson(out, r.color);
+  out += ",\"en\":";
+  appendJson(out, r.en);
+  out += ",\"energy\":";
+  appendJson(out, r.energy);
+  out += '}';
+}
+
+void appendJson(std::string& out, const TalentNumber& v) {
+  if (v.whole)
+    out += std::to_string(static_cast<Int>(v.value));
+  else
+    appendJson(out, v.value);
+}
+
+}  // namespace qm
