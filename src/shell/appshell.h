@@ -1,0 +1,66 @@
+#pragma once
+// Everything the running program shares between C++ and QML: preferences, the theme
+// switcher, the localisation layer and the deployment settings. main() and the tests
+// build one, attach an engine to it and load Main.qml.
+
+#include <QObject>
+#include <QTranslator>
+#include <QUrl>
+#include <memory>
+
+#include "shell/deploymentsettings.h"
+#include "shell/localization.h"
+#include "shell/preferences.h"
+#include "shell/themeswitcher.h"
+
+class QJSEngine;
+class QQmlEngine;
+
+namespace qm {
+
+// Application name, version and style: call once, right after the application object
+// is created and before anything reads a standard path or loads a control.
+void configureApplication();
+
+class AppShell : public QObject {
+  Q_OBJECT
+
+ public:
+  inline static const QString kLangsDir = QStringLiteral(":/langs");
+  inline static const QUrl kMainQml = QUrl(QStringLiteral("qrc:/qt/qml/Quillmere/Main.qml"));
+
+  AppShell(std::unique_ptr<Preferences> preferences, DeploymentSettings settings,
+           const QLocale& device = QLocale::system(), QObject* parent = nullptr);
+  ~AppShell() override;
+
+  // Makes the module importable, hands the shell's objects to the engine's QML
+  // singletons and re-translates the engine's captions on every locale switch.
+  void attach(QQmlEngine& engine);
+  // The shell an engine was attached to, or nullptr.
+  static AppShell* of(const QJSEngine* engine);
+
+  ThemeSwitcher& themes() { return themes_; }
+  Localization& localization() { return localization_; }
+  const DeploymentSettings& settings() const { return settings_; }
+
+ private:
+  // Lets qsTr() in QML find the current locale's captions.
+  class CaptionTranslator : public QTranslator {
+   public:
+    explicit CaptionTranslator(const Localization& localization) : localization_(localization) {}
+    QString translate(const char* context, const char* sourceText, const char* disambiguation,
+                      int n) const override;
+    bool isEmpty() const override { return false; }
+
+   private:
+    const Localization& localization_;
+  };
+
+  std::unique_ptr<Preferences> preferences_;
+  DeploymentSettings settings_;
+  ThemeSwitcher themes_;
+  Localization localization_;
+  CaptionTranslator translator_;
+};
+
+}  // namespace qm

@@ -1,0 +1,73 @@
+#include "shell/localization.h"
+
+#include <QDebug>
+#include <QFile>
+#include <utility>
+
+namespace qm {
+
+namespace {
+
+const SupportedLocale* findLocale(const QString& storedForm) {
+  for (const SupportedLocale& locale : supportedLocales())
+    if (locale.storedForm == storedForm) return &locale;
+  return nullptr;
+}
+
+const SupportedLocale& startingLocale(const Preferences& preferences, const QLocale& device) {
+  if (const SupportedLocale* stored =
+          findLocale(preferences.value(QString::fromLatin1(prefkeys::kLocale)).toString()))
+    return *stored;
+  for (const SupportedLocale& locale : supportedLocales())
+    if (locale.language == device.language()) return locale;
+  return supportedLocales().front();
+}
+
+}  // namespace
+
+const QList<SupportedLocale>& supportedLocales() {
+  // clang-format off
+  static const QList<SupportedLocale> locales{
+      // stored form             asset name                language
+      {QStringLiteral("en"),      QStringLiteral("en"),      QLocale::English},
+      {QStringLiteral("zh_Hans"), QStringLiteral("zh-Hans"), QLocale::Chinese},
+      {QStringLiteral("ja_JP"),   QStringLiteral("ja-JP"),   QLocale::Japanese},
+  };
+  // clang-format on
+  return locales;
+}
+
+Localization::Localization(Preferences& preferences, QString langsDir, const QLocale& device, QObject* parent)
+    : QObject(parent), preferences_(preferences), langsDir_(std::move(langsDir)) {
+  load(startingLocale(preferences, device));
+}
+
+QStringList Localization::supportedLocaleNames() const {
+  QStringList names;
+  for (const SupportedLocale& locale : supportedLocales()) names << locale.storedForm;
+  return names;
+}
+
+bool Localization::setLocale(const QString& storedForm) {
+  const SupportedLocale* locale = findLocale(storedForm);
+  if (!locale) {
+    qWarning() << "Unsupported locale" << storedForm;
+    return false;
+  }
+  preferences_.setValue(QString::fromLatin1(prefkeys::kLocale), locale->storedForm);
+  if (locale->storedForm == current_.storedForm) return true;
+  load(*locale);
+  emit localeChanged();
+  return true;
+}
+
+void Localization::load(const SupportedLocale& locale) {
+  current_ = locale;
+  QFile file(langsDir_ + QLatin1Char('/') + locale.assetName + QStringLiteral(".json"));
+  bool ok = file.open(QIODevice::ReadOnly);
+  captions_ = ok ? TranslationTable::fromJson(file.readAll(), &ok) : TranslationTable();
+  // Every caption then shows as its English key, which keeps the program usable.
+  if (!ok) qWarning() << "Cannot read the translations in" << file.fileName();
+}
+
+}  // namespace qm

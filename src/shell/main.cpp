@@ -1,0 +1,24 @@
+// The entry: cloud start-up (phones only), localisation and theme from the stored
+// preferences, then the window, which maximises itself once it is shown.
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+
+#include "shell/appshell.h"
+#include "shell/firebaseoptions.h"
+
+int main(int argc, char* argv[]) {
+  QGuiApplication app(argc, argv);
+  qm::configureApplication();
+
+  const qm::DeploymentSettings settings = qm::DeploymentSettings::read(qm::DeploymentSettings::defaultFile());
+  qm::initializeCloud(settings);
+
+  qm::AppShell shell(std::make_unique<qm::SettingsPreferences>(qm::SettingsPreferences::defaultFile()),
+                     settings);
+  QQmlApplicationEngine engine;
+  shell.attach(engine);
+  engine.load(qm::AppShell::kMainQml);
+  if (engine.rootObjects().isEmpty()) return 1;
+  return QGuiApplication::exec();
+}

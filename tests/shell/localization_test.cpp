@@ -1,0 +1,155 @@
+#include "shell/localization.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "shell/preferences.h"
+
+class LocalizationTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { QVERIFY(dir_.isValid()); }
+
+  void startingLocale_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("locale");
+    // clang-format off
+    QTest::newRow("nothing stored, English device")     << ""        << "en_US" << "en";
+    QTest::newRow("nothing stored, Chinese device")     << ""        << "zh_CN" << "zh_Hans";
+    QTest::newRow("nothing stored, Taiwanese device")   << ""        << "zh_TW" << "zh_Hans";
+    QTest::newRow("nothing stored, Japanese device")    << ""        << "ja_JP" << "ja_JP";
+    QTest::newRow("nothing stored, French device")      << ""        << "fr_FR" << "en";
+    QTest::newRow("stored wins over the device")        << "ja_JP"   << "zh_CN" << "ja_JP";
+    QTest::newRow("stored Simplified Chinese")          << "zh_Hans" << "en_US" << "zh_Hans";
+    QTest::newRow("stored unsupported, like nothing")   << "fr"      << "ja_JP" << "ja_JP";
+    // clang-format on
+  }
+
+  void startingLocale() {
+    QFETCH(QString, stored);
+    QFETCH(QString, device);
+    QFETCH(QString, locale);
+    qm::SettingsPreferences preferences(iniFile());
+    if (!stored.isEmpty()) preferences.setValue("locale", stored);
+    QCOMPARE(qm::Localization(preferences, QM_LANGS_DIR, QLocale(device)).locale(), locale);
+  }
+
+  void shipsTheTitleInEveryLocale_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("en") << "en"
+                        << "Quillmere";
+    QTest::newRow("zh_Hans") << "zh_Hans"
+                             << "Quillmere 伤害计算器";
+    QTest::newRow("ja_JP") << "ja_JP"
+                           << "Quillmere ダメージ計算機";
+  }
+
+  void shipsTheTitleInEveryLocale() {
+    QFETCH(QString, locale);
+    QFETCH(QString, title);
+    qm::SettingsPreferences preferences(iniFile());
+    preferences.setValue("locale", locale);
+    QCOMPARE(qm::Localization(preferences, QM_LANGS_DIR, QLocale::English).translate("title"), title);
+  }
+
+  // Every caption of the English file has a translation in the other two.
+  void everyLocaleTranslatesEveryCaption() {
+    const QStringList english = captionKeys("en.json");
+    QVERIFY(!english.isEmpty());
+    for (const char* file : {"zh-Hans.json", "ja-JP.json"}) {
+      QStringList keys = captionKeys(file);
+      QStringList expected = english;
+      keys.sort();
+      expected.sort();
+      QCOMPARE(keys, expected);
+    }
+  }
+
+  // The current locale's file is the only one asked: a missing caption shows its key,
+  // not the English text.
+  void missingCaptionShowsItsKey() {
+    const QString langs = writeLangs({{"en", R"({"greeting": "Hello", "farewell": "Goodbye"})"},
+                                      {"zh-Hans", R"({"greeting": "你好"})"},
+                                      {"ja-JP", R"({"greeting": "こんにちは"})"}});
+    qm::SettingsPreferences preferences(iniFile());
+    qm::Localization localization(preferences, langs, QLocale::English);
+    QCOMPARE(localization.translate("farewell"), "Goodbye");
+    QVERIFY(localization.setLocale("ja_JP"));
+    QCOMPARE(localization.translate("greeting"), "こんにちは");
+    QCOMPARE(localization.translate("farewell"), "farewell");
+    QCOMPARE(localization.translate("never written"), "never written");
+  }
+
+  void unreadableFileShowsKeys() {
+    const QString langs = writeLangs({{"en", R"({"greeting": "Hello"})"}, {"zh-Hans", "not json"}});
+    qm::SettingsPreferences preferences(iniFile());
+    qm::Localization localization(preferences, langs, QLocale::English);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot read the translations in .*zh-Hans.json"));
+    QVERIFY(localization.setLocale("zh_Hans"));
+    QCOMPARE(localization.translate("greeting"), "greeting");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot read the translations in .*ja-JP.json"));
+    QVERIFY(localization.setLocale("ja_JP"));
+    QCOMPARE(localization.translate("greeting"), "greeting");
+  }
+
+  void setLocaleStoresAndNotifiesOnChange() {
+    qm::SettingsPreferences preferences(iniFile());
+    qm::Localization localization(preferences, QM_LANGS_DIR, QLocale::English);
+    QSignalSpy changed(&localization, &qm::Localization::localeChanged);
+
+    QVERIFY(localization.setLocale("zh_Hans"));
+    QCOMPARE(localization.locale(), "zh_Hans");
+    QCOMPARE(localization.translate("title"), "Quillmere 伤害计算器");
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(qm::SettingsPreferences(iniFile()).value("locale").toString(), "zh_Hans");
+
+    QVERIFY(localization.setLocale("zh_Hans"));
+    QCOMPARE(changed.count(), 1);
+
+    QTest::ignoreMessage(QtWarningMsg, "Unsupported locale \"zh\"");
+    QVERIFY(!localization.setLocale("zh"));
+    QCOMPARE(localization.locale(), "zh_Hans");
+    QCOMPARE(qm::SettingsPreferences(iniFile()).value("locale").toString(), "zh_Hans");
+  }
+
+  void supportedLocalesInOrder() {
+    qm::SettingsPreferences preferences(iniFile());
+    QCOMPARE(qm::Localization(preferences, QM_LANGS_DIR, QLocale::English).supportedLocaleNames(),
+             QStringList({"en", "zh_Hans", "ja_JP"}));
+  }
+
+ private:
+  QString iniFile() const {
+    return dir_.filePath(QString("%1-%2.ini").arg(QTest::currentTestFunction(), QTest::currentDataTag()));
+  }
+
+  // A langs folder of the test's own; a locale left out has no file at all.
+  QString writeLangs(const QList<std::pair<QString, QByteArray>>& files) {
+    const QString langs = dir_.filePath(QTest::currentTestFunction());
+    QDir().mkpath(langs);
+    for (const auto& [name, json] : files) {
+      QFile file(langs + "/" + name + ".json");
+      if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) qFatal("cannot write %s", qPrintable(name));
+      file.write(json);
+    }
+    return langs;
+  }
+
+  static QStringList captionKeys(const QString& file) {
+    QFile f(QString(QM_LANGS_DIR) + "/" + file);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QJsonDocument::fromJson(f.readAll()).object().keys();
+  }
+
+  QTemporaryDir dir_;
+};
+
+QTEST_GUILESS_MAIN(LocalizationTest)
+#include "localization_test.moc"
