@@ -24,6 +24,7 @@ AppShell::AppShell(std::unique_ptr<Preferences> preferences, DeploymentSettings 
       settings_(std::move(settings)),
       themes_(*preferences_),
       localization_(*preferences_, kLangsDir, device),
+      home_(themes_),
       translator_(localization_) {
   QCoreApplication::installTranslator(&translator_);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "shell/deploymentsettings.h"
+#include "shell/homepage.h"
 #include "shell/localization.h"
 #include "shell/preferences.h"
 #include "shell/themeswitcher.h"
@@ -41,6 +42,7 @@ class AppShell : public QObject {
 
   ThemeSwitcher& themes() { return themes_; }
   Localization& localization() { return localization_; }
+  HomePage& home() { return home_; }
   const DeploymentSettings& settings() const { return settings_; }
 
  private:
@@ -60,6 +62,7 @@ class AppShell : public QObject {
   DeploymentSettings settings_;
   ThemeSwitcher themes_;
   Localization localization_;
+  HomePage home_;
   CaptionTranslator translator_;
 };
 

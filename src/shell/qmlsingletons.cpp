@@ -31,4 +31,8 @@ Localization* LocalizationForeign::create(QQmlEngine* engine, QJSEngine*) {
   return shared(shellOf(engine).localization());
 }
 
+HomePage* HomePageForeign::create(QQmlEngine* engine, QJSEngine*) {
+  return shared(shellOf(engine).home());
+}
+
 }  // namespace qm

@@ -7,6 +7,7 @@
 
 #include <QObject>
 
+#include "shell/homepage.h"
 #include "shell/localization.h"
 #include "shell/themeswitcher.h"
 
@@ -30,6 +31,16 @@ struct LocalizationForeign {
 
  public:
   static Localization* create(QQmlEngine* engine, QJSEngine*);
+};
+
+struct HomePageForeign {
+  Q_GADGET
+  QML_FOREIGN(qm::HomePage)
+  QML_NAMED_ELEMENT(HomePage)
+  QML_SINGLETON
+
+ public:
+  static HomePage* create(QQmlEngine* engine, QJSEngine*);
 };
 
 }  // namespace qm

@@ -1,0 +1,104 @@
+#include "shell/homepage.h"
+
+#include <QMetaObject>
+#include <cmath>
+#include <cstring>
+
+#include "damage/pass.h"
+#include "shell/themeswitcher.h"
+#include "state/registry.h"
+
+namespace qm {
+namespace {
+
+// Bit-for-bit, so a NaN that stays NaN is not published again on every rebuild.
+bool sameReal(Real a, Real b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+QVariant valueOf(const MyHomePageState& s, const FieldInfo& f) {
+  switch (f.kind) {
+    case FieldKind::Int: return QVariant::fromValue<qlonglong>(s.*f.intField);
+    case FieldKind::Real: return s.*f.realField;
+    case FieldKind::Bool: return s.*f.boolField;
+    case FieldKind::Text: return QString::fromStdString(s.*f.textField);
+    case FieldKind::Table: break;
+  }
+  return {};
+}
+
+bool changed(const MyHomePageState& a, const MyHomePageState& b, const FieldInfo& f) {
+  switch (f.kind) {
+    case FieldKind::Int: return a.*f.intField != b.*f.intField;
+    case FieldKind::Real: return !sameReal(a.*f.realField, b.*f.realField);
+    case FieldKind::Bool: return a.*f.boolField != b.*f.boolField;
+    case FieldKind::Text: return a.*f.textField != b.*f.textField;
+    case FieldKind::Table: break;
+  }
+  return false;
+}
+
+}  // namespace
+
+HomePage::HomePage(ThemeSwitcher& themes, QObject* parent) : QObject(parent), themes_(themes) {
+  // The first pass runs before the page is first drawn.
+  rebuild(state_, themes_.currentId());
+  published_ = state_;
+  publish(true);
+  connect(&themes_, &ThemeSwitcher::themeChanged, this, &HomePage::scheduleRebuild);
+}
+
+void HomePage::setLabel(const QVariant& text) {
+  if (!text.isValid() || text.isNull()) return;
+  const std::string label = text.toString().toStdString();
+  setState([&](MyHomePageState& s) { s.dialoglabel = label; });
+}
+
+void HomePage::oncharactertile(const QString& key) {
+  const CharacterRecord* record = state_.characterinfo->find(key.toStdString());
+  if (!record) return;
+  setState([&](MyHomePageState& s) { s.currentcharacter = key.toStdString(); });
+  themes_.setTheme(static_cast<int>(record->color));
+}
+
+static Int truncatedScale(double value) {
+  // The slider only offers 1 to 10; keep anything else out of the bar arithmetic.
+  if (!std::isfinite(value)) return 10;
+  return std::clamp<Int>(static_cast<Int>(std::trunc(value)), 1, 10);
+}
+
+void HomePage::onstatscaleslider(double value) {
+  setState([&](MyHomePageState& s) { s.statscale = truncatedScale(value); });
+}
+
+void HomePage::ondmgscaleslider(double value) {
+  setState([&](MyHomePageState& s) { s.dmgscale = truncatedScale(value); });
+}
+
+void HomePage::flush() {
+  if (rebuildPending_) rebuildNow();
+}
+
+void HomePage::scheduleRebuild() {
+  if (rebuildPending_) return;
+  rebuildPending_ = true;
+  QMetaObject::invokeMethod(this, &HomePage::flush, Qt::QueuedConnection);
+}
+
+void HomePage::rebuildNow() {
+  rebuildPending_ = false;
+  rebuild(state_, themes_.currentId());
+  publish(false);
+  ++rebuildCount_;
+  emit rebuilt();
+}
+
+void HomePage::publish(bool all) {
+  QVariantHash batch;
+  for (const FieldInfo& f : allFields()) {
+    if (f.kind == FieldKind::Table) continue;
+    if (all || changed(state_, published_, f)) batch.insert(QString::fromLatin1(f.name), valueOf(state_, f));
+  }
+  if (!all) published_ = state_;
+  if (!batch.isEmpty()) fields_.insert(batch);
+}
+
+}  // namespace qm

@@ -1,0 +1,39 @@
+#pragma once
+// A record with one character on screen after a full rebuild, and one row of a bonus
+// table as it stands.
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+#include "damage/bonusterms.h"
+#include "damage/pass.h"
+#include "state/tables.h"
+
+namespace qm::totalsfixture {
+
+// The theme id that selects the character.
+inline Int themeOf(std::string_view key) {
+  const CharacterRecord* info = tables::characterinfo().findBy(key);
+  EXPECT_NE(info, nullptr) << key;
+  return info ? info->color : 0;
+}
+
+inline MyHomePageState forCharacter(std::string_view key) {
+  MyHomePageState s;
+  rebuild(s, themeOf(key));
+  return s;
+}
+
+// The row of that name; a name the table lacks fails the test.
+inline TermValue term(const MyHomePageState& s, BonusTarget target, std::string_view name) {
+  TermValue found{name, 0.0, false};
+  bool seen = false;
+  forEachTerm(s, target, [&](const TermValue& t) {
+    if (t.name == name) found = t, seen = true;
+  });
+  EXPECT_TRUE(seen) << "no row " << name << " for " << targetField(target);
+  return found;
+}
+
+}  // namespace qm::totalsfixture
