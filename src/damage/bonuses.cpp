@@ -27,17 +27,25 @@ struct ElementParts {
   Int gobletCode;  // artifact4mainstatcat of this element's goblet
 };
 
+// E's own fields; LEVEL_TABLE is its table keyed by level alone, CODE its goblet code.
+#define QM_ELEMENT(E, LEVEL_TABLE, CODE)                                                            \
+  ElementParts {                                                                                    \
+    LEVEL_TABLE, &S::level##E##DMGpercent, &S::weapon##E##DMGpercentmap, &S::weapon##E##DMGpercent, \
+        &S::a4##E##DMGpercentMain, &S::a4##E##DMGpercent, CODE                                      \
+  }
+
 // clang-format off
 constexpr ElementParts kElementParts[] = {
-    {&S::levelPhysicalDMGpercentmap, &S::levelPhysicalDMGpercent, &S::weaponPhysicalDMGpercentmap, &S::weaponPhysicalDMGpercent, &S::a4PhysicalDMGpercentMain, &S::a4PhysicalDMGpercent, 5},
-    {&S::levelPyroDMGpercentmap,     &S::levelPyroDMGpercent,     &S::weaponPyroDMGpercentmap,     &S::weaponPyroDMGpercent,     &S::a4PyroDMGpercentMain,     &S::a4PyroDMGpercent,     6},
-    {&S::levelHydroDMGpercentmap,    &S::levelHydroDMGpercent,    &S::weaponHydroDMGpercentmap,    &S::weaponHydroDMGpercent,    &S::a4HydroDMGpercentMain,    &S::a4HydroDMGpercent,    7},
-    {&S::levelCryoDMGpercentmap,     &S::levelCryoDMGpercent,     &S::weaponCryoDMGpercentmap,     &S::weaponCryoDMGpercent,     &S::a4CryoDMGpercentMain,     &S::a4CryoDMGpercent,     8},
-    {&S::levelElectroDMGpercentmap,  &S::levelElectroDMGpercent,  &S::weaponElectroDMGpercentmap,  &S::weaponElectroDMGpercent,  &S::a4ElectroDMGpercentMain,  &S::a4ElectroDMGpercent,  9},
-    {&S::levelAnemoDMGpercentmap,    &S::levelAnemoDMGpercent,    &S::weaponAnemoDMGpercentmap,    &S::weaponAnemoDMGpercent,    &S::a4AnemoDMGpercentMain,    &S::a4AnemoDMGpercent,    10},
-    {nullptr,                        &S::levelGeoDMGpercent,      &S::weaponGeoDMGpercentmap,      &S::weaponGeoDMGpercent,      &S::a4GeoDMGpercentMain,      &S::a4GeoDMGpercent,      11},
+    QM_ELEMENT(Physical, &S::levelPhysicalDMGpercentmap, 5),
+    QM_ELEMENT(Pyro,     &S::levelPyroDMGpercentmap,     6),
+    QM_ELEMENT(Hydro,    &S::levelHydroDMGpercentmap,    7),
+    QM_ELEMENT(Cryo,     &S::levelCryoDMGpercentmap,     8),
+    QM_ELEMENT(Electro,  &S::levelElectroDMGpercentmap,  9),
+    QM_ELEMENT(Anemo,    &S::levelAnemoDMGpercentmap,    10),
+    QM_ELEMENT(Geo,      nullptr,                        11),
 };
 // clang-format on
+#undef QM_ELEMENT
 
 Real mainStat(const RealLevelsByInt* table, Int star, Int level) {
   const RealByInt* byLevel = table->find(star);
@@ -83,28 +91,39 @@ enum : unsigned {
   kEveryElement = 0xFFu,
 };
 
+constexpr unsigned kSwirlElements = kPyro | kHydro | kElectro | kCryo;
+
 struct Reduction {
   unsigned elements;
   bool (*applies)(const S&);
   Int (*amount)(const S&);
 };
 
-// clang-format off
+#define QM_REDUCTION(ELEMENTS, CONDITION, AMOUNT)                 \
+  Reduction {                                                     \
+    ELEMENTS, [](const S& s) -> bool { return CONDITION; },       \
+        []([[maybe_unused]] const S& s) -> Int { return AMOUNT; } \
+  }
+
+bool is(const S& s, std::string_view character) {
+  return s.currentcharacter == character;
+}
+
 // Ganyu's first constellation and Eula's Grimheart are their own; the rest are team
 // buffs, reactions and the user's own reduction, whoever is on screen.
+// clang-format off
 constexpr Reduction kReductions[] = {
-    {kEveryElement,                     [](const S& s) { return s.zhonglieOn; },        [](const S&) -> Int { return 20; }},
-    {kEveryElement,                     [](const S& s) { return s.manualresdebuffOn; }, [](const S& s) { return s.manualresdebuff; }},
-    {kPyro | kHydro | kElectro | kCryo, [](const S& s) { return s.vsetOn; },            [](const S&) -> Int { return 40; }},
-    {kPhysical,                         [](const S& s) { return s.superconductOn; },    [](const S&) -> Int { return 40; }},
-    {kPhysical | kCryo,                 [](const S& s) { return s.shenheqOn; },         [](const S& s) { return s.shenheqresmap->get(s.shenheqlv); }},
-    {kPhysical | kCryo,                 [](const S& s) { return s.grimheart1On && s.currentcharacter == "eula"; },
-                                        [](const S& s) { return s.icetideresdecreasepercent; }},
-    {kCryo,                             [](const S& s) { return s.ganyuc1On && s.currentcharacter == "ganyu"; },
-                                        [](const S&) -> Int { return 15; }},
-    {kGeo,                              [](const S& s) { return s.geo2On; },            [](const S&) -> Int { return 20; }},
+    QM_REDUCTION(kEveryElement,     s.zhonglieOn,                    20),
+    QM_REDUCTION(kEveryElement,     s.manualresdebuffOn,             s.manualresdebuff),
+    QM_REDUCTION(kSwirlElements,    s.vsetOn,                        40),
+    QM_REDUCTION(kPhysical,         s.superconductOn,                40),
+    QM_REDUCTION(kPhysical | kCryo, s.shenheqOn,                     s.shenheqresmap->get(s.shenheqlv)),
+    QM_REDUCTION(kPhysical | kCryo, is(s, "eula") && s.grimheart1On, s.icetideresdecreasepercent),
+    QM_REDUCTION(kCryo,             is(s, "ganyu") && s.ganyuc1On,   15),
+    QM_REDUCTION(kGeo,              s.geo2On,                        20),
 };
 // clang-format on
+#undef QM_REDUCTION
 
 struct ResistanceFields {
   std::string_view key;  // element key of enemyresmap

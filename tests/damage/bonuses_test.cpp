@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -133,11 +134,19 @@ TEST(EnemyResistance, MultiplierBands) {
     Int enemytype, reduction, remaining;
     Real multiplier;
   };
+  // clang-format off
   const Case cases[] = {
-      {1, 30, -20, 1.1},           {1, 10, 0, 1.0},     {1, -65, 75, 0.25},  {1, -66, 76, 1.0 / 4.04},
-      {1, -789, 799, 1.0 / 32.96}, {1, -790, 800, 0.0}, {1, -989, 999, 0.0}, {5, 0, 999, 0.0},
-      {5, 200, 799, 1.0 / 32.96},
+      {1,   30, -20, 1.1},
+      {1,   10,   0, 1.0},
+      {1,  -65,  75, 0.25},
+      {1,  -66,  76, 1.0 / 4.04},
+      {1, -789, 799, 1.0 / 32.96},
+      {1, -790, 800, 0.0},
+      {1, -989, 999, 0.0},
+      {5,    0, 999, 0.0},          // immune to Pyro
+      {5,  200, 799, 1.0 / 32.96},
   };
+  // clang-format on
   for (const Case& c : cases) {
     S s = forCharacter("hutao");
     s.enemytype = c.enemytype;
@@ -190,91 +199,76 @@ TEST(EnemyResistance, GrimheartTakesEulasIcetideReduction) {
 
 // Every derived value of the first steps of the pass.
 std::vector<Real> firstStepValues(const S& s) {
-  return {s.allER,
-          s.allHP,
-          s.alldef,
-          s.allatk,
-          static_cast<Real>(s.allEM),
-          s.allCR,
-          s.allCD,
-          s.burstCR,
-          static_cast<Real>(s.enemydefdebuff),
-          s.bonusshieldstrength,
-          s.bonusNormalATKDMGpercent,
-          s.bonusChargedATKDMGpercent,
-          s.bonusPlungeATKDMGpercent,
-          s.bonusSkillDMGpercent,
-          s.bonusBurstDMGpercent,
-          s.bonusDMGpercent,
-          s.bloomBonusChargedATKDMGpercent,
-          s.bonusPhysicalDMGpercent,
-          s.bonusPyroDMGpercent,
-          s.bonusHydroDMGpercent,
-          s.bonusCryoDMGpercent,
-          s.bonusElectroDMGpercent,
-          s.bonusAnemoDMGpercent,
-          s.bonusGeoDMGpercent,
-          static_cast<Real>(s.enemyPhysicalresv),
-          static_cast<Real>(s.enemyPyroresv),
-          static_cast<Real>(s.enemyHydroresv),
-          static_cast<Real>(s.enemyDendroresv),
-          static_cast<Real>(s.enemyElectroresv),
-          static_cast<Real>(s.enemyAnemoresv),
-          static_cast<Real>(s.enemyCryoresv),
-          static_cast<Real>(s.enemyGeoresv)};
+  const auto real = [](Int v) { return static_cast<Real>(v); };
+  // clang-format off
+  return {s.allER, s.allHP, s.alldef, s.allatk, real(s.allEM), s.allCR, s.allCD, s.burstCR, real(s.enemydefdebuff),
+          s.bonusshieldstrength, s.bonusNormalATKDMGpercent, s.bonusChargedATKDMGpercent,
+          s.bonusPlungeATKDMGpercent, s.bonusSkillDMGpercent, s.bonusBurstDMGpercent, s.bonusDMGpercent,
+          s.bloomBonusChargedATKDMGpercent, s.bonusPhysicalDMGpercent, s.bonusPyroDMGpercent,
+          s.bonusHydroDMGpercent, s.bonusCryoDMGpercent, s.bonusElectroDMGpercent, s.bonusAnemoDMGpercent,
+          s.bonusGeoDMGpercent, real(s.enemyPhysicalresv), real(s.enemyPyroresv), real(s.enemyHydroresv),
+          real(s.enemyDendroresv), real(s.enemyElectroresv), real(s.enemyAnemoresv), real(s.enemyCryoresv),
+          real(s.enemyGeoresv)};
+  // clang-format on
 }
 
 struct OwnToggle {
   const char* owner;
-  const char* what;
-  void (*setup)(S&);  // what both sides of the comparison share
-  void (*apply)(S&);
+  const char* field;
+  const char* value;
+  const char* alongWith;  // a switch both sides of the comparison have on, or nullptr
 };
 
 // clang-format off
 const OwnToggle kOwnToggles[] = {
-    {"ganyu",   "undividedheartOn",     nullptr,                              [](S& s) { s.undividedheartOn = true; }},
-    {"ganyu",   "harmonyheavenearthOn", nullptr,                              [](S& s) { s.harmonyheavenearthOn = true; }},
-    {"ganyu",   "ganyuc1On",            nullptr,                              [](S& s) { s.ganyuc1On = true; }},
-    {"yoimiya", "tricksstack",          nullptr,                              [](S& s) { s.tricksstack = 10; }},
-    {"yoimiya", "bonfiresOn",           nullptr,                              [](S& s) { s.bonfiresOn = true; }},
-    {"ayaka",   "sanctificationOn",     nullptr,                              [](S& s) { s.sanctificationOn = true; }},
-    {"ayaka",   "kantenOn",             nullptr,                              [](S& s) { s.kantenOn = true; }},
-    {"ayaka",   "ayakac4On",            nullptr,                              [](S& s) { s.ayakac4On = true; }},
-    {"ayaka",   "ayakac6On",            nullptr,                              [](S& s) { s.ayakac6On = true; }},
-    {"hutao",   "hutaoc6On",            nullptr,                              [](S& s) { s.hutaoc6On = true; }},
-    {"hutao",   "paramitaOn",           nullptr,                              [](S& s) { s.paramitaOn = true; }},
-    {"hutao",   "lowhpOn (Pyro)",       nullptr,                              [](S& s) { s.lowhpOn = true; }},
-    {"eula",    "eulac1On",             nullptr,                              [](S& s) { s.eulac1On = true; }},
-    {"eula",    "grimheart1On",         nullptr,                              [](S& s) { s.grimheart1On = true; }},
-    {"eula",    "grimheart2On",         nullptr,                              [](S& s) { s.grimheart2On = true; }},
-    {"eula",    "grimheartstack",       [](S& s) { s.grimheart2On = true; },  [](S& s) { s.grimheartstack = 2; }},
-    {"itto",    "royaldescentOn",       nullptr,                              [](S& s) { s.royaldescentOn = true; }},
-    {"xiao",    "xiaoburstOn",          nullptr,                              [](S& s) { s.xiaoburstOn = true; }},
-    {"xiao",    "conquerorpercent",     [](S& s) { s.xiaoburstOn = true; },   [](S& s) { s.conquerorpercent = 5; }},
-    {"xiao",    "dissolutionpercent",   nullptr,                              [](S& s) { s.dissolutionpercent = 30; }},
-    {"zhongli", "resonantwavesstack",   [](S& s) { s.zhonglieOn = true; },    [](S& s) { s.resonantwavesstack = 5; }},
-    {"yae",     "yaec4On",              nullptr,                              [](S& s) { s.yaec4On = true; }},
-    {"ayato",   "ayatoc2On",            nullptr,                              [](S& s) { s.ayatoc2On = true; }},
-    {"ayato",   "namisenstack",         [](S& s) { s.ayatoc2On = true; },     [](S& s) { s.namisenstack = 2; }},
-    {"ayato",   "suiyuuOn",             nullptr,                              [](S& s) { s.suiyuuOn = true; }},
+    {"ganyu",   "undividedheartOn",     "true", nullptr},
+    {"ganyu",   "harmonyheavenearthOn", "true", nullptr},
+    {"ganyu",   "ganyuc1On",            "true", nullptr},
+    {"yoimiya", "tricksstack",          "10",   nullptr},
+    {"yoimiya", "bonfiresOn",           "true", nullptr},
+    {"ayaka",   "sanctificationOn",     "true", nullptr},
+    {"ayaka",   "kantenOn",             "true", nullptr},
+    {"ayaka",   "ayakac4On",            "true", nullptr},
+    {"ayaka",   "ayakac6On",            "true", nullptr},
+    {"hutao",   "hutaoc6On",            "true", nullptr},
+    {"hutao",   "paramitaOn",           "true", nullptr},
+    {"hutao",   "lowhpOn",              "true", nullptr},
+    {"eula",    "eulac1On",             "true", nullptr},
+    {"eula",    "grimheart1On",         "true", nullptr},
+    {"eula",    "grimheart2On",         "true", nullptr},
+    {"eula",    "grimheartstack",       "2",    "grimheart2On"},
+    {"itto",    "royaldescentOn",       "true", nullptr},
+    {"xiao",    "xiaoburstOn",          "true", nullptr},
+    {"xiao",    "conquerorpercent",     "5",    "xiaoburstOn"},
+    {"xiao",    "dissolutionpercent",   "30",   nullptr},
+    {"zhongli", "resonantwavesstack",   "5",    "zhonglieOn"},
+    {"yae",     "yaec4On",              "true", nullptr},
+    {"ayato",   "ayatoc2On",            "true", nullptr},
+    {"ayato",   "namisenstack",         "2",    "ayatoc2On"},
+    {"ayato",   "suiyuuOn",             "true", nullptr},
 };
 // clang-format on
+
+void set(S& s, const char* field, const char* value) {
+  const FieldInfo* f = findField(field);
+  ASSERT_NE(f, nullptr) << field;
+  ASSERT_EQ(setFieldFromText(s, *f, value), std::nullopt) << field;
+}
 
 TEST(OwnToggles, CountOnlyWhileTheirCharacterIsOn) {
   for (const OwnToggle& t : kOwnToggles) {
     const std::string owner = t.owner;
     for (const char* c : {t.owner, owner == "ganyu" ? "ayato" : "ganyu"}) {
       S s = forCharacter(c);
-      if (t.setup) t.setup(s);
+      if (t.alongWith) set(s, t.alongWith, "true");
       recalculate(s);
       const std::vector<Real> before = firstStepValues(s);
-      t.apply(s);
+      set(s, t.field, t.value);
       recalculate(s);
       if (c == owner)
-        EXPECT_NE(firstStepValues(s), before) << t.what << " does nothing for " << c;
+        EXPECT_NE(firstStepValues(s), before) << t.field << " does nothing for " << c;
       else
-        EXPECT_EQ(firstStepValues(s), before) << t.what << " of " << owner << " changes " << c;
+        EXPECT_EQ(firstStepValues(s), before) << t.field << " of " << owner << " changes " << c;
     }
   }
 }
@@ -297,10 +291,21 @@ S busyState(const char* character) {
                       &S::suiyuuOn,          &S::sanctificationOn, &S::eulac1On,
                       &S::bonfiresOn,        &S::tenacity4On})
     s.*on = true;
-  s.stat1atkpercent = 5.8, s.stat2hppercent = 9.3, s.stat3defpercent = 7.3, s.stat4ERpercent = 11.7;
-  s.stat5CRpercent = 3.9, s.stat1CDpercent = 7.8, s.stat2EM = 23, s.stat3hp = 299, s.stat4def = 19,
+  s.stat1atkpercent = 5.8;
+  s.stat2hppercent = 9.3;
+  s.stat3defpercent = 7.3;
+  s.stat4ERpercent = 11.7;
+  s.stat5CRpercent = 3.9;
+  s.stat1CDpercent = 7.8;
+  s.stat2EM = 23;
+  s.stat3hp = 299;
+  s.stat4def = 19;
   s.stat5atk = 16;
-  s.manualatk = 100, s.manualDMGpercent = 7, s.tricksstack = 4, s.witchstack = 1, s.dissolutionpercent = 15;
+  s.manualatk = 100;
+  s.manualDMGpercent = 7;
+  s.tricksstack = 4;
+  s.witchstack = 1;
+  s.dissolutionpercent = 15;
   recalculate(s);
   return s;
 }

@@ -109,9 +109,12 @@ TEST(StatTotals, PlumeFlatAtkIsLeftOutFlowerFlatHpCounts) {
 
 TEST(StatTotals, MainStatsReadTheirOwnPiecesStarAndLevel) {
   S s = forCharacter("ganyu");
-  s.sstar = 4, s.slv = 4;
-  s.gstar = 5, s.glv = 20;
-  s.cstar = 4, s.clv = 8;
+  s.sstar = 4;
+  s.slv = 4;
+  s.gstar = 5;
+  s.glv = 20;
+  s.cstar = 4;
+  s.clv = 8;
   s.artifact3mainstatcat = s.artifact4mainstatcat = s.artifact5mainstatcat = 4;
   recalculate(s);
   const Int sands = s.sandsemmap->find(4)->get(4);
