@@ -1,12 +1,17 @@
-// quillmere-probe: starts from a fresh page state, applies its options in order and
-// prints FIELD=VALUE lines. A developer's window into the core without the UI.
+// quillmere-probe: starts from a fresh page state, applies its options in order, rebuilds
+// once and prints FIELD=VALUE lines, then the build text when asked. A developer's window
+// into the core without the UI.
 
 #include <cstdio>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "damage/pass.h"
+#include "exchange/buildrecord.h"
 #include "state/registry.h"
 #include "state/sets.h"
 #include "state/state.h"
@@ -14,12 +19,13 @@
 
 namespace {
 
+constexpr int kBuildError = 1;
 constexpr int kUsageError = 2;
 
 int usage(const std::string& message) {
   std::cerr << "quillmere-probe: " << message << "\n"
             << "usage: quillmere-probe [--character KEY] [--weapon KEY] [--slot A=KEY|B=KEY]\n"
-               "                       [--set FIELD=VALUE] [--all] [FIELD]...\n";
+               "                       [--set FIELD=VALUE] [--build FILE] [--all] [--export] [FIELD]...\n";
   return kUsageError;
 }
 
@@ -27,6 +33,15 @@ struct Probe {
   qm::MyHomePageState state;
   qm::Int themeId = 0;  // the app's theme switcher id, which selects the character
 };
+
+bool readFile(std::string_view path, std::string& text) {
+  std::ifstream in{std::string(path), std::ios::binary};
+  if (!in) return false;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  text = bytes.str();
+  return true;
+}
 
 // Splits "NAME=VALUE"; false when there is no '='.
 bool splitAssignment(std::string_view arg, std::string_view& name, std::string_view& value) {
@@ -45,6 +60,11 @@ int main(int argc, char** argv) {
   qm::MyHomePageState& s = probe.state;
   std::vector<const qm::FieldInfo*> wanted;
   bool all = false;
+  bool exportText = false;
+  // The options that the page follows with a rebuild (its first frame, a character tile, an
+  // import) take the start of one here, so that a character switch puts its default weapon
+  // on where the page would, and a later --weapon stays; the whole rebuild runs once at the end.
+  qm::startOfBuild(s, probe.themeId);
 
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
@@ -62,6 +82,7 @@ int main(int argc, char** argv) {
       if (!record) return usage("unknown character \"" + std::string(value) + "\"");
       probe.themeId = record->color;
       s.currentcharacter = std::string(value);
+      qm::startOfBuild(s, probe.themeId);
     } else if (arg == "--weapon") {
       if (!needValue(value)) return usage("--weapon needs a weapon key");
       qm::weaponstatcontrol(s, value);
@@ -76,6 +97,20 @@ int main(int argc, char** argv) {
       const qm::FieldInfo* field = qm::findField(name);
       if (!field) return usage("unknown field \"" + std::string(name) + "\"");
       if (auto error = qm::setFieldFromText(s, *field, text)) return usage(*error);
+    } else if (arg == "--build") {
+      std::string text;
+      if (!needValue(value)) return usage("--build needs a file");
+      if (!readFile(value, text)) {
+        std::cerr << "quillmere-probe: cannot read " << value << "\n";
+        return kBuildError;
+      }
+      if (auto error = qm::setbuild(s, probe.themeId, text)) {
+        std::cerr << "quillmere-probe: " << value << ": " << *error << "\n";
+        return kBuildError;
+      }
+      qm::startOfBuild(s, probe.themeId);
+    } else if (arg == "--export") {
+      exportText = true;
     } else if (arg.starts_with("--")) {
       return usage("unknown option " + std::string(arg));
     } else {
@@ -84,6 +119,8 @@ int main(int argc, char** argv) {
       wanted.push_back(field);
     }
   }
+
+  qm::rebuild(s, probe.themeId);
 
   std::string out;
   auto print = [&](const qm::FieldInfo& f) {
@@ -95,6 +132,8 @@ int main(int argc, char** argv) {
   if (all)
     for (const qm::FieldInfo& f : qm::allFields()) print(f);
   for (const qm::FieldInfo* f : wanted) print(*f);
+  // The build text exactly as "Export Data" saves it: nothing after the closing brace.
+  if (exportText) out += qm::exportdata(s);
   std::fwrite(out.data(), 1, out.size(), stdout);
   return 0;
 }
