@@ -16,7 +16,7 @@
 
 #include "exchange/buildmembers.h"
 #include "exchange/buildrecord.h"
-#include "exchange/jsontext.h"
+#include "state/jsontext.h"
 #include "state/sets.h"
 #include "state/weapons.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "exchange/buildmembers.h"
-#include "exchange/jsontext.h"
+#include "state/jsontext.h"
 #include "state/numberform.h"
 
 namespace qm {

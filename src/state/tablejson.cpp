@@ -1,7 +1,6 @@
 #include "state/tablejson.h"
 
-#include <cstdio>
-
+#include "state/jsontext.h"
 #include "state/numberform.h"
 
 namespace qm {
@@ -14,43 +13,7 @@ void appendJson(std::string& out, Real v) {
   out += formatReal(v);
 }
 
-void appendJson(std::string& out, const std::string& v) {
-  out += '"';
-  for (unsigned char c : v) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  out += '"';
-}
+void appendJson(std::string& out, const std::string& v) { appendJsonString(out, v); }
 
 void appendJson(std::string& out, const CharacterRecord& r) {
   out += "{\"iconimage\":";

@@ -20,7 +20,7 @@ trap 'rm -rf "$work"' EXIT
 flags=(-std=c++20 -g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined
   -fno-sanitize-recover=undefined -I"$src")
 sources=("$src"/state/*.cpp "$src"/exchange/buildmembers.cpp "$src"/exchange/buildreader.cpp
-  "$src"/exchange/buildrecord.cpp "$src"/exchange/jsontext.cpp "$here/fuzz_setbuild.cpp")
+  "$src"/exchange/buildrecord.cpp "$here/fuzz_setbuild.cpp")
 
 printf '%s\n' "${sources[@]}" |
   xargs -P "$(nproc)" -I{} sh -c "\"$cxx\" ${flags[*]} -c \"{}\" -o \"$work/\$(basename \"{}\" .cpp).o\""

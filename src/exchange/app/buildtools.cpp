@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "exchange/buildrecord.h"
-#include "exchange/jsontext.h"
+#include "state/jsontext.h"
 #include "shell/appshell.h"
 #include "shell/homepage.h"
 #include "shell/themeswitcher.h"

@@ -1,4 +1,4 @@
-#include "exchange/jsontext.h"
+#include "state/jsontext.h"
 
 namespace qm {
 namespace {
