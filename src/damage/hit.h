@@ -52,8 +52,9 @@ struct Hit {
 
 // The resistance multiplier field of an element.
 Real resistanceOf(const MyHomePageState& s, Element e);
-// The amount one standard flat addition adds to the non-critical base (the echo
-// addition adds nothing there; see echoCritAddition / echoExpAddition).
+// What the standard flat additions add to a hit's base. The echo addition is not among
+// them: it adds nothing to the non-critical base and computeHit adds its crit and
+// expected shares itself.
 Real flatAddition(const MyHomePageState& s, unsigned flats);
 
 void computeHit(MyHomePageState& s, const Hit& hit);
