@@ -5,6 +5,9 @@
 #include <QQuickStyle>
 #include <utility>
 
+#include "exchange/app/snackbarqueue.h"
+#include "shell/artworkprovider.h"
+
 namespace qm {
 
 namespace {
@@ -24,8 +27,10 @@ AppShell::AppShell(std::unique_ptr<Preferences> preferences, DeploymentSettings 
       settings_(std::move(settings)),
       themes_(*preferences_),
       localization_(*preferences_, kLangsDir, device),
-      home_(themes_),
+      urlOpener_(std::make_unique<DesktopUrlOpener>()),
+      home_(themes_, localization_),
       translator_(localization_) {
+  home_.setOfficialSite(urlOpener_.get(), settings_.officialSiteAddress);
   QCoreApplication::installTranslator(&translator_);
 }
 
@@ -33,8 +38,19 @@ AppShell::~AppShell() {
   QCoreApplication::removeTranslator(&translator_);
 }
 
+void AppShell::setUrlOpener(std::unique_ptr<UrlOpener> opener) {
+  urlOpener_ = std::move(opener);
+  home_.setOfficialSite(urlOpener_.get(), settings_.officialSiteAddress);
+}
+
 void AppShell::attach(QQmlEngine& engine) {
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+  engine.addImageProvider(QString::fromLatin1(ArtworkImageProvider::kName), new ArtworkImageProvider);
+  // The page's notices join the engine's one snack-bar queue; its bars are red, as every
+  // notice of the home page is.
+  SnackBarQueue* snackBars = SnackBarQueue::of(&engine);
+  connect(&home_, &HomePage::snackBarRequested, snackBars,
+          [snackBars](const QString& caption) { snackBars->show(caption); });
   engine.setProperty(kShellProperty, QVariant::fromValue(static_cast<QObject*>(this)));
   connect(&localization_, &Localization::localeChanged, &engine, &QQmlEngine::retranslate);
 }

@@ -13,6 +13,7 @@
 #include "shell/localization.h"
 #include "shell/preferences.h"
 #include "shell/themeswitcher.h"
+#include "shell/urlopener.h"
 
 class QJSEngine;
 class QQmlEngine;
@@ -35,7 +36,8 @@ class AppShell : public QObject {
   ~AppShell() override;
 
   // Makes the module importable, hands the shell's objects to the engine's QML
-  // singletons and re-translates the engine's captions on every locale switch.
+  // singletons, gives it the program's artwork (image://art/...) and re-translates the
+  // engine's captions on every locale switch.
   void attach(QQmlEngine& engine);
   // The shell an engine was attached to, or nullptr.
   static AppShell* of(const QJSEngine* engine);
@@ -44,6 +46,8 @@ class AppShell : public QObject {
   Localization& localization() { return localization_; }
   HomePage& home() { return home_; }
   const DeploymentSettings& settings() const { return settings_; }
+  // The desktop's browser by default; tests put a recording double in its place.
+  void setUrlOpener(std::unique_ptr<UrlOpener> opener);
 
  private:
   // Lets qsTr() in QML find the current locale's captions.
@@ -62,6 +66,7 @@ class AppShell : public QObject {
   DeploymentSettings settings_;
   ThemeSwitcher themes_;
   Localization localization_;
+  std::unique_ptr<UrlOpener> urlOpener_;
   HomePage home_;
   CaptionTranslator translator_;
 };

@@ -1,12 +1,17 @@
 #include "shell/homepage.h"
 
+#include <QDebug>
 #include <QMetaObject>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "damage/pass.h"
+#include "shell/localization.h"
 #include "shell/themeswitcher.h"
+#include "shell/urlopener.h"
 #include "state/registry.h"
+#include "state/tables.h"
 
 namespace qm {
 namespace {
@@ -46,6 +51,45 @@ HomePage::HomePage(ThemeSwitcher& themes, QObject* parent) : QObject(parent), th
   connect(&themes_, &ThemeSwitcher::themeChanged, this, &HomePage::scheduleRebuild);
 }
 
+HomePage::HomePage(ThemeSwitcher& themes, Localization& localization, QObject* parent)
+    : HomePage(themes, parent) {
+  localization_ = &localization;
+  connect(localization_, &Localization::localeChanged, this, &HomePage::scheduleRebuild);
+}
+
+QStringList HomePage::characterKeys() const {
+  QStringList keys;
+  for (const auto& [id, key] : tables::characterindex()) keys << QString::fromStdString(key);
+  return keys;
+}
+
+void HomePage::setOfficialSite(UrlOpener* opener, QString address) {
+  siteOpener_ = opener;
+  siteAddress_ = std::move(address);
+}
+
+QVariantMap HomePage::characterinfo(const QString& key) const {
+  const CharacterRecord* record = state_.characterinfo->find(key.toStdString());
+  if (!record) return {};
+  return {
+      {QStringLiteral("iconimage"), QString::fromStdString(record->iconimage)},
+      {QStringLiteral("splashimage"), QString::fromStdString(record->splashimage)},
+      {QStringLiteral("element"), QString::fromStdString(record->element)},
+      {QStringLiteral("wtype"), QString::fromStdString(record->wtype)},
+      {QStringLiteral("color"), QVariant::fromValue<qlonglong>(record->color)},
+      {QStringLiteral("en"), QString::fromStdString(record->en)},
+      {QStringLiteral("energy"), QVariant::fromValue<qlonglong>(record->energy)},
+  };
+}
+
+void HomePage::onofficialsitetile() {
+  if (!siteOpener_) return;
+  // A translation file may point a language at another address.
+  const QString address = localization_ ? localization_->translate(siteAddress_) : siteAddress_;
+  if (!openHttpsAddress(*siteOpener_, address))
+    qInfo() << "The official site address is not an https address";
+}
+
 void HomePage::setLabel(const QVariant& text) {
   if (!text.isValid() || text.isNull()) return;
   const std::string label = text.toString().toStdString();
@@ -57,6 +101,29 @@ void HomePage::oncharactertile(const QString& key) {
   if (!record) return;
   setState([&](MyHomePageState& s) { s.currentcharacter = key.toStdString(); });
   themes_.setTheme(static_cast<int>(record->color));
+}
+
+void HomePage::onenglishtile() {
+  switchLocale(QStringLiteral("en"));
+}
+
+void HomePage::onchinesetile() {
+  switchLocale(QStringLiteral("zh_Hans"));
+}
+
+void HomePage::onjapanesetile() {
+  switchLocale(QStringLiteral("ja_JP"));
+}
+
+void HomePage::switchLocale(const QString& storedForm) {
+  if (localization_) localization_->setLocale(storedForm);
+}
+
+void HomePage::onspoilergesture(bool success) {
+  if (!success) return;
+  setState([](MyHomePageState& s) { s.spoilermode = true; });
+  qInfo().noquote() << QStringLiteral("spoilermode:") + (state_.spoilermode ? "true" : "false");
+  emit snackBarRequested(QStringLiteral("Unreleased Content Mode Activated"), QColor(0xF4, 0x43, 0x36));
 }
 
 static Int truncatedScale(double value) {

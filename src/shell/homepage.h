@@ -3,30 +3,49 @@
 // once per event-loop turn after any number of changes and publishes to QML the
 // fields that the rebuild changed.
 
+#include <QColor>
 #include <QObject>
 #include <QQmlPropertyMap>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 
 #include "state/state.h"
 
 namespace qm {
 
+class Localization;
 class ThemeSwitcher;
+class UrlOpener;
 
 class HomePage : public QObject {
   Q_OBJECT
   // Every scalar field by its name: HomePage.fields.allatk, HomePage.fields.weapon.
   Q_PROPERTY(QQmlPropertyMap* fields READ fields CONSTANT)
   Q_PROPERTY(int rebuildCount READ rebuildCount NOTIFY rebuilt)
+  // The eleven character keys in theme-id order, for the drawer's tiles.
+  Q_PROPERTY(QStringList characterKeys READ characterKeys CONSTANT)
 
  public:
   explicit HomePage(ThemeSwitcher& themes, QObject* parent = nullptr);
+  // With the localisation layer the language tiles work, and a locale switch rebuilds.
+  HomePage(ThemeSwitcher& themes, Localization& localization, QObject* parent = nullptr);
 
   const MyHomePageState& state() const { return state_; }
   QQmlPropertyMap* fields() { return &fields_; }
   int rebuildCount() const { return rebuildCount_; }
   ThemeSwitcher& themes() { return themes_; }
+  QStringList characterKeys() const;
+
+  // Where "Official Website" goes: the opener and the configured address, which is
+  // looked up in the translations before it is opened. Without an opener the tile does
+  // nothing.
+  void setOfficialSite(UrlOpener* opener, QString address);
+
+  // A character's record (iconimage, splashimage, element, wtype, color, en, energy);
+  // empty for a key that names no character.
+  Q_INVOKABLE QVariantMap characterinfo(const QString& key) const;
 
   // Runs the action on the state now and schedules one rebuild.
   template <class Action>
@@ -38,6 +57,9 @@ class HomePage : public QObject {
   // Stores a dialog's result and rebuilds; a dialog closed without a result (an
   // undefined or null argument) changes nothing.
   Q_INVOKABLE void setLabel(const QVariant& text);
+
+  // Drawer: "Official Website", opened only when the address is an https address.
+  Q_INVOKABLE void onofficialsitetile();
 
   // Drawer: the eleven character tiles.
   Q_INVOKABLE void oncharactertile(const QString& key);
@@ -53,6 +75,15 @@ class HomePage : public QObject {
   Q_INVOKABLE void onyaetile() { oncharactertile(QStringLiteral("yae")); }
   Q_INVOKABLE void onayatotile() { oncharactertile(QStringLiteral("ayato")); }
 
+  // Drawer: the three language tiles.
+  Q_INVOKABLE void onenglishtile();
+  Q_INVOKABLE void onchinesetile();
+  Q_INVOKABLE void onjapanesetile();
+
+  // The stroke sequence around the page body: a completed sequence switches the
+  // unreleased-content mode on and shows its notice; anything else does nothing.
+  Q_INVOKABLE void onspoilergesture(bool success);
+
   // Tools column scale sliders: the value with its fraction cut off.
   Q_INVOKABLE void onstatscaleslider(double value);
   Q_INVOKABLE void ondmgscaleslider(double value);
@@ -63,13 +94,21 @@ class HomePage : public QObject {
  signals:
   // Once per rebuild, after the changed fields were published.
   void rebuilt();
+  // A notice for the page's snack bar: the caption is a translation key, shown with an
+  // "×" that hides it, for a day at most.
+  void snackBarRequested(const QString& caption, const QColor& background);
 
  private:
   void scheduleRebuild();
   void rebuildNow();
   void publish(bool all);
 
+  void switchLocale(const QString& storedForm);
+
   ThemeSwitcher& themes_;
+  Localization* localization_ = nullptr;
+  UrlOpener* siteOpener_ = nullptr;
+  QString siteAddress_;
   MyHomePageState state_;
   MyHomePageState published_;
   QQmlPropertyMap fields_;

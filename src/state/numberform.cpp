@@ -65,6 +65,8 @@ std::string formatReal(double v) {
 
 std::string formatFixed(double v, int places) {
   if (const char* s = nonFinite(v)) return s;
+  // From 1e21 on the page writes the number in exponent form, not as a row of digits.
+  if (std::fabs(v) >= 1e21) return formatReal(v);
   char buf[400];
   // to_chars rounds the exact binary value correctly but breaks exact ties to even.
   // Look further: an exact tie shows as a 5 followed only by zeros (any residue of a

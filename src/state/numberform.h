@@ -12,7 +12,7 @@ std::string formatWhole(std::int64_t v);
 // Shortest text that reads back as the same double; ".0" on whole values.
 // NaN and infinities read "NaN", "Infinity" and "-Infinity".
 std::string formatReal(double v);
-// Exactly `places` digits after the point.
+// Exactly `places` digits after the point; from 1e21 on in size, the real form (1e+21).
 std::string formatFixed(double v, int places);
 inline std::string format1dp(double v) {
   return formatFixed(v, 1);

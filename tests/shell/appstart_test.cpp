@@ -99,6 +99,8 @@ class AppStartTest : public QObject {
     RunningApp app = start();
     QVERIFY(app.shell->themes().setTheme(10));
     QCOMPARE(app.item("versionBadge")->property("color").value<QColor>(), QColor("#3F51B5"));
+    // The badge names the page's current character, which the rebuild after the switch publishes.
+    app.shell->home().flush();
     QCOMPARE(app.text("versionBadge"), "ver Kamisato Ayato1.2");
   }
 

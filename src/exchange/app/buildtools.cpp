@@ -14,10 +14,10 @@
 #include <utility>
 
 #include "exchange/buildrecord.h"
-#include "state/jsontext.h"
 #include "shell/appshell.h"
 #include "shell/homepage.h"
 #include "shell/themeswitcher.h"
+#include "state/jsontext.h"
 
 namespace qm {
 

@@ -18,7 +18,7 @@ QString documentsFolder() {
 
 void DialogFileChooser::chooseFileToOpen(Answer answer) {
   wait(std::move(answer));
-  emit openRequested();
+  emit openRequested(QUrl::fromLocalFile(documentsFolder()));
 }
 
 void DialogFileChooser::chooseFileToSave(const QString& suggestedName, Answer answer) {

@@ -27,8 +27,8 @@ class DialogFileChooser : public QObject, public FileChooser {
   Q_INVOKABLE void answer(const QUrl& file);
 
  signals:
-  void openRequested();
-  // suggestedFile: the suggested name in the user's documents folder.
+  // Both start in the user's documents folder.
+  void openRequested(const QUrl& folder);
   void saveRequested(const QUrl& suggestedFile);
 
  private:

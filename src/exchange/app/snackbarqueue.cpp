@@ -11,10 +11,15 @@ SnackBarQueue::SnackBarQueue(std::chrono::milliseconds duration, QObject* parent
 }
 
 SnackBarQueue* SnackBarQueue::of(QQmlEngine* engine) {
-  if (auto* existing = engine->findChild<SnackBarQueue*>(QString(), Qt::FindDirectChildrenOnly))
+  // Kept on the engine by name: the engine may take over the parenthood of the QML
+  // singletons it is handed.
+  static constexpr char kProperty[] = "quillmereSnackBars";
+  if (auto* existing = qobject_cast<SnackBarQueue*>(engine->property(kProperty).value<QObject*>()))
     return existing;
   auto* queue = new SnackBarQueue(kDuration, engine);
   QJSEngine::setObjectOwnership(queue, QJSEngine::CppOwnership);
+  engine->setProperty(kProperty, QVariant::fromValue(static_cast<QObject*>(queue)));
+  connect(queue, &QObject::destroyed, engine, [engine] { engine->setProperty(kProperty, QVariant()); });
   return queue;
 }
 

@@ -27,7 +27,9 @@ class SnackBarQueue : public QObject {
  public:
   static constexpr std::chrono::milliseconds kDuration = std::chrono::hours(24);
 
-  explicit SnackBarQueue(std::chrono::milliseconds duration = kDuration, QObject* parent = nullptr);
+  // Not default-constructible on purpose: QML would then make a second queue of its own
+  // instead of asking create() for the engine's one.
+  explicit SnackBarQueue(std::chrono::milliseconds duration, QObject* parent = nullptr);
 
   // The engine's one queue, made on first use and deleted with the engine.
   static SnackBarQueue* of(QQmlEngine* engine);

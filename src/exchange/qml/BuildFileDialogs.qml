@@ -12,6 +12,7 @@ Item {
     FileDialog {
         id: openDialog
 
+        objectName: "openBuildDialog"
         title: qsTr("Import Data")
         fileMode: FileDialog.OpenFile
         nameFilters: ["files (*.txt)"]
@@ -22,8 +23,10 @@ Item {
     FileDialog {
         id: saveDialog
 
+        objectName: "saveBuildDialog"
         title: qsTr("Export Data")
         fileMode: FileDialog.SaveFile
+        acceptLabel: qsTr("Save")
         nameFilters: ["files (*.txt)"]
         defaultSuffix: "txt"
         onAccepted: root.chooser.answer(selectedFile)
@@ -33,7 +36,8 @@ Item {
     Connections {
         target: root.chooser
 
-        function onOpenRequested() {
+        function onOpenRequested(folder) {
+            openDialog.currentFolder = folder;
             openDialog.open();
         }
 

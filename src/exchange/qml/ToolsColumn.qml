@@ -9,13 +9,8 @@ import Quillmere
 Rectangle {
     id: root
 
-    // Glyphs of our own, drawn in black and tinted by the buttons.
-    readonly property string uploadIcon: "data:image/svg+xml;utf8,<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24' viewBox='0 0 24 24'><path d='M11 16V7.8l-3.6 3.6L6 10l6-6 6 6-1.4 1.4L13 7.8V16zM5 18h14v2H5z'/></svg>"
-    readonly property string downloadIcon: "data:image/svg+xml;utf8,<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24' viewBox='0 0 24 24'><path d='M11 4v8.2l-3.6-3.6L6 10l6 6 6-6-1.4-1.4L13 12.2V4zM5 18h14v2H5z'/></svg>"
-    readonly property string pasteIcon: "data:image/svg+xml;utf8,<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24' viewBox='0 0 24 24'><path d='M9 2h6v2h3a1 1 0 0 1 1 1v16a1 1 0 0 1-1 1H6a1 1 0 0 1-1-1V5a1 1 0 0 1 1-1h3zM7 6v14h10V6h-2v2H9V6zm3-2v2h4V4z'/></svg>"
-
     color: "#EEEEEE"
-    implicitWidth: controls.implicitWidth
+    implicitWidth: controls.oneLine
     implicitHeight: column.implicitHeight
 
     Column {
@@ -44,19 +39,19 @@ Rectangle {
             ToolsButton {
                 objectName: "importDataButton"
                 text: qsTr("Import Data")
-                icon.source: root.uploadIcon
+                iconName: "upload"
                 onClicked: BuildTools.onimportdata()
             }
             ToolsButton {
                 objectName: "exportDataButton"
                 text: qsTr("Export Data")
-                icon.source: root.downloadIcon
+                iconName: "download"
                 onClicked: BuildTools.onexportdata()
             }
             ToolsButton {
                 objectName: "pasteBuildButton"
                 text: qsTr("Paste Build")
-                icon.source: root.pasteIcon
+                iconName: "paste"
                 onClicked: BuildTools.onpastebuild()
             }
             ScaleSlider {

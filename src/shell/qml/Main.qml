@@ -17,7 +17,9 @@ ApplicationWindow {
     Material.accent: ThemeSwitcher.primary
 
     MyHomePage {
+        objectName: "homePage"
         anchors.fill: parent
+        title: "Quillmere"
     }
 
     Component.onCompleted: showMaximized()

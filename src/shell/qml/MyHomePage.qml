@@ -1,11 +1,22 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Layouts
 import Quillmere
 
-// The home page. Only its app bar stands so far.
+// The home page frame: app bar, drawer, the body with the grid of four content columns
+// and the tools column inside the hidden stroke sequence, and the bottom banner bar.
 Page {
     id: page
+
+    // The layout follows the window, as the screen the page is shown on.
+    PageLayout {
+        id: layout
+
+        screenWidth: page.Window.width
+        screenHeight: page.Window.height
+        rowWidth: body.width
+    }
 
     header: ToolBar {
         id: appBar
@@ -13,14 +24,26 @@ Page {
         // Every theme's primary swatch is dark enough for white text.
         Material.foreground: "white"
 
+        ToolButton {
+            objectName: "drawerButton"
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            Accessible.name: qsTr("Open navigation menu")
+            contentItem: IconGlyph {
+                name: "menu"
+                color: "white"
+            }
+            onClicked: drawer.open()
+        }
+
         // The title row keeps its natural size and shrinks as a whole when the bar is
-        // too narrow for it.
+        // too narrow for it next to the menu button.
         Row {
             id: titleRow
 
             anchors.centerIn: parent
             spacing: 12
-            scale: Math.min(1, (appBar.availableWidth - 16) / implicitWidth)
+            scale: Math.min(1, (appBar.availableWidth - 2 * 56) / implicitWidth)
 
             Label {
                 objectName: "appBarTitle"
@@ -47,9 +70,115 @@ Page {
                     minimumPixelSize: 8
                     font.pixelSize: 14
                     color: Material.primary
-                    text: qsTr("ver ") + qsTr(ThemeSwitcher.characterKey) + Qt.application.version
+                    text: qsTr("ver ") + qsTr(HomePage.fields.currentcharacter) + Qt.application.version
                 }
             }
         }
     }
+
+    PageDrawer {
+        id: drawer
+
+        objectName: "pageDrawer"
+        width: Math.min(304, page.Window.width * 0.85)
+        height: page.Window.height
+    }
+
+    Flickable {
+        id: body
+
+        objectName: "pageBody"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: gestureArea.height
+        boundsBehavior: Flickable.StopAtBounds
+
+        ScrollBar.vertical: ScrollBar {}
+
+        StrokeGestureArea {
+            id: gestureArea
+
+            objectName: "strokeGestureArea"
+            width: body.width
+            height: grid.height
+            gestures: ["right", "down", "left"]
+            onCallback: success => HomePage.onspoilergesture(success)
+
+            // Twelve twelfths to a line: the content columns take a line each on small
+            // screens and share one on large ones; the tools column comes last, on a
+            // line of its own. Heights are given outright: for an item whose implicit
+            // height is 0 a layout would otherwise keep the height it had.
+            GridLayout {
+                id: grid
+
+                objectName: "pageGrid"
+                width: parent.width
+                columns: layout.columnsPerLine
+                rowSpacing: 0
+                columnSpacing: 0
+
+                PageColumn {
+                    objectName: "column1"
+                    Layout.preferredWidth: layout.contentCellWidth
+                    Layout.preferredHeight: implicitHeight
+                    Layout.alignment: Qt.AlignLeft | Qt.AlignTop
+                    fixedHeight: layout.panelheight
+                }
+
+                PageColumn {
+                    objectName: "column2"
+                    Layout.preferredWidth: layout.contentCellWidth
+                    Layout.preferredHeight: implicitHeight
+                    Layout.alignment: Qt.AlignLeft | Qt.AlignTop
+                    fixedHeight: layout.wide ? layout.panelheight : -1
+                    color: "#E8F5E9"
+                }
+
+                PageColumn {
+                    objectName: "column3"
+                    Layout.preferredWidth: layout.contentCellWidth
+                    Layout.preferredHeight: implicitHeight
+                    Layout.alignment: Qt.AlignLeft | Qt.AlignTop
+                    fixedHeight: layout.wide ? layout.panelheight : -1
+                    color: "#FFFDE7"
+                }
+
+                PageColumn {
+                    objectName: "column4"
+                    Layout.preferredWidth: layout.contentCellWidth
+                    Layout.preferredHeight: implicitHeight
+                    Layout.alignment: Qt.AlignLeft | Qt.AlignTop
+                    fixedHeight: layout.wide ? layout.panelheight : -1
+                    color: "#FFEBEE"
+                }
+
+                ToolsColumn {
+                    objectName: "toolsCell"
+                    Layout.columnSpan: grid.columns
+                    Layout.preferredWidth: layout.toolsCellWidth
+                    Layout.preferredHeight: implicitHeight
+                    Layout.alignment: Qt.AlignLeft | Qt.AlignTop
+                }
+            }
+        }
+    }
+
+    // The banner's row; no banner loads on a desktop, so it stays empty there.
+    footer: Item {
+        objectName: "bannerBar"
+        implicitHeight: bannerBox.visible ? bannerBox.height : 0
+
+        Item {
+            id: bannerBox
+
+            objectName: "bannerBox"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 320
+            height: 50
+            visible: HomePage.fields.bannerready
+        }
+    }
+
+    // Error notices, one at a time across the bottom of the window.
+    SnackBarHost {}
 }

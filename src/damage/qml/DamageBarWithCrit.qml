@@ -1,0 +1,102 @@
+import QtQuick
+import QtQuick.Controls
+import Quillmere
+
+// One attack: its title, its three values written in the colours of their bars, and the
+// three bars drawn from one left edge, critical under expected under non-critical. The
+// block scrolls sideways when a bar is longer than the panel is wide.
+Flickable {
+    id: root
+
+    property color titleColor: "black"
+    property string title
+    property color ncColor
+    property color expColor
+    property color critColor
+    property real nc
+    property real exp
+    property real crit
+
+    implicitWidth: content.implicitWidth
+    implicitHeight: content.implicitHeight + (scrollBar.policy === ScrollBar.AlwaysOn ? scrollBar.height : 0)
+    contentWidth: content.implicitWidth
+    contentHeight: content.implicitHeight
+    flickableDirection: Flickable.HorizontalFlick
+    boundsBehavior: Flickable.StopAtBounds
+    clip: true
+
+    ScrollBar.horizontal: ScrollBar {
+        id: scrollBar
+
+        // Shown for as long as something lies beyond the edge; a block that has no width
+        // yet (while the page is laid out) does not flash it.
+        policy: root.width > 0 && root.contentWidth > root.width ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+    }
+
+    Column {
+        id: content
+
+        SelectableText {
+            objectName: "damageTitle"
+            text: root.title
+            color: root.titleColor
+        }
+
+        Row {
+            SelectableText {
+                text: qsTr("Non-Crit") + ":"
+                color: "black"
+            }
+            SelectableText {
+                objectName: "ncText"
+                text: Bars.oneDecimal(root.nc)
+                color: root.ncColor
+            }
+            SelectableText {
+                text: qsTr("Expectation") + ":"
+                color: "black"
+            }
+            SelectableText {
+                objectName: "expText"
+                text: Bars.oneDecimal(root.exp)
+                color: root.expColor
+            }
+            SelectableText {
+                text: qsTr("Crit") + ":"
+                color: "black"
+            }
+            SelectableText {
+                objectName: "critText"
+                text: Bars.oneDecimal(root.crit)
+                color: root.critColor
+            }
+        }
+
+        Item {
+            implicitWidth: Math.max(critBar.width, expBar.width, ncBar.width)
+            implicitHeight: 20
+
+            AnimatedBar {
+                id: critBar
+
+                objectName: "critBar"
+                color: root.critColor
+                width: Bars.width(Bars.Damage, root.crit, HomePage.fields.dmgscale)
+            }
+            AnimatedBar {
+                id: expBar
+
+                objectName: "expBar"
+                color: root.expColor
+                width: Bars.width(Bars.Damage, root.exp, HomePage.fields.dmgscale)
+            }
+            AnimatedBar {
+                id: ncBar
+
+                objectName: "ncBar"
+                color: root.ncColor
+                width: Bars.width(Bars.Damage, root.nc, HomePage.fields.dmgscale)
+            }
+        }
+    }
+}

@@ -1,0 +1,29 @@
+import QtQuick
+
+// A Material icon by name, drawn from the system's Material Icons font.
+Text {
+    id: glyph
+
+    // One of the names below; an unknown name is an error, so a typo shows up in tests.
+    property string name
+
+    readonly property var codepoints: ({
+            "menu": 0xe5d2,
+            "web": 0xe051,
+            "movie": 0xe02c,
+            "toolbox": 0xf100,
+            "language": 0xe894,
+            "upload": 0xf09b,
+            "download": 0xf090,
+            "share": 0xe80d,
+            "paste": 0xe14f,
+            "insights": 0xf092
+        })
+
+    font.family: "Material Icons"
+    font.pixelSize: 24
+    horizontalAlignment: Text.AlignHCenter
+    verticalAlignment: Text.AlignVCenter
+    text: name === "" ? "" : String.fromCodePoint(codepoints[name])
+    Accessible.ignored: true
+}

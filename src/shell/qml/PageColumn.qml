@@ -1,0 +1,33 @@
+import QtQuick
+import QtQuick.Controls
+
+// One content column of the page: a box that fills its grid cell, with its panels
+// centred in a vertical scroll view. With a fixed height the column scrolls on its own;
+// without one (fixedHeight < 0) it is as tall as its panels.
+Rectangle {
+    id: column
+
+    property real fixedHeight: -1
+    default property alias panels: content.data
+
+    color: "transparent"
+    implicitHeight: fixedHeight >= 0 ? fixedHeight : content.implicitHeight
+
+    Flickable {
+        anchors.fill: parent
+        clip: true
+        contentWidth: width
+        contentHeight: content.implicitHeight
+        // A column that fits leaves drags and the wheel to the page around it.
+        interactive: contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
+
+        ScrollBar.vertical: ScrollBar {}
+
+        Column {
+            id: content
+
+            anchors.horizontalCenter: parent.horizontalCenter
+        }
+    }
+}

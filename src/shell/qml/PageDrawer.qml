@@ -1,0 +1,150 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Quillmere
+
+// The page's side drawer: who is selected, the official site with the version note,
+// the character tiles and the language tiles.
+Drawer {
+    id: drawer
+
+    readonly property string character: HomePage.fields.currentcharacter
+    readonly property var info: HomePage.characterinfo(character)
+
+    padding: 0
+
+    component SectionHeader: Rectangle {
+        property alias text: caption.text
+
+        width: parent.width
+        height: 40
+        color: "#9E9E9E"
+
+        Label {
+            id: caption
+            anchors.fill: parent
+            leftPadding: 16
+            verticalAlignment: Text.AlignVCenter
+            font.bold: true
+            font.pixelSize: 14
+        }
+    }
+
+    Flickable {
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: list.height
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        ScrollIndicator.vertical: ScrollIndicator {}
+
+        Column {
+            id: list
+
+            width: parent.width
+
+            Rectangle {
+                objectName: "drawerHeader"
+                width: parent.width
+                height: 164
+                color: ThemeSwitcher.primary
+
+                Image {
+                    objectName: "drawerAvatar"
+                    x: 16
+                    y: 16
+                    width: 72
+                    height: 72
+                    source: drawer.info.iconimage ? "image://art/round/" + drawer.info.iconimage : ""
+                    sourceSize: Qt.size(144, 144)
+                }
+
+                Column {
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    anchors.margins: 16
+                    spacing: 2
+
+                    Label {
+                        objectName: "drawerName"
+                        width: parent.width
+                        text: qsTr(drawer.character)
+                        color: "white"
+                        font.bold: true
+                        font.pixelSize: 16
+                        elide: Text.ElideRight
+                    }
+
+                    Label {
+                        objectName: "drawerEnglishName"
+                        width: parent.width
+                        text: drawer.info.en ?? ""
+                        color: "white"
+                        font.pixelSize: 14
+                        elide: Text.ElideRight
+                    }
+                }
+            }
+
+            DrawerTile {
+                objectName: "officialSiteTile"
+                width: parent.width
+                iconName: "web"
+                text: qsTr("Official Website")
+                subtitle: HomePage.fields.newversionavailable
+                          ? qsTr("New version ") + HomePage.fields.serverversion + qsTr(" is available,please update")
+                          : qsTr("This is the latest version")
+                subtitleColor: HomePage.fields.newversionavailable ? "#F44336" : Material.foreground
+                onClicked: HomePage.onofficialsitetile()
+            }
+
+            SectionHeader {
+                text: qsTr("character")
+            }
+
+            Repeater {
+                model: HomePage.characterKeys
+
+                DrawerTile {
+                    required property string modelData
+
+                    objectName: modelData + "Tile"
+                    width: list.width
+                    picture: HomePage.characterinfo(modelData).iconimage
+                    text: qsTr(modelData)
+                    onClicked: HomePage["on" + modelData + "tile"]()
+                }
+            }
+
+            SectionHeader {
+                text: qsTr("Languages")
+            }
+
+            DrawerTile {
+                objectName: "englishTile"
+                width: parent.width
+                iconName: "language"
+                text: "English"
+                onClicked: HomePage.onenglishtile()
+            }
+
+            DrawerTile {
+                objectName: "chineseTile"
+                width: parent.width
+                iconName: "language"
+                text: "简体中文"
+                onClicked: HomePage.onchinesetile()
+            }
+
+            DrawerTile {
+                objectName: "japaneseTile"
+                width: parent.width
+                iconName: "language"
+                text: "日本語"
+                onClicked: HomePage.onjapanesetile()
+            }
+        }
+    }
+}

@@ -1,0 +1,328 @@
+// The real main page, headless: every character in every language, the drawer's tiles,
+// the layout thresholds, the hidden stroke sequence and the official-site tile. Any QML
+// warning or error fails the test that caused it.
+
+#include <QFontInfo>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "exchange/app/snackbarqueue.h"
+#include "recordingurlopener.h"
+#include "shell/appshell.h"
+#include "state/tables.h"
+
+namespace {
+
+QStringList messages;
+QStringList warnings;
+
+void record(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  messages << text;
+  if (type != QtDebugMsg && type != QtInfoMsg) warnings << text;
+}
+
+struct RunningApp {
+  std::unique_ptr<qm::AppShell> shell;
+  std::unique_ptr<QQmlApplicationEngine> engine;  // goes before the shell it uses
+  QQuickWindow* window = nullptr;
+  QString preferencesFile;
+
+  // The drawer's items live in the window's overlay, so the search follows the visual tree.
+  QQuickItem* item(const QString& objectName) const {
+    QQuickItem* found = findItem(window->contentItem(), objectName);
+    if (!found) qFatal("no item %s", qPrintable(objectName));
+    return found;
+  }
+  static QQuickItem* findItem(QQuickItem* root, const QString& objectName) {
+    if (root->objectName() == objectName) return root;
+    for (QQuickItem* child : root->childItems())
+      if (QQuickItem* found = findItem(child, objectName)) return found;
+    return nullptr;
+  }
+  QObject* drawer() const { return window->findChild<QObject*>("pageDrawer"); }
+  QString text(const QString& objectName) const { return item(objectName)->property("text").toString(); }
+  QString tr(const QString& key) const { return shell->localization().translate(key); }
+  QVariant stored(const QString& key) const {
+    return QSettings(preferencesFile, QSettings::IniFormat).value(key);
+  }
+
+  void resize(int width, int height) const {
+    window->showNormal();
+    window->resize(width, height);
+    QTRY_COMPARE(window->contentItem()->size(), QSizeF(width, height));
+    // Positioners place their items when the next frame is prepared.
+    QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+    window->update();
+    QVERIFY(frames.wait());
+  }
+  void openDrawer() const {
+    QMetaObject::invokeMethod(drawer(), "open");
+    QTRY_COMPARE(drawer()->property("position").toDouble(), 1.0);
+  }
+  void click(const QString& objectName) const {
+    QQuickItem* target = item(objectName);
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QVERIFY2(QRectF(QPointF(), window->size()).contains(centre),
+             qPrintable(objectName + " is off the window"));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+  }
+  // One continuous mouse drag through the given points, in steps of at most 10 pixels.
+  void drag(const QList<QPoint>& points) const {
+    QTest::mousePress(window, Qt::LeftButton, {}, points.front());
+    QPoint at = points.front();
+    for (const QPoint& to : points.mid(1)) {
+      while (at != to) {
+        const QPoint step = to - at;
+        at += QPoint(std::clamp(step.x(), -10, 10), std::clamp(step.y(), -10, 10));
+        QTest::mouseMove(window, at);
+      }
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+  }
+};
+
+}  // namespace
+
+class PageFrameTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { qm::configureApplication(); }
+
+  void init() {
+    QVERIFY(dir_.isValid());
+    messages.clear();
+    warnings.clear();
+    previousHandler_ = qInstallMessageHandler(record);
+  }
+
+  void cleanup() {
+    qInstallMessageHandler(previousHandler_);
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+  }
+
+  void loadsEveryCharacterInEveryLocale_data() {
+    QTest::addColumn<int>("themeId");
+    QTest::addColumn<QString>("locale");
+    for (const auto& [id, key] : qm::tables::characterindex())
+      for (const QString locale : {"en", "zh_Hans", "ja_JP"})
+        QTest::addRow("%s-%s", key.c_str(), qPrintable(locale)) << int(id) << locale;
+  }
+
+  void loadsEveryCharacterInEveryLocale() {
+    QFETCH(int, themeId);
+    QFETCH(QString, locale);
+    RunningApp app = start(themeId, locale);
+    QVERIFY(QTest::qWaitForWindowExposed(app.window));
+    const QString key = QString::fromStdString(qm::tables::characterindex().get(themeId));
+    const qm::CharacterRecord& record = *qm::tables::characterinfo().find(key.toStdString());
+
+    QCOMPARE(app.text("versionBadge"), app.tr("ver ") + app.tr(key) + "1.2");
+    app.openDrawer();
+    QCOMPARE(app.text("drawerName"), app.tr(key));
+    QCOMPARE(app.text("drawerEnglishName"), QString::fromStdString(record.en));
+    QTRY_COMPARE(app.item("drawerAvatar")->property("status").toInt(), 1);  // Image.Ready
+    QCOMPARE(app.text("officialSiteTileSubtitle"), app.tr("This is the latest version"));
+    QCOMPARE(app.text(key + "Tile"), app.tr(key));
+    QCOMPARE(app.item("bannerBar")->height(), 0.0);
+    snapshot(app);
+  }
+
+  // The drawer's and the app bar's icons are glyphs of this font (scripts/setup.sh installs it).
+  void iconFontIsInstalled() { QCOMPARE(QFontInfo(QFont("Material Icons")).family(), "Material Icons"); }
+
+  void characterTileSwitchesThemeBadgeAndStoredId() {
+    RunningApp app = start(9, "en");
+    app.resize(1400, 1400);
+    app.openDrawer();
+    app.click("ayatoTile");
+    QCOMPARE(app.item("versionBadge")->property("color").value<QColor>(), QColor("#3F51B5"));
+    QTRY_COMPARE(app.text("versionBadge"), "ver Kamisato Ayato1.2");
+    QCOMPARE(app.text("drawerName"), "Kamisato Ayato");
+    QCOMPARE(app.shell->home().fields()->value("weapon").toString(), "haran");
+    QCOMPARE(app.stored("selectedThemeId").toInt(), 10);
+    QCOMPARE(app.drawer()->property("position").toDouble(), 1.0);  // tiles leave the drawer open
+  }
+
+  void languageTileSwitchesCaptionsAndStoredLocale_data() {
+    QTest::addColumn<QString>("startLocale");
+    QTest::addColumn<QString>("tile");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("English") << "ja_JP"
+                             << "englishTile"
+                             << "en"
+                             << "Quillmere";
+    QTest::newRow("简体中文") << "en"
+                              << "chineseTile"
+                              << "zh_Hans"
+                              << "Quillmere 伤害计算器";
+    QTest::newRow("日本語") << "en"
+                            << "japaneseTile"
+                            << "ja_JP"
+                            << "Quillmere ダメージ計算機";
+    QTest::newRow("日本語 again") << "ja_JP"
+                                  << "japaneseTile"
+                                  << "ja_JP"
+                                  << "Quillmere ダメージ計算機";
+  }
+
+  void languageTileSwitchesCaptionsAndStoredLocale() {
+    QFETCH(QString, startLocale);
+    QFETCH(QString, tile);
+    QFETCH(QString, locale);
+    QFETCH(QString, title);
+    RunningApp app = start(0, startLocale);
+    app.resize(1400, 1400);
+    app.openDrawer();
+    app.click(tile);
+    QCOMPARE(app.text("appBarTitle"), title);
+    QCOMPARE(app.text("officialSiteTile"), app.tr("Official Website"));
+    QCOMPARE(app.stored("locale").toString(), locale);
+    QCOMPARE(app.drawer()->property("position").toDouble(), 1.0);
+  }
+
+  void newVersionShowsInRed() {
+    RunningApp app = start(0, "en");
+    app.shell->home().setState([](qm::MyHomePageState& s) {
+      s.serverversion = "1.3";
+      s.newversionavailable = true;
+    });
+    app.shell->home().flush();
+    app.openDrawer();
+    QCOMPARE(app.text("officialSiteTileSubtitle"), "New version 1.3 is available,please update");
+    QCOMPARE(app.item("officialSiteTileSubtitle")->property("color").value<QColor>(), QColor("#F44336"));
+  }
+
+  void layoutFollowsTheWindow_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<double>("panelheight");
+    QTest::addColumn<bool>("wide");
+    QTest::newRow("1200x1000") << QSize(1200, 1000) << 400.0 << false;
+    QTest::newRow("1201x1001") << QSize(1201, 1001) << 801.0 << true;
+    QTest::newRow("1201x1200") << QSize(1201, 1200) << 1000.0 << true;
+    QTest::newRow("500x1200") << QSize(500, 1200) << 1000.0 << false;
+  }
+
+  void layoutFollowsTheWindow() {
+    QFETCH(QSize, size);
+    QFETCH(double, panelheight);
+    QFETCH(bool, wide);
+    RunningApp app = start(0, "en");
+    app.resize(size.width(), size.height());
+    const double row = app.item("pageGrid")->width();
+    QQuickItem* tools = app.item("toolsCell");
+
+    // The grid lays itself out before a frame is drawn: each check waits for it.
+    QTRY_COMPARE(app.item("column1")->height(), panelheight);
+    for (const QString column : {"column2", "column3", "column4"}) {
+      QTRY_COMPARE(app.item(column)->height() == panelheight, wide);
+      QTRY_COMPARE(app.item(column)->width(), wide ? std::floor(row / 4) : row);
+    }
+    QTRY_COMPARE(tools->width(), wide ? std::floor(row / 2) : row);
+    QTRY_COMPARE(tools->x(), 0.0);
+    // Side by side on a wide screen, the tools column starting the next line; one under
+    // the other otherwise.
+    QTRY_COMPARE(app.item("column4")->y() == app.item("column1")->y(), wide);
+    QTRY_COMPARE(tools->y() >= app.item("column4")->y() + app.item("column4")->height(), true);
+  }
+
+  void strokeSequenceSwitchesSpoilerModeOn_data() {
+    QTest::addColumn<QList<QPoint>>("path");
+    QTest::addColumn<bool>("switchedOn");
+    const QPoint a(200, 200);
+    QTest::newRow("right, down, left")
+        << QList<QPoint>{a, a + QPoint(150, 0), a + QPoint(150, 150), a + QPoint(0, 150)} << true;
+    QTest::newRow("left, down, right")
+        << QList<QPoint>{a + QPoint(150, 0), a, a + QPoint(0, 150), a + QPoint(150, 150)} << false;
+    QTest::newRow("right, down, stop") << QList<QPoint>{a, a + QPoint(150, 0), a + QPoint(150, 150)} << false;
+    QTest::newRow("too short") << QList<QPoint>{a, a + QPoint(90, 0), a + QPoint(90, 90), a + QPoint(0, 90)}
+                               << false;
+  }
+
+  void strokeSequenceSwitchesSpoilerModeOn() {
+    QFETCH(QList<QPoint>, path);
+    QFETCH(bool, switchedOn);
+    RunningApp app = start(0, "en");
+    app.resize(1000, 800);
+    QSignalSpy notices(&app.shell->home(), &qm::HomePage::snackBarRequested);
+
+    app.drag(path);
+    app.shell->home().flush();
+    QCOMPARE(app.shell->home().fields()->value("spoilermode").toBool(), switchedOn);
+    QCOMPARE(notices.count(), switchedOn ? 1 : 0);
+    QCOMPARE(messages.contains("spoilermode:true"), switchedOn);
+    if (switchedOn) {
+      QCOMPARE(notices.front().at(0).toString(), "Unreleased Content Mode Activated");
+      QCOMPARE(notices.front().at(1).value<QColor>(), QColor("#F44336"));
+    }
+    QCOMPARE(qm::SnackBarQueue::of(app.engine.get())->current(),
+             switchedOn ? "Unreleased Content Mode Activated" : "");
+  }
+
+  void officialSiteOpensOnlyHttps_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("https") << "https://www.example.org" << true;
+    QTest::newRow("http") << "http://www.example.org" << false;
+    QTest::newRow("file") << "file:///etc/passwd" << false;
+    QTest::newRow("javascript") << "javascript:alert(1)" << false;
+    QTest::newRow("unset") << "" << false;
+  }
+
+  void officialSiteOpensOnlyHttps() {
+    QFETCH(QString, address);
+    QFETCH(bool, opened);
+    QList<QUrl> urls;
+    RunningApp app = start(0, "en", address);
+    app.shell->setUrlOpener(std::make_unique<RecordingUrlOpener>(urls));
+    app.resize(1400, 1400);
+    app.openDrawer();
+    app.click("officialSiteTile");
+    QCOMPARE(urls, opened ? QList<QUrl>{QUrl(address)} : QList<QUrl>{});
+    QCOMPARE(app.drawer()->property("position").toDouble(), 1.0);
+    snapshot(app);
+  }
+
+ private:
+  RunningApp start(int themeId, const QString& locale, const QString& officialSite = {}) {
+    RunningApp app;
+    app.preferencesFile =
+        dir_.filePath(QString("%1-%2.ini").arg(QTest::currentTestFunction(), QTest::currentDataTag()));
+    auto preferences = std::make_unique<qm::SettingsPreferences>(app.preferencesFile);
+    preferences->setValue("selectedThemeId", themeId);
+    preferences->setValue("locale", locale);
+    qm::DeploymentSettings settings;
+    settings.officialSiteAddress = officialSite;
+
+    app.shell = std::make_unique<qm::AppShell>(std::move(preferences), settings, QLocale(QLocale::English));
+    app.engine = std::make_unique<QQmlApplicationEngine>();
+    app.shell->attach(*app.engine);
+    app.engine->load(qm::AppShell::kMainQml);
+    if (app.engine->rootObjects().isEmpty()) qFatal("Main.qml did not load");
+    app.window = qobject_cast<QQuickWindow*>(app.engine->rootObjects().constFirst());
+    return app;
+  }
+
+  // QM_SNAPSHOT_DIR=<folder> keeps a picture of the window, for looking at it under a
+  // real display server (the offscreen renderer leaves out Material backgrounds).
+  static void snapshot(const RunningApp& app) {
+    const QString dir = qEnvironmentVariable("QM_SNAPSHOT_DIR");
+    if (dir.isEmpty()) return;
+    QTest::qWait(500);
+    QVERIFY(app.window->grabWindow().save(
+        QString("%1/%2-%3.png").arg(dir, QTest::currentTestFunction(), QTest::currentDataTag())));
+  }
+
+  QTemporaryDir dir_;
+  QtMessageHandler previousHandler_ = nullptr;
+};
+
+QTEST_MAIN(PageFrameTest)
+#include "pageframe_test.moc"

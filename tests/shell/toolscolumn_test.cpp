@@ -1,0 +1,252 @@
+// The tools column, the bars and the snack bar host as QML, driven through their real
+// controls on the real shell, headless. Any QML warning fails the test.
+
+#include <QCursor>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "exchange/app/snackbarqueue.h"
+#include "exchange/buildrecord.h"
+#include "shell/appshell.h"
+
+namespace {
+
+QStringList warnings;
+
+void record(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type == QtDebugMsg || type == QtInfoMsg) return;
+  warnings << text;
+  fprintf(stderr, "%s\n", qPrintable(text));  // shown even when loading the page fails
+}
+
+const char kPage[] = R"(
+import QtQuick
+import QtQuick.Controls
+import Quillmere
+
+ApplicationWindow {
+    width: 1200
+    height: 700
+    visible: true
+
+    Column {
+        width: parent.width
+
+        ToolsColumn {
+            width: parent.width
+        }
+        DamageBarWithCrit {
+            objectName: "damage"
+            width: parent.width
+            title: "Charged Attack"
+            ncColor: "#90CAF9"
+            expColor: "#42A5F5"
+            critColor: "#1565C0"
+            nc: 10000
+            exp: 15000
+            crit: 20000
+        }
+        Row {
+            StatBarSegment {
+                objectName: "hpSegment"
+                kind: Bars.Hp
+                value: 7500
+                color: "green"
+            }
+            StatBarSegment {
+                objectName: "percentSegment"
+                kind: Bars.Percent
+                value: 50
+                color: "orange"
+            }
+        }
+        StatRow {
+            color: "green"
+            topText: "Base HP"
+            bottomText: "7500.0"
+        }
+        DamageBarWithCrit {
+            width: 300
+            title: "Wider than its panel"
+            ncColor: "#FFCC80"
+            expColor: "#FFA726"
+            critColor: "#EF6C00"
+            nc: 20000
+            exp: 30000
+            crit: 40000
+        }
+    }
+
+    SnackBarHost {}
+}
+)";
+
+}  // namespace
+
+class ToolsColumnTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { qm::configureApplication(); }
+
+  void init() {
+    QVERIFY(dir_.isValid());
+    warnings.clear();
+    previousHandler_ = qInstallMessageHandler(record);
+    shell_ = std::make_unique<qm::AppShell>(std::make_unique<qm::SettingsPreferences>(dir_.filePath(
+                                                QTest::currentTestFunction() + QString(".ini"))),
+                                            qm::DeploymentSettings(), QLocale(QLocale::English));
+    engine_ = std::make_unique<QQmlApplicationEngine>();
+    shell_->attach(*engine_);
+    engine_->loadData(kPage, QUrl("qrc:/tests/ToolsColumnPage.qml"));
+    QVERIFY(!engine_->rootObjects().isEmpty());
+    window_ = qobject_cast<QQuickWindow*>(engine_->rootObjects().constFirst());
+    QVERIFY(window_);
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
+    window_->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(window_));
+    // Under a real display server (xvfb, for snapshots) the system pointer must not wander
+    // into a drag: park it in an empty corner and let its events pass first.
+    QCursor::setPos(window_->mapToGlobal(QPoint(1, window_->height() - 1)));
+    QTest::qWait(100);
+  }
+
+  void cleanup() {
+    engine_.reset();
+    shell_.reset();
+    qInstallMessageHandler(previousHandler_);
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+  }
+
+  // Dragging "Dmg scale" from 10 to 5 halves every damage bar, sliding there.
+  void draggingTheDamageScaleHalvesTheDamageBars() {
+    QCOMPARE(text("ncText"), "10000.0");
+    QCOMPARE(width("ncBar"), 200.0);
+    QCOMPARE(width("critBar"), 400.0);
+
+    drag("dmgScaleSlider", 5);
+    QTRY_COMPARE(field("dmgscale"), 5);
+    // Half a second, slow at first: shortly after the rebuild the bar has barely moved.
+    QVERIFY2(width("ncBar") > 150.0, qPrintable(QString::number(width("ncBar"))));
+    QTRY_COMPARE(width("ncBar"), 100.0);
+    QTRY_COMPARE(width("critBar"), 200.0);
+    QCOMPARE(item("dmgScaleSlider")->property("value").toInt(), 5);
+    QCOMPARE(width("hpSegment"), 100.0);
+  }
+
+  // "Stat scale" moves the stat segments, not the percentage ones.
+  void draggingTheStatScaleScalesStatSegments() {
+    drag("statScaleSlider", 2);
+    QTRY_COMPARE(field("statscale"), 2);
+    QTRY_COMPARE(width("hpSegment"), 20.0);
+    QCOMPARE(width("percentSegment"), 100.0);
+    QCOMPARE(width("ncBar"), 200.0);
+  }
+
+  // The numbers can be selected and copied, and nothing else: the context menu has
+  // copying and selecting all.
+  void barTextsCanBeSelectedAndCopied() {
+    QQuickItem* number = item("ncText");
+    const QPointF centre = number->mapToScene(QPointF(number->width() / 2, number->height() / 2));
+    QTest::mouseClick(window_, Qt::RightButton, {}, centre.toPoint());
+    QTRY_VERIFY(item("selectAllMenuItem")->isVisible());
+    QCOMPARE(item("copyMenuItem")->property("text").toString(), "Copy");
+    QCOMPARE(item("copyMenuItem")->property("menu").value<QObject*>()->property("count").toInt(), 2);
+    QVERIFY(!item("copyMenuItem")->isEnabled());
+
+    click("selectAllMenuItem");
+    QCOMPARE(number->property("selectedText").toString(), "10000.0");
+    QCOMPARE(number->property("readOnly").toBool(), true);
+  }
+
+  // "Export Data" through the page's own save dialog: it offers <character>.txt in the
+  // documents folder (here the home folder, which has none) and writes the build text.
+  void exportThroughTheSaveDialog() {
+    QTemporaryDir home;
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    click("exportDataButton");
+    qputenv("HOME", previousHome);
+
+    QObject* dialog = engine_->rootObjects().constFirst()->findChild<QObject*>("saveBuildDialog");
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->property("visible").toBool());
+    QCOMPARE(dialog->property("selectedFile").toUrl(), QUrl::fromLocalFile(home.filePath("ganyu.txt")));
+    QVERIFY(QMetaObject::invokeMethod(dialog, "accept"));
+
+    QFile file(home.filePath("ganyu.txt"));
+    QTRY_VERIFY(file.exists());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray::fromStdString(qm::exportdata(shell_->home().state())));
+  }
+
+  void snackBarsShowOneAtATimeUntilDismissed() {
+    qm::SnackBarQueue* queue = qm::SnackBarQueue::of(engine_.get());
+    queue->show("Error: first");
+    queue->show("Error: second");
+    QTRY_COMPARE(text("snackBarText"), "Error: first");
+    QTRY_VERIFY(item("snackBarText")->isVisible());
+    snapshot();
+
+    click("snackBarDismiss");
+    QTRY_COMPARE(text("snackBarText"), "Error: second");
+    click("snackBarDismiss");
+    QTRY_VERIFY(!item("snackBarText")->isVisible());
+  }
+
+ private:
+  QQuickItem* item(const char* objectName) const {
+    auto* found = window_->findChild<QQuickItem*>(objectName);
+    if (!found) found = engine_->rootObjects().constFirst()->findChild<QQuickItem*>(objectName);
+    if (!found) qFatal("no item %s", objectName);
+    return found;
+  }
+  QString text(const char* objectName) const { return item(objectName)->property("text").toString(); }
+  double width(const char* objectName) const { return item(objectName)->width(); }
+  int field(const char* name) const { return shell_->home().fields()->value(name).toInt(); }
+
+  void click(const char* objectName) {
+    QQuickItem* button = item(objectName);
+    const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+    QTest::mouseClick(window_, Qt::LeftButton, {}, centre.toPoint());
+  }
+
+  // Presses the slider's handle and drags it to `value`, as a user would.
+  void drag(const char* objectName, int value) {
+    auto* slider = item(objectName)->property("slider").value<QQuickItem*>();
+    QVERIFY(slider);
+    auto* handle = slider->property("handle").value<QQuickItem*>();
+    const double from = slider->property("from").toDouble();
+    const double to = slider->property("to").toDouble();
+    const double position = slider->property("position").toDouble();
+    const double track = slider->property("availableWidth").toDouble() - handle->width();
+    const QPointF start = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2));
+    const double dx = ((value - from) / (to - from) - position) * track;
+    QTest::mousePress(window_, Qt::LeftButton, {}, start.toPoint());
+    for (int step = 1; step <= 10; ++step)
+      QTest::mouseMove(window_, (start + QPointF(dx * step / 10, 0)).toPoint());
+    QTest::mouseRelease(window_, Qt::LeftButton, {}, (start + QPointF(dx, 0)).toPoint());
+  }
+
+  // QM_SNAPSHOT_DIR=<folder> keeps a picture of the window, for a look under a real
+  // display server (the offscreen renderer leaves out Material backgrounds).
+  void snapshot() const {
+    const QString dir = qEnvironmentVariable("QM_SNAPSHOT_DIR");
+    if (dir.isEmpty()) return;
+    QTest::qWait(500);
+    QVERIFY(window_->grabWindow().save(dir + "/" + QTest::currentTestFunction() + ".png"));
+  }
+
+  QTemporaryDir dir_;
+  std::unique_ptr<qm::AppShell> shell_;
+  std::unique_ptr<QQmlApplicationEngine> engine_;  // goes before the shell it uses
+  QQuickWindow* window_ = nullptr;
+  QtMessageHandler previousHandler_ = nullptr;
+};
+
+QTEST_MAIN(ToolsColumnTest)
+#include "toolscolumn_test.moc"
