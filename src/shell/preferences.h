@@ -4,6 +4,7 @@
 
 #include <QSettings>
 #include <QString>
+#include <QVariantMap>
 #include <QVariant>
 
 namespace qm {
@@ -34,6 +35,16 @@ class SettingsPreferences final : public Preferences {
 
  private:
   QSettings settings_;
+};
+
+// Preferences that live only as long as the object: for tests and benchmarks.
+class MemoryPreferences final : public Preferences {
+ public:
+  QVariant value(const QString& key) const override { return values_.value(key); }
+  void setValue(const QString& key, const QVariant& value) override { values_[key] = value; }
+
+ private:
+  QVariantMap values_;
 };
 
 }  // namespace qm

@@ -18,15 +18,6 @@
 
 namespace {
 
-class MemoryPreferences : public qm::Preferences {
- public:
-  QVariant value(const QString& key) const override { return values_.value(key); }
-  void setValue(const QString& key, const QVariant& value) override { values_[key] = value; }
-
- private:
-  QVariantMap values_;
-};
-
 class FakeClipboard : public qm::Clipboard {
  public:
   QString text() override { return content; }
@@ -65,7 +56,7 @@ class BuildToolsTest : public QObject {
   void init() {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
-    preferences_ = std::make_unique<MemoryPreferences>();
+    preferences_ = std::make_unique<qm::MemoryPreferences>();
     themes_ = std::make_unique<qm::ThemeSwitcher>(*preferences_);
     home_ = std::make_unique<qm::HomePage>(*themes_);
     snackBars_ = std::make_unique<qm::SnackBarQueue>(qm::SnackBarQueue::kDuration);
@@ -266,7 +257,7 @@ class BuildToolsTest : public QObject {
   }
 
   std::unique_ptr<QTemporaryDir> dir_;
-  std::unique_ptr<MemoryPreferences> preferences_;
+  std::unique_ptr<qm::MemoryPreferences> preferences_;
   std::unique_ptr<qm::ThemeSwitcher> themes_;
   std::unique_ptr<qm::HomePage> home_;
   std::unique_ptr<qm::SnackBarQueue> snackBars_;
