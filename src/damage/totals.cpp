@@ -36,6 +36,57 @@ Real share(bool on, Int base, Real percent) {
   return on ? static_cast<Real>(base) * percent / 100.0 : 0.0;
 }
 
+// The artifact pieces' part of an HP, DEF or ATK total: what each piece's percentage
+// sub-stat adds, and the main-stat value of sands, goblet and circlet with what it adds
+// while the piece's category code selects it. One table per stat, one routine for all.
+struct PercentFamily {
+  Int categoryCode;
+  bool S::*subOn[5];
+  Real S::*subPercent[5];
+  Real S::*subShare[5];
+  const RealLevelsByInt* S::*mainTable[3];
+  Real S::*mainValue[3];
+  Real S::*mainShare[3];
+};
+
+// clang-format off
+constexpr PercentFamily kHpFamily{
+    1,
+    {&S::stat1hppercentOn, &S::stat2hppercentOn, &S::stat3hppercentOn, &S::stat4hppercentOn, &S::stat5hppercentOn},
+    {&S::stat1hppercent,   &S::stat2hppercent,   &S::stat3hppercent,   &S::stat4hppercent,   &S::stat5hppercent},
+    {&S::a1percenthp,      &S::a2percenthp,      &S::a3percentHP,      &S::a4percentHP,      &S::a5percentHP},
+    {&S::sandshppercentmap, &S::goblethppercentmap, &S::circlethppercentmap},
+    {&S::a3HPpercentMain,   &S::a4HPpercentMain,    &S::a5HPpercentMain},
+    {&S::a3percentHPMain,   &S::a4percentHPMain,    &S::a5percentHPMain}};
+constexpr PercentFamily kDefFamily{
+    3,
+    {&S::stat1defpercentOn, &S::stat2defpercentOn, &S::stat3defpercentOn, &S::stat4defpercentOn, &S::stat5defpercentOn},
+    {&S::stat1defpercent,   &S::stat2defpercent,   &S::stat3defpercent,   &S::stat4defpercent,   &S::stat5defpercent},
+    {&S::a1percentdef,      &S::a2percentdef,      &S::a3percentdef,      &S::a4percentdef,      &S::a5percentdef},
+    {&S::sandsdefpercentmap, &S::gobletdefpercentmap, &S::circletdefpercentmap},
+    {&S::a3defpercentMain,   &S::a4defpercentMain,    &S::a5defpercentMain},
+    {&S::a3percentdefMain,   &S::a4percentdefMain,    &S::a5percentdefMain}};
+constexpr PercentFamily kAtkFamily{
+    2,
+    {&S::stat1atkpercentOn, &S::stat2atkpercentOn, &S::stat3atkpercentOn, &S::stat4atkpercentOn, &S::stat5atkpercentOn},
+    {&S::stat1atkpercent,   &S::stat2atkpercent,   &S::stat3atkpercent,   &S::stat4atkpercent,   &S::stat5atkpercent},
+    {&S::a1percentatk,      &S::a2percentatk,      &S::a3percentatk,      &S::a4percentatk,      &S::a5percentatk},
+    {&S::sandsatkpercentmap, &S::gobletatkpercentmap, &S::circletatkpercentmap},
+    {&S::a3atkpercentMain,   &S::a4atkpercentMain,    &S::a5atkpercentMain},
+    {&S::a3percentatkMain,   &S::a4percentatkMain,    &S::a5percentatkMain}};
+// clang-format on
+
+void pieceShares(S& s, const PercentFamily& f, Int base) {
+  for (int i = 0; i < 5; ++i) s.*f.subShare[i] = share(s.*f.subOn[i], base, s.*f.subPercent[i]);
+  const Int star[3] = {s.sstar, s.gstar, s.cstar};
+  const Int level[3] = {s.slv, s.glv, s.clv};
+  const Int category[3] = {s.artifact3mainstatcat, s.artifact4mainstatcat, s.artifact5mainstatcat};
+  for (int i = 0; i < 3; ++i) {
+    s.*f.mainValue[i] = mainStat(s.*f.mainTable[i], star[i], level[i]);
+    s.*f.mainShare[i] = share(category[i] == f.categoryCode, base, s.*f.mainValue[i]);
+  }
+}
+
 void energyRecharge(S& s) {
   s.baseER = characterValue(s.baseERmap, s, 100.0);
   if (const Real* v = s.weaponERpercentmap.find(s.weaponlv)) s.weaponERpercent = *v;
@@ -54,18 +105,8 @@ void hitPoints(S& s) {
   } else {
     s.weaponHPpercentstat = 0.0;
   }
-  s.a1percenthp = share(s.stat1hppercentOn, base, s.stat1hppercent);
-  s.a2percenthp = share(s.stat2hppercentOn, base, s.stat2hppercent);
-  s.a3percentHP = share(s.stat3hppercentOn, base, s.stat3hppercent);
-  s.a4percentHP = share(s.stat4hppercentOn, base, s.stat4hppercent);
-  s.a5percentHP = share(s.stat5hppercentOn, base, s.stat5hppercent);
+  pieceShares(s, kHpFamily, base);
   s.a1hp = mainStat(s.flowerhpmap, s.fstar, s.flv);
-  s.a3HPpercentMain = mainStat(s.sandshppercentmap, s.sstar, s.slv);
-  s.a4HPpercentMain = mainStat(s.goblethppercentmap, s.gstar, s.glv);
-  s.a5HPpercentMain = mainStat(s.circlethppercentmap, s.cstar, s.clv);
-  s.a3percentHPMain = share(s.artifact3mainstatcat == 1, base, s.a3HPpercentMain);
-  s.a4percentHPMain = share(s.artifact4mainstatcat == 1, base, s.a4HPpercentMain);
-  s.a5percentHPMain = share(s.artifact5mainstatcat == 1, base, s.a5HPpercentMain);
   s.bonusHP = sumTerms(s, BonusTarget::kHP);
   s.allHP = static_cast<Real>(s.lvlhp) + s.bonusHP;
 }
@@ -79,17 +120,7 @@ void defence(S& s) {
   } else {
     s.weapondefpercentstat = 0.0;
   }
-  s.a1percentdef = share(s.stat1defpercentOn, base, s.stat1defpercent);
-  s.a2percentdef = share(s.stat2defpercentOn, base, s.stat2defpercent);
-  s.a3percentdef = share(s.stat3defpercentOn, base, s.stat3defpercent);
-  s.a4percentdef = share(s.stat4defpercentOn, base, s.stat4defpercent);
-  s.a5percentdef = share(s.stat5defpercentOn, base, s.stat5defpercent);
-  s.a3defpercentMain = mainStat(s.sandsdefpercentmap, s.sstar, s.slv);
-  s.a4defpercentMain = mainStat(s.gobletdefpercentmap, s.gstar, s.glv);
-  s.a5defpercentMain = mainStat(s.circletdefpercentmap, s.cstar, s.clv);
-  s.a3percentdefMain = share(s.artifact3mainstatcat == 3, base, s.a3defpercentMain);
-  s.a4percentdefMain = share(s.artifact4mainstatcat == 3, base, s.a4defpercentMain);
-  s.a5percentdefMain = share(s.artifact5mainstatcat == 3, base, s.a5defpercentMain);
+  pieceShares(s, kDefFamily, base);
   s.bonusdef = sumTerms(s, BonusTarget::kDEF);
   s.alldef = static_cast<Real>(s.lvldef) + s.bonusdef;
 }
@@ -102,18 +133,8 @@ void attack(S& s) {
   const Real* weaponPercent = s.weaponatkpercentmap.find(s.weaponlv);
   s.weaponatkpercent = weaponPercent ? *weaponPercent : 0.0;
   s.weaponatkpercentstat = share(true, base, s.weaponatkpercent);
-  s.a1percentatk = share(s.stat1atkpercentOn, base, s.stat1atkpercent);
-  s.a2percentatk = share(s.stat2atkpercentOn, base, s.stat2atkpercent);
-  s.a3percentatk = share(s.stat3atkpercentOn, base, s.stat3atkpercent);
-  s.a4percentatk = share(s.stat4atkpercentOn, base, s.stat4atkpercent);
-  s.a5percentatk = share(s.stat5atkpercentOn, base, s.stat5atkpercent);
+  pieceShares(s, kAtkFamily, base);
   s.a2atk = mainStat(s.plumeatkmap, s.pstar, s.plv);
-  s.a3atkpercentMain = mainStat(s.sandsatkpercentmap, s.sstar, s.slv);
-  s.a4atkpercentMain = mainStat(s.gobletatkpercentmap, s.gstar, s.glv);
-  s.a5atkpercentMain = mainStat(s.circletatkpercentmap, s.cstar, s.clv);
-  s.a3percentatkMain = share(s.artifact3mainstatcat == 2, base, s.a3atkpercentMain);
-  s.a4percentatkMain = share(s.artifact4mainstatcat == 2, base, s.a4atkpercentMain);
-  s.a5percentatkMain = share(s.artifact5mainstatcat == 2, base, s.a5atkpercentMain);
   s.bonusatk = sumTerms(s, BonusTarget::kATK);
   s.allatk = static_cast<Real>(s.basicatk) + s.bonusatk;
 }
