@@ -31,6 +31,7 @@ AppShell::AppShell(std::unique_ptr<Preferences> preferences, DeploymentSettings 
       home_(themes_, localization_),
       translator_(localization_) {
   home_.setOfficialSite(urlOpener_.get(), settings_.officialSiteAddress);
+  home_.setCreditText(settings_.creditText);
   QCoreApplication::installTranslator(&translator_);
 }
 

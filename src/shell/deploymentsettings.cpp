@@ -27,11 +27,12 @@ struct SiteKey {
 };
 
 // clang-format off
-constexpr std::array<Key, 6> kKeys{{
+constexpr std::array<Key, 7> kKeys{{
   {"backend/baseAddress",           &DeploymentSettings::backendBaseAddress},
   {"backend/accessToken",           &DeploymentSettings::accessToken},
   {"sharedBuild/pageAddress",       &DeploymentSettings::sharedBuildPageAddress},
   {"officialSite/address",          &DeploymentSettings::officialSiteAddress},
+  {"tools/creditText",              &DeploymentSettings::creditText},
   {"ads/androidBannerUnitId",       &DeploymentSettings::androidBannerAdUnitId},
   {"ads/iosBannerUnitId",           &DeploymentSettings::iosBannerAdUnitId},
 }};

@@ -32,6 +32,7 @@ struct DeploymentSettings {
   QString accessToken;             // 256 lower-case hex digits; secret
   QString sharedBuildPageAddress;  // https, no trailing slash
   QString officialSiteAddress;
+  QString creditText;  // the line of credits under the tools
   QString androidBannerAdUnitId;
   QString iosBannerAdUnitId;
   FirebaseOptions androidFirebase;

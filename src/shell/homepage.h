@@ -26,6 +26,8 @@ class HomePage : public QObject {
   Q_PROPERTY(int rebuildCount READ rebuildCount NOTIFY rebuilt)
   // The eleven character keys in theme-id order, for the drawer's tiles.
   Q_PROPERTY(QStringList characterKeys READ characterKeys CONSTANT)
+  // The deployment's line of credits under the tools; empty for none.
+  Q_PROPERTY(QString creditText READ creditText CONSTANT)
 
  public:
   explicit HomePage(ThemeSwitcher& themes, QObject* parent = nullptr);
@@ -42,6 +44,8 @@ class HomePage : public QObject {
   // looked up in the translations before it is opened. Without an opener the tile does
   // nothing.
   void setOfficialSite(UrlOpener* opener, QString address);
+  QString creditText() const { return creditText_; }
+  void setCreditText(QString text) { creditText_ = std::move(text); }
 
   // A character's record (iconimage, splashimage, element, wtype, color, en, energy);
   // empty for a key that names no character.
@@ -112,6 +116,7 @@ class HomePage : public QObject {
   MyHomePageState state_;
   MyHomePageState published_;
   QQmlPropertyMap fields_;
+  QString creditText_;
   bool rebuildPending_ = false;
   int rebuildCount_ = 0;
 };

@@ -40,6 +40,7 @@ class DeploymentSettingsTest : public QObject {
     QCOMPARE(s.accessToken, "backend/accessToken value");
     QCOMPARE(s.sharedBuildPageAddress, "sharedBuild/pageAddress value");
     QCOMPARE(s.officialSiteAddress, "officialSite/address value");
+    QCOMPARE(s.creditText, "tools/creditText value");
     QCOMPARE(s.androidBannerAdUnitId, "ads/androidBannerUnitId value");
     QCOMPARE(s.iosBannerAdUnitId, "ads/iosBannerUnitId value");
     QCOMPARE(s.androidFirebase.apiKey, "firebaseAndroid/apiKey value");

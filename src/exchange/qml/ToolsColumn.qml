@@ -67,6 +67,14 @@ Rectangle {
                 onMoved: value => HomePage.ondmgscaleslider(value)
             }
         }
+
+        // The deployment's credits, one selectable line, centred.
+        SelectableText {
+            objectName: "creditText"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: text.length > 0
+            text: HomePage.creditText
+        }
     }
 
     BuildFileDialogs {}
