@@ -1,32 +1,16 @@
 // Starts the real program headless: Main.qml from the module, the shell's preferences
 // in a temporary file, and no warning of any kind allowed while it runs.
 
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QtTest>
-#include <memory>
 
-#include "shell/appshell.h"
+#include "apptestsupport.h"
 
 namespace {
 
 const QString kToken = QString(256, QLatin1Char('a'));
 
-QStringList messages;
-QStringList warnings;
-
-void record(QtMsgType type, const QMessageLogContext&, const QString& text) {
-  messages << text;
-  if (type != QtDebugMsg && type != QtInfoMsg) warnings << text;
-}
-
-struct RunningApp {
-  std::unique_ptr<qm::AppShell> shell;
-  std::unique_ptr<QQmlApplicationEngine> engine;  // goes before the shell it uses
-  QQuickWindow* window = nullptr;
-
+struct RunningApp : apptest::RunningApp {
   QString text(const char* objectName) const { return item(objectName)->property("text").toString(); }
   QQuickItem* item(const char* objectName) const {
     auto* found = window->findChild<QQuickItem*>(objectName);
@@ -45,15 +29,13 @@ class AppStartTest : public QObject {
 
   void init() {
     QVERIFY(dir_.isValid());
-    messages.clear();
-    warnings.clear();
-    previousHandler_ = qInstallMessageHandler(record);
+    log_.start();
   }
 
   void cleanup() {
-    qInstallMessageHandler(previousHandler_);
-    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
-    for (const QString& message : messages)
+    log_.stop();
+    QVERIFY2(log_.warnings.isEmpty(), qPrintable(log_.warnings.join('\n')));
+    for (const QString& message : log_.messages)
       QVERIFY2(!message.contains(kToken), "the access token was logged");
   }
 
@@ -67,7 +49,7 @@ class AppStartTest : public QObject {
     QCOMPARE(app.text("appBarTitle"), "Quillmere");
     QCOMPARE(app.text("versionBadge"), "ver Ganyu1.2");
     QCOMPARE(app.item("versionBadge")->property("color").value<QColor>(), QColor("#2196F3"));
-    snapshot(app);
+    apptest::snapshot(app.window);
   }
 
   void switchingLocaleRetranslatesAtOnce_data() {
@@ -117,39 +99,23 @@ class AppStartTest : public QObject {
     QCOMPARE(app.text("appBarTitle"), "Quillmere ダメージ計算機");
     QCOMPARE(app.text("versionBadge"), "Ver. 八重神子1.2");
     QCOMPARE(app.item("versionBadge")->property("color").value<QColor>(), QColor("#9C27B0"));
-    snapshot(app);
+    apptest::snapshot(app.window);
   }
 
  private:
   // Starts the program on this test's preferences file; with a locale, one stored first.
   RunningApp start(const QString& storedLocale = {}) {
-    auto preferences = std::make_unique<qm::SettingsPreferences>(
-        dir_.filePath(QString("%1-%2.ini").arg(QTest::currentTestFunction(), QTest::currentDataTag())));
+    auto preferences = std::make_unique<qm::SettingsPreferences>(apptest::preferencesFile(dir_));
     if (!storedLocale.isEmpty()) preferences->setValue("locale", storedLocale);
     qm::DeploymentSettings settings;
     settings.accessToken = kToken;
-
     RunningApp app;
-    app.shell = std::make_unique<qm::AppShell>(std::move(preferences), settings, QLocale(QLocale::English));
-    app.engine = std::make_unique<QQmlApplicationEngine>();
-    app.shell->attach(*app.engine);
-    app.engine->load(qm::AppShell::kMainQml);
-    if (!app.engine->rootObjects().isEmpty())
-      app.window = qobject_cast<QQuickWindow*>(app.engine->rootObjects().constFirst());
+    app.start(std::move(preferences), settings);
     return app;
   }
 
-  // QM_SNAPSHOT_DIR=<folder> keeps a picture of the window per test, for looking at it
-  // under a real display server (the offscreen renderer leaves out Material backgrounds).
-  static void snapshot(const RunningApp& app) {
-    const QString dir = qEnvironmentVariable("QM_SNAPSHOT_DIR");
-    if (dir.isEmpty()) return;
-    QTest::qWait(500);
-    QVERIFY(app.window->grabWindow().save(dir + "/" + QTest::currentTestFunction() + ".png"));
-  }
-
   QTemporaryDir dir_;
-  QtMessageHandler previousHandler_ = nullptr;
+  apptest::LogCapture log_;
 };
 
 QTEST_MAIN(AppStartTest)

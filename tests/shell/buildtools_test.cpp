@@ -11,6 +11,7 @@
 #include <map>
 #include <utility>
 
+#include "apptestsupport.h"
 #include "exchange/buildrecord.h"
 #include "shell/homepage.h"
 #include "shell/preferences.h"
@@ -41,12 +42,6 @@ class FakeFileChooser : public qm::FileChooser {
   QString suggested;
 };
 
-QStringList logged;
-
-void record(QtMsgType, const QMessageLogContext&, const QString& text) {
-  logged << text;
-}
-
 }  // namespace
 
 class BuildToolsTest : public QObject {
@@ -63,12 +58,11 @@ class BuildToolsTest : public QObject {
     clipboard_ = FakeClipboard();
     files_ = FakeFileChooser();
     tools_ = std::make_unique<qm::BuildTools>(*home_, *themes_, *snackBars_, clipboard_, files_, kSecret);
-    logged.clear();
-    previousHandler_ = qInstallMessageHandler(record);
+    log_.start();
   }
 
   void cleanup() {
-    qInstallMessageHandler(previousHandler_);
+    log_.stop();
     tools_.reset();
     home_.reset();
   }
@@ -108,7 +102,7 @@ class BuildToolsTest : public QObject {
     QCOMPARE(home_->fields()->value("currentcharacter").toString(), "hutao");
     QCOMPARE(snackBars_->current(), QString());
     // The file came from outside: its size is logged, never its content.
-    for (const QString& line : logged) QVERIFY2(!line.contains("\"level\""), qPrintable(line));
+    for (const QString& line : log_.messages) QVERIFY2(!line.contains("\"level\""), qPrintable(line));
   }
 
   void pasteOfNonJsonShowsTheErrorAndChangesNothing() {
@@ -125,7 +119,7 @@ class BuildToolsTest : public QObject {
     QCOMPARE(qm::exportdata(home_->state()), before);
     QCOMPARE(home_->state().dmgscale, qm::Int(6));
     QCOMPARE(themes_->currentId(), 0);
-    for (const QString& line : logged) QVERIFY2(!line.contains("shopping"), qPrintable(line));
+    for (const QString& line : log_.messages) QVERIFY2(!line.contains("shopping"), qPrintable(line));
   }
 
   void nothingHappens_data() {
@@ -264,7 +258,7 @@ class BuildToolsTest : public QObject {
   FakeClipboard clipboard_;
   FakeFileChooser files_;
   std::unique_ptr<qm::BuildTools> tools_;
-  QtMessageHandler previousHandler_ = nullptr;
+  apptest::LogCapture log_;
 };
 
 QTEST_MAIN(BuildToolsTest)

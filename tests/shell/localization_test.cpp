@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "apptestsupport.h"
 #include "shell/preferences.h"
 
 class LocalizationTest : public QObject {
@@ -126,9 +127,7 @@ class LocalizationTest : public QObject {
   }
 
  private:
-  QString iniFile() const {
-    return dir_.filePath(QString("%1-%2.ini").arg(QTest::currentTestFunction(), QTest::currentDataTag()));
-  }
+  QString iniFile() const { return apptest::preferencesFile(dir_); }
 
   // A langs folder of the test's own; a locale left out has no file at all.
   QString writeLangs(const QList<std::pair<QString, QByteArray>>& files) {

@@ -3,34 +3,19 @@
 // warning or error fails the test that caused it.
 
 #include <QFontInfo>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
-#include <memory>
 
+#include "apptestsupport.h"
 #include "exchange/app/snackbarqueue.h"
 #include "recordingurlopener.h"
-#include "shell/appshell.h"
 #include "state/tables.h"
 
 namespace {
 
-QStringList messages;
-QStringList warnings;
-
-void record(QtMsgType type, const QMessageLogContext&, const QString& text) {
-  messages << text;
-  if (type != QtDebugMsg && type != QtInfoMsg) warnings << text;
-}
-
-struct RunningApp {
-  std::unique_ptr<qm::AppShell> shell;
-  std::unique_ptr<QQmlApplicationEngine> engine;  // goes before the shell it uses
-  QQuickWindow* window = nullptr;
+struct RunningApp : apptest::RunningApp {
   QString preferencesFile;
 
   // The drawer's items live in the window's overlay, so the search follows the visual tree.
@@ -97,14 +82,12 @@ class PageFrameTest : public QObject {
 
   void init() {
     QVERIFY(dir_.isValid());
-    messages.clear();
-    warnings.clear();
-    previousHandler_ = qInstallMessageHandler(record);
+    log_.start();
   }
 
   void cleanup() {
-    qInstallMessageHandler(previousHandler_);
-    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    log_.stop();
+    QVERIFY2(log_.warnings.isEmpty(), qPrintable(log_.warnings.join('\n')));
   }
 
   void loadsEveryCharacterInEveryLocale_data() {
@@ -131,7 +114,7 @@ class PageFrameTest : public QObject {
     QCOMPARE(app.text("officialSiteTileSubtitle"), app.tr("This is the latest version"));
     QCOMPARE(app.text(key + "Tile"), app.tr(key));
     QCOMPARE(app.item("bannerBar")->height(), 0.0);
-    snapshot(app);
+    apptest::snapshot(app.window);
   }
 
   // The drawer's and the app bar's icons are glyphs of this font (scripts/setup.sh installs it).
@@ -257,7 +240,7 @@ class PageFrameTest : public QObject {
     app.shell->home().flush();
     QCOMPARE(app.shell->home().fields()->value("spoilermode").toBool(), switchedOn);
     QCOMPARE(notices.count(), switchedOn ? 1 : 0);
-    QCOMPARE(messages.contains("spoilermode:true"), switchedOn);
+    QCOMPARE(log_.messages.contains("spoilermode:true"), switchedOn);
     if (switchedOn) {
       QCOMPARE(notices.front().at(0).toString(), "Unreleased Content Mode Activated");
       QCOMPARE(notices.front().at(1).value<QColor>(), QColor("#F44336"));
@@ -287,41 +270,25 @@ class PageFrameTest : public QObject {
     app.click("officialSiteTile");
     QCOMPARE(urls, opened ? QList<QUrl>{QUrl(address)} : QList<QUrl>{});
     QCOMPARE(app.drawer()->property("position").toDouble(), 1.0);
-    snapshot(app);
+    apptest::snapshot(app.window);
   }
 
  private:
   RunningApp start(int themeId, const QString& locale, const QString& officialSite = {}) {
     RunningApp app;
-    app.preferencesFile =
-        dir_.filePath(QString("%1-%2.ini").arg(QTest::currentTestFunction(), QTest::currentDataTag()));
+    app.preferencesFile = apptest::preferencesFile(dir_);
     auto preferences = std::make_unique<qm::SettingsPreferences>(app.preferencesFile);
     preferences->setValue("selectedThemeId", themeId);
     preferences->setValue("locale", locale);
     qm::DeploymentSettings settings;
     settings.officialSiteAddress = officialSite;
-
-    app.shell = std::make_unique<qm::AppShell>(std::move(preferences), settings, QLocale(QLocale::English));
-    app.engine = std::make_unique<QQmlApplicationEngine>();
-    app.shell->attach(*app.engine);
-    app.engine->load(qm::AppShell::kMainQml);
-    if (app.engine->rootObjects().isEmpty()) qFatal("Main.qml did not load");
-    app.window = qobject_cast<QQuickWindow*>(app.engine->rootObjects().constFirst());
+    app.start(std::move(preferences), settings);
+    if (!app.window) qFatal("Main.qml did not load");
     return app;
   }
 
-  // QM_SNAPSHOT_DIR=<folder> keeps a picture of the window, for looking at it under a
-  // real display server (the offscreen renderer leaves out Material backgrounds).
-  static void snapshot(const RunningApp& app) {
-    const QString dir = qEnvironmentVariable("QM_SNAPSHOT_DIR");
-    if (dir.isEmpty()) return;
-    QTest::qWait(500);
-    QVERIFY(app.window->grabWindow().save(
-        QString("%1/%2-%3.png").arg(dir, QTest::currentTestFunction(), QTest::currentDataTag())));
-  }
-
   QTemporaryDir dir_;
-  QtMessageHandler previousHandler_ = nullptr;
+  apptest::LogCapture log_;
 };
 
 QTEST_MAIN(PageFrameTest)

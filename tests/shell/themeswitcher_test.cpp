@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "apptestsupport.h"
 #include "shell/preferences.h"
 #include "shell/themes.h"
 
@@ -99,9 +100,7 @@ class ThemeSwitcherTest : public QObject {
 
  private:
   // One file per test row, so no row sees another's choices.
-  QString iniFile() const {
-    return dir_.filePath(QString("%1-%2.ini").arg(QTest::currentTestFunction(), QTest::currentDataTag()));
-  }
+  QString iniFile() const { return apptest::preferencesFile(dir_); }
 
   QTemporaryDir dir_;
 };

@@ -2,26 +2,14 @@
 // controls on the real shell, headless. Any QML warning fails the test.
 
 #include <QCursor>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QtTest>
-#include <memory>
 
+#include "apptestsupport.h"
 #include "exchange/app/snackbarqueue.h"
 #include "exchange/buildrecord.h"
-#include "shell/appshell.h"
 
 namespace {
-
-QStringList warnings;
-
-void record(QtMsgType type, const QMessageLogContext&, const QString& text) {
-  if (type == QtDebugMsg || type == QtInfoMsg) return;
-  warnings << text;
-  fprintf(stderr, "%s\n", qPrintable(text));  // shown even when loading the page fails
-}
 
 const char kPage[] = R"(
 import QtQuick
@@ -95,31 +83,24 @@ class ToolsColumnTest : public QObject {
 
   void init() {
     QVERIFY(dir_.isValid());
-    warnings.clear();
-    previousHandler_ = qInstallMessageHandler(record);
-    shell_ = std::make_unique<qm::AppShell>(std::make_unique<qm::SettingsPreferences>(dir_.filePath(
-                                                QTest::currentTestFunction() + QString(".ini"))),
-                                            qm::DeploymentSettings(), QLocale(QLocale::English));
-    engine_ = std::make_unique<QQmlApplicationEngine>();
-    shell_->attach(*engine_);
-    engine_->loadData(kPage, QUrl("qrc:/tests/ToolsColumnPage.qml"));
-    QVERIFY(!engine_->rootObjects().isEmpty());
-    window_ = qobject_cast<QQuickWindow*>(engine_->rootObjects().constFirst());
-    QVERIFY(window_);
-    QVERIFY(QTest::qWaitForWindowExposed(window_));
-    window_->requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(window_));
+    log_.start();
+    app_.start(std::make_unique<qm::SettingsPreferences>(apptest::preferencesFile(dir_)),
+               qm::DeploymentSettings(), kPage, QUrl("qrc:/tests/ToolsColumnPage.qml"));
+    QVERIFY2(app_.window, qPrintable(log_.warnings.join('\n')));  // why the page did not load
+    QVERIFY(QTest::qWaitForWindowExposed(app_.window));
+    app_.window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(app_.window));
     // Under a real display server (xvfb, for snapshots) the system pointer must not wander
     // into a drag: park it in an empty corner and let its events pass first.
-    QCursor::setPos(window_->mapToGlobal(QPoint(1, window_->height() - 1)));
+    QCursor::setPos(app_.window->mapToGlobal(QPoint(1, app_.window->height() - 1)));
     QTest::qWait(100);
   }
 
   void cleanup() {
-    engine_.reset();
-    shell_.reset();
-    qInstallMessageHandler(previousHandler_);
-    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    app_.engine.reset();
+    app_.shell.reset();
+    log_.stop();
+    QVERIFY2(log_.warnings.isEmpty(), qPrintable(log_.warnings.join('\n')));
   }
 
   // Dragging "Dmg scale" from 10 to 5 halves every damage bar, sliding there.
@@ -152,7 +133,7 @@ class ToolsColumnTest : public QObject {
   void barTextsCanBeSelectedAndCopied() {
     QQuickItem* number = item("ncText");
     const QPointF centre = number->mapToScene(QPointF(number->width() / 2, number->height() / 2));
-    QTest::mouseClick(window_, Qt::RightButton, {}, centre.toPoint());
+    QTest::mouseClick(app_.window, Qt::RightButton, {}, centre.toPoint());
     QTRY_VERIFY(item("selectAllMenuItem")->isVisible());
     QCOMPARE(item("copyMenuItem")->property("text").toString(), "Copy");
     QCOMPARE(item("copyMenuItem")->property("menu").value<QObject*>()->property("count").toInt(), 2);
@@ -172,7 +153,7 @@ class ToolsColumnTest : public QObject {
     click("exportDataButton");
     qputenv("HOME", previousHome);
 
-    QObject* dialog = engine_->rootObjects().constFirst()->findChild<QObject*>("saveBuildDialog");
+    QObject* dialog = app_.engine->rootObjects().constFirst()->findChild<QObject*>("saveBuildDialog");
     QVERIFY(dialog);
     QTRY_VERIFY(dialog->property("visible").toBool());
     QCOMPARE(dialog->property("selectedFile").toUrl(), QUrl::fromLocalFile(home.filePath("ganyu.txt")));
@@ -181,16 +162,16 @@ class ToolsColumnTest : public QObject {
     QFile file(home.filePath("ganyu.txt"));
     QTRY_VERIFY(file.exists());
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray::fromStdString(qm::exportdata(shell_->home().state())));
+    QCOMPARE(file.readAll(), QByteArray::fromStdString(qm::exportdata(app_.shell->home().state())));
   }
 
   void snackBarsShowOneAtATimeUntilDismissed() {
-    qm::SnackBarQueue* queue = qm::SnackBarQueue::of(engine_.get());
+    qm::SnackBarQueue* queue = qm::SnackBarQueue::of(app_.engine.get());
     queue->show("Error: first");
     queue->show("Error: second");
     QTRY_COMPARE(text("snackBarText"), "Error: first");
     QTRY_VERIFY(item("snackBarText")->isVisible());
-    snapshot();
+    apptest::snapshot(app_.window);
 
     click("snackBarDismiss");
     QTRY_COMPARE(text("snackBarText"), "Error: second");
@@ -200,19 +181,19 @@ class ToolsColumnTest : public QObject {
 
  private:
   QQuickItem* item(const char* objectName) const {
-    auto* found = window_->findChild<QQuickItem*>(objectName);
-    if (!found) found = engine_->rootObjects().constFirst()->findChild<QQuickItem*>(objectName);
+    auto* found = app_.window->findChild<QQuickItem*>(objectName);
+    if (!found) found = app_.engine->rootObjects().constFirst()->findChild<QQuickItem*>(objectName);
     if (!found) qFatal("no item %s", objectName);
     return found;
   }
   QString text(const char* objectName) const { return item(objectName)->property("text").toString(); }
   double width(const char* objectName) const { return item(objectName)->width(); }
-  int field(const char* name) const { return shell_->home().fields()->value(name).toInt(); }
+  int field(const char* name) const { return app_.shell->home().fields()->value(name).toInt(); }
 
   void click(const char* objectName) {
     QQuickItem* button = item(objectName);
     const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
-    QTest::mouseClick(window_, Qt::LeftButton, {}, centre.toPoint());
+    QTest::mouseClick(app_.window, Qt::LeftButton, {}, centre.toPoint());
   }
 
   // Presses the slider's handle and drags it to `value`, as a user would.
@@ -226,26 +207,15 @@ class ToolsColumnTest : public QObject {
     const double track = slider->property("availableWidth").toDouble() - handle->width();
     const QPointF start = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2));
     const double dx = ((value - from) / (to - from) - position) * track;
-    QTest::mousePress(window_, Qt::LeftButton, {}, start.toPoint());
+    QTest::mousePress(app_.window, Qt::LeftButton, {}, start.toPoint());
     for (int step = 1; step <= 10; ++step)
-      QTest::mouseMove(window_, (start + QPointF(dx * step / 10, 0)).toPoint());
-    QTest::mouseRelease(window_, Qt::LeftButton, {}, (start + QPointF(dx, 0)).toPoint());
-  }
-
-  // QM_SNAPSHOT_DIR=<folder> keeps a picture of the window, for a look under a real
-  // display server (the offscreen renderer leaves out Material backgrounds).
-  void snapshot() const {
-    const QString dir = qEnvironmentVariable("QM_SNAPSHOT_DIR");
-    if (dir.isEmpty()) return;
-    QTest::qWait(500);
-    QVERIFY(window_->grabWindow().save(dir + "/" + QTest::currentTestFunction() + ".png"));
+      QTest::mouseMove(app_.window, (start + QPointF(dx * step / 10, 0)).toPoint());
+    QTest::mouseRelease(app_.window, Qt::LeftButton, {}, (start + QPointF(dx, 0)).toPoint());
   }
 
   QTemporaryDir dir_;
-  std::unique_ptr<qm::AppShell> shell_;
-  std::unique_ptr<QQmlApplicationEngine> engine_;  // goes before the shell it uses
-  QQuickWindow* window_ = nullptr;
-  QtMessageHandler previousHandler_ = nullptr;
+  apptest::RunningApp app_;
+  apptest::LogCapture log_;
 };
 
 QTEST_MAIN(ToolsColumnTest)

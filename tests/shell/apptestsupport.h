@@ -1,0 +1,88 @@
+#pragma once
+// What the shell's Qt tests share: a capture of everything logged, so a test can fail on
+// any warning; a name per test function and data row for its files; the real shell with a
+// page loaded; and pictures of the window on request.
+
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "shell/appshell.h"
+
+namespace apptest {
+
+// Takes over the message handler between start() and stop(): every message is kept, and
+// the warnings (anything above info) again on their own.
+class LogCapture {
+ public:
+  void start() {
+    messages.clear();
+    warnings.clear();
+    current_ = this;
+    previous_ = qInstallMessageHandler(record);
+  }
+  void stop() {
+    qInstallMessageHandler(previous_);
+    current_ = nullptr;
+  }
+
+  QStringList messages;
+  QStringList warnings;
+
+ private:
+  static void record(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    current_->messages << text;
+    if (type != QtDebugMsg && type != QtInfoMsg) current_->warnings << text;
+  }
+
+  inline static LogCapture* current_ = nullptr;
+  QtMessageHandler previous_ = nullptr;
+};
+
+// The running test function, with its data row's tag where it has one.
+inline QString testName() {
+  const QString function = QTest::currentTestFunction();
+  const char* tag = QTest::currentDataTag();
+  return tag ? QString("%1-%2").arg(function, tag) : function;
+}
+
+// A preferences file of its own for the running test and row, so none sees another's choices.
+inline QString preferencesFile(const QTemporaryDir& dir) {
+  return dir.filePath(testName() + ".ini");
+}
+
+struct RunningApp {
+  std::unique_ptr<qm::AppShell> shell;
+  std::unique_ptr<QQmlApplicationEngine> engine;  // goes before the shell it uses
+  QQuickWindow* window = nullptr;                 // null when the page did not load
+
+  // The shell on these preferences, as on an English device, with Main.qml loaded into a
+  // fresh engine; or, with pageText, that page instead.
+  void start(std::unique_ptr<qm::Preferences> preferences, const qm::DeploymentSettings& settings,
+             const QByteArray& pageText = {}, const QUrl& pageUrl = {}) {
+    engine.reset();  // an earlier page goes before the shell it used
+    shell = std::make_unique<qm::AppShell>(std::move(preferences), settings, QLocale(QLocale::English));
+    engine = std::make_unique<QQmlApplicationEngine>();
+    shell->attach(*engine);
+    if (pageText.isEmpty())
+      engine->load(qm::AppShell::kMainQml);
+    else
+      engine->loadData(pageText, pageUrl);
+    window = engine->rootObjects().isEmpty()
+                 ? nullptr
+                 : qobject_cast<QQuickWindow*>(engine->rootObjects().constFirst());
+  }
+};
+
+// QM_SNAPSHOT_DIR=<folder> keeps a picture of the window per test and row, for looking at
+// it under a real display server (the offscreen renderer leaves out Material backgrounds).
+inline void snapshot(QQuickWindow* window) {
+  const QString dir = qEnvironmentVariable("QM_SNAPSHOT_DIR");
+  if (dir.isEmpty()) return;
+  QTest::qWait(500);
+  QVERIFY(window->grabWindow().save(dir + "/" + testName() + ".png"));
+}
+
+}  // namespace apptest
