@@ -30,20 +30,25 @@ std::size_t utf8Length(std::string_view text, std::size_t i) {
   return n;
 }
 
+// Copies the character at text[i], U+FFFD in place of a byte that starts no well-formed
+// sequence; returns how many bytes of text it took.
+std::size_t copyCharacter(std::string& out, std::string_view text, std::size_t i) {
+  const std::size_t n = static_cast<unsigned char>(text[i]) < 0x80 ? 1 : utf8Length(text, i);
+  if (n == 0) {
+    out += "\xEF\xBF\xBD";
+    return 1;
+  }
+  out.append(text.substr(i, n));
+  return n;
+}
+
 void appendEscaped(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::size_t i = 0;
   while (i < text.size()) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) {
-      const std::size_t n = utf8Length(text, i);
-      if (n == 0) {
-        out += "\xEF\xBF\xBD";
-        ++i;
-      } else {
-        out.append(text.substr(i, n));
-        i += n;
-      }
+      i += copyCharacter(out, text, i);
       continue;
     }
     switch (c) {
@@ -112,17 +117,7 @@ std::string readableText(std::string_view text, std::size_t limit) {
   const bool cut = text.size() > limit;
   if (cut) text = text.substr(0, cutPoint(text, limit));
   std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    const std::size_t n = c < 0x80 ? 1 : utf8Length(text, i);
-    if (n == 0) {
-      out += "\xEF\xBF\xBD";
-      ++i;
-    } else {
-      out.append(text.substr(i, n));
-      i += n;
-    }
-  }
+  for (std::size_t i = 0; i < text.size();) i += copyCharacter(out, text, i);
   if (cut) out += "...";
   return out;
 }
