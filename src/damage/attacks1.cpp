@@ -14,11 +14,6 @@
 namespace qm::steps {
 namespace {
 
-template <std::size_t N>
-void computeRows(MyHomePageState& s, const Hit (&rows)[N]) {
-  for (const Hit& row : rows) computeHit(s, row);
-}
-
 // Ayaka's infusion: her normal, charged and plunging attacks also exist as cryo hits,
 // beside the generic physical ones and with the same talent percentages.
 void ayaka(MyHomePageState& s) {

@@ -2,7 +2,6 @@
 // while its character is current; the other characters' fields keep their last values,
 // so a toggle of one character can never move another one's numbers.
 
-#include <cstddef>
 #include <string>
 
 #include "damage/hit.h"
@@ -12,11 +11,6 @@ namespace qm::steps {
 namespace {
 
 using enum Element;
-
-template <std::size_t N>
-void computeRows(MyHomePageState& s, const Hit (&rows)[N]) {
-  for (const Hit& row : rows) computeHit(s, row);
-}
 
 void eula(MyHomePageState& s) {
   const Real atk = s.allatk;

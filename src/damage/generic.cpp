@@ -77,7 +77,7 @@ void genericAttacks(MyHomePageState& s) {
       {.out = QM_HIT(hit6),                  .percent = s.hit6dmgpercent,                  .stat = atk, .bonus = normal,  .flats = kNormalFlats};
   // clang-format on
 
-  for (const Hit& hit : hits) computeHit(s, hit);
+  computeRows(s, hits);
   if (hasSixthHit(s)) computeHit(s, hit6);
 }
 
@@ -142,7 +142,7 @@ void weaponExtraHits(MyHomePageState& s) {
       {.out = QM_HIT(blackwing),       .percent = 15.0 * r + 25.0, .stat = atk, .bonus = bonus},
   };
   // clang-format on
-  for (const Hit& hit : always) computeHit(s, hit);
+  computeRows(s, always);
 
   const std::string_view weapon = s.weapon;
   if (weapon == "skywardpride") {

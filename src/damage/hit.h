@@ -3,6 +3,8 @@
 // and scaling stat, its element, its bonus sum, its flat additions, its crit rule and
 // its defence ignore. computeHit turns a row into the attack's HitDamage.
 
+#include <span>
+
 #include "state/state.h"
 
 namespace qm {
@@ -58,5 +60,10 @@ Real resistanceOf(const MyHomePageState& s, Element e);
 Real flatAddition(const MyHomePageState& s, unsigned flats);
 
 void computeHit(MyHomePageState& s, const Hit& hit);
+
+// computeHit for each row of a table, in order.
+inline void computeRows(MyHomePageState& s, std::span<const Hit> rows) {
+  for (const Hit& row : rows) computeHit(s, row);
+}
 
 }  // namespace qm
