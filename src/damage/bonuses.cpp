@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "damage/bonusterms.h"
+#include "damage/lookups.h"
 #include "damage/rules.h"
 #include "damage/steps.h"
 
@@ -47,11 +48,6 @@ constexpr ElementParts kElementParts[] = {
 // clang-format on
 #undef QM_ELEMENT
 
-Real mainStat(const RealLevelsByInt* table, Int star, Int level) {
-  const RealByInt* byLevel = table->find(star);
-  return byLevel ? byLevel->get(level) : 0.0;
-}
-
 void elementParts(S& s) {
   const Real physicalGoblet = mainStat(s.gobletphysicalmap, s.gstar, s.glv);
   const Real elementGoblet = mainStat(s.gobletelementmap, s.gstar, s.glv);
@@ -65,8 +61,7 @@ void elementParts(S& s) {
     s.*e.gobletValue = e.gobletCode == 5 ? physicalGoblet : elementGoblet;
     s.*e.gobletPart = s.artifact4mainstatcat == e.gobletCode ? s.*e.gobletValue : 0.0;
   }
-  const RealByInt* geo = s.levelGeoDMGpercentmap->find(s.currentcharacter);
-  s.levelGeoDMGpercent = geo ? geo->get(s.level) : 0.0;
+  s.levelGeoDMGpercent = characterValue(s.levelGeoDMGpercentmap, s, 0.0);
 }
 
 // The bloom arrow counts min(amosflighttime + 3, 5) stacks of the amos2On term instead of

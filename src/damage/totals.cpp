@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "damage/bonusterms.h"
+#include "damage/lookups.h"
 #include "damage/steps.h"
 
 namespace qm::steps {
@@ -15,20 +16,6 @@ using S = MyHomePageState;
 Real talentValue(const TalentTable* table, std::string_view label, Int level) {
   const TalentRow* row = table->findBy(label);
   return row ? row->get(level).value : 0.0;
-}
-
-// A main-stat table at a piece's star and level; 0 for a star or level that is no key.
-template <class V>
-V mainStat(const KeyMap<Int, KeyMap<Int, V>>* table, Int star, Int level) {
-  const KeyMap<Int, V>* byLevel = table->find(star);
-  return byLevel ? byLevel->get(level) : V{};
-}
-
-// The character's value at its level, or the fallback for a character the table lacks.
-template <class V>
-V characterValue(const KeyMap<std::string, KeyMap<Int, V>>* table, const S& s, V fallback) {
-  const KeyMap<Int, V>* byLevel = table->find(s.currentcharacter);
-  return byLevel ? byLevel->get(s.level) : fallback;
 }
 
 // What a percentage sub-stat or main stat adds, as a flat amount of the base.
