@@ -19,6 +19,7 @@
 #include "state/registry.h"
 #include "state/sets.h"
 #include "state/weapons.h"
+#include "stems.h"
 
 namespace qm {
 namespace {
@@ -26,15 +27,6 @@ namespace {
 void expectRel(Real actual, Real expected) {
   EXPECT_NEAR(actual, expected, 1e-9 * std::abs(expected)) << "expected " << expected;
 }
-
-struct Stem {
-  const char* name;
-  HitOutputs out;
-};
-#define STEM(stem)      \
-  Stem {                \
-#stem, QM_HIT(stem) \
-  }
 
 // ---------------------------------------------------------------------------------
 // The block on its own.

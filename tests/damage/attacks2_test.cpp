@@ -11,6 +11,7 @@
 
 #include "damage/hit.h"
 #include "damage/steps.h"
+#include "stems.h"
 
 namespace qm {
 namespace {
@@ -27,65 +28,52 @@ constexpr Real kD = 0.5;
 // The same with 60 % of the DEF ignored: D = 190 / (190 x 0.4 + 190).
 constexpr Real kDIgnored = 190.0 / (190.0 * 0.4 + 190.0);
 
-struct Row {
-  std::string stem;
-  HitOutputs out;
-};
-
-const std::vector<Row>& rowsOf(const std::string& character) {
-  static const std::vector<Row> eula = {
-      {"icetidevortexpress", QM_HIT(icetidevortexpress)},
-      {"icetidevortexhold", QM_HIT(icetidevortexhold)},
-      {"icewhirlbrand", QM_HIT(icewhirlbrand)},
-      {"roilingrime", QM_HIT(roilingrime)},
-      {"glacialillumination", QM_HIT(glacialillumination)},
-      {"lightfallsword", QM_HIT(lightfallsword)},
+const std::vector<Stem>& rowsOf(const std::string& character) {
+  static const std::vector<Stem> eula = {
+      STEM(icetidevortexpress), STEM(icetidevortexhold),   STEM(icewhirlbrand),
+      STEM(roilingrime),        STEM(glacialillumination), STEM(lightfallsword),
   };
-  static const std::vector<Row> itto = {
-      {"ittohit1", QM_HIT(ittohit1)},
-      {"ittohit2", QM_HIT(ittohit2)},
-      {"ittohit3", QM_HIT(ittohit3)},
-      {"ittohit4", QM_HIT(ittohit4)},
-      {"ittoplunge", QM_HIT(ittoplunge)},
-      {"ittolplunge", QM_HIT(ittolplunge)},
-      {"ittohplunge", QM_HIT(ittohplunge)},
-      {"aratakikesagiricomboslash", QM_HIT(aratakikesagiricomboslash)},
-      {"aratakikesagirifinalslash", QM_HIT(aratakikesagirifinalslash)},
-      {"saichimonjislash", QM_HIT(saichimonjislash)},
-      {"masatsuzetsugiakaushiburst", QM_HIT(masatsuzetsugiakaushiburst)},
+  static const std::vector<Stem> itto = {
+      STEM(ittohit1),
+      STEM(ittohit2),
+      STEM(ittohit3),
+      STEM(ittohit4),
+      STEM(ittoplunge),
+      STEM(ittolplunge),
+      STEM(ittohplunge),
+      STEM(aratakikesagiricomboslash),
+      STEM(aratakikesagirifinalslash),
+      STEM(saichimonjislash),
+      STEM(masatsuzetsugiakaushiburst),
   };
-  static const std::vector<Row> xiao = {
-      {"xiaohit1", QM_HIT(xiaohit1)},
-      {"xiaohit2", QM_HIT(xiaohit2)},
-      {"xiaohit3", QM_HIT(xiaohit3)},
-      {"xiaohit4", QM_HIT(xiaohit4)},
-      {"xiaohit5", QM_HIT(xiaohit5)},
-      {"xiaohit6", QM_HIT(xiaohit6)},
-      {"xiaochargedatk", QM_HIT(xiaochargedatk)},
-      {"xiaoplunge", QM_HIT(xiaoplunge)},
-      {"xiaolplunge", QM_HIT(xiaolplunge)},
-      {"xiaohplunge", QM_HIT(xiaohplunge)},
-      {"lemniscaticwindcycling", QM_HIT(lemniscaticwindcycling)},
+  static const std::vector<Stem> xiao = {
+      STEM(xiaohit1),
+      STEM(xiaohit2),
+      STEM(xiaohit3),
+      STEM(xiaohit4),
+      STEM(xiaohit5),
+      STEM(xiaohit6),
+      STEM(xiaochargedatk),
+      STEM(xiaoplunge),
+      STEM(xiaolplunge),
+      STEM(xiaohplunge),
+      STEM(lemniscaticwindcycling),
   };
-  static const std::vector<Row> zhongli = {
-      {"stonestelepress", QM_HIT(stonestelepress)},
-      {"stonestelehold", QM_HIT(stonestelehold)},
-      {"resonance", QM_HIT(resonance)},
-      {"planetbefall", QM_HIT(planetbefall)},
+  static const std::vector<Stem> zhongli = {
+      STEM(stonestelepress),
+      STEM(stonestelehold),
+      STEM(resonance),
+      STEM(planetbefall),
   };
-  static const std::vector<Row> yae = {
-      {"yaehit1", QM_HIT(yaehit1)},           {"yaehit2", QM_HIT(yaehit2)},
-      {"yaehit3", QM_HIT(yaehit3)},           {"yaechargedatk", QM_HIT(yaechargedatk)},
-      {"yaeplunge", QM_HIT(yaeplunge)},       {"yaelplunge", QM_HIT(yaelplunge)},
-      {"yaehplunge", QM_HIT(yaehplunge)},     {"sesshousakura", QM_HIT(sesshousakura)},
-      {"tenkokenshin", QM_HIT(tenkokenshin)}, {"tenkothunderbolt", QM_HIT(tenkothunderbolt)},
+  static const std::vector<Stem> yae = {
+      STEM(yaehit1),    STEM(yaehit2),    STEM(yaehit3),       STEM(yaechargedatk), STEM(yaeplunge),
+      STEM(yaelplunge), STEM(yaehplunge), STEM(sesshousakura), STEM(tenkokenshin),  STEM(tenkothunderbolt),
   };
-  static const std::vector<Row> ayato = {
-      {"shunsuikenhit1", QM_HIT(shunsuikenhit1)}, {"shunsuikenhit2", QM_HIT(shunsuikenhit2)},
-      {"shunsuikenhit3", QM_HIT(shunsuikenhit3)}, {"shunsuikenextra", QM_HIT(shunsuikenextra)},
-      {"waterillusion", QM_HIT(waterillusion)},   {"bloomwaterblade", QM_HIT(bloomwaterblade)},
+  static const std::vector<Stem> ayato = {
+      STEM(shunsuikenhit1),  STEM(shunsuikenhit2), STEM(shunsuikenhit3),
+      STEM(shunsuikenextra), STEM(waterillusion),  STEM(bloomwaterblade),
   };
-  static const std::vector<Row> none;
+  static const std::vector<Stem> none;
   if (character == "eula") return eula;
   if (character == "itto") return itto;
   if (character == "xiao") return xiao;
@@ -176,9 +164,9 @@ void expectHit(const MyHomePageState& s, HitOutputs out, Real nc, const std::str
 std::set<std::string> changedStems(const MyHomePageState& a, const MyHomePageState& b,
                                    const std::string& character) {
   std::set<std::string> changed;
-  for (const Row& row : rowsOf(character))
+  for (const Stem& row : rowsOf(character))
     if (a.*row.out.nc != b.*row.out.nc || a.*row.out.c != b.*row.out.c || a.*row.out.exp != b.*row.out.exp)
-      changed.insert(row.stem);
+      changed.insert(row.name);
   return changed;
 }
 
@@ -252,11 +240,11 @@ TEST(CharacterAttacksIITest, EveryRowTakesItsElementAndBonusSum) {
     MyHomePageState s = handMade(character);
     s.allHP = 0;  // zhongli's HP additions are the flat-additions test's
     steps::characterAttacksII(s);
-    for (const Row& row : rowsOf(character)) {
+    for (const Stem& row : rowsOf(character)) {
       const auto it =
-          std::find_if(cases.begin(), cases.end(), [&](const Case& c) { return c.stem == row.stem; });
-      ASSERT_NE(it, cases.end()) << row.stem;
-      expectHit(s, row.out, kAtk * it->percent / 100 * (1 + it->bonus / 100) * kD * it->r, row.stem);
+          std::find_if(cases.begin(), cases.end(), [&](const Case& c) { return c.stem == row.name; });
+      ASSERT_NE(it, cases.end()) << row.name;
+      expectHit(s, row.out, kAtk * it->percent / 100 * (1 + it->bonus / 100) * kD * it->r, row.name);
       ++checked;
     }
   }
@@ -358,13 +346,13 @@ TEST(CharacterAttacksIITest, EveryRowTakesExactlyItsFlatAdditions) {
     s.namisendmgbonuspercent = 1.2;
     s.namisenstack = 4;
     steps::characterAttacksII(s);
-    for (const Row& row : rowsOf(character)) {
+    for (const Stem& row : rowsOf(character)) {
       const auto it =
-          std::find_if(cases.begin(), cases.end(), [&](const Case& c) { return c.stem == row.stem; });
-      ASSERT_NE(it, cases.end()) << row.stem;
-      EXPECT_NEAR(s.*row.out.nc, it->flat * kD, 1e-9 * it->flat) << row.stem;
+          std::find_if(cases.begin(), cases.end(), [&](const Case& c) { return c.stem == row.name; });
+      ASSERT_NE(it, cases.end()) << row.name;
+      EXPECT_NEAR(s.*row.out.nc, it->flat * kD, 1e-9 * it->flat) << row.name;
       EXPECT_NEAR(s.*row.out.c, (it->flat + (it->echo ? echo : 0)) * kD, 1e-9 * (it->flat + echo))
-          << row.stem;
+          << row.name;
       ++checked;
     }
   }
@@ -385,13 +373,13 @@ TEST(CharacterAttacksIITest, OnlyTheCurrentCharactersBlockRuns) {
   for (const std::string& current : {std::string("ganyu"), std::string("eula"), std::string("ayato")}) {
     MyHomePageState s = handMade(current);
     for (const std::string& character : kCharacters)
-      for (const Row& row : rowsOf(character)) s.*row.out.nc = s.*row.out.c = s.*row.out.exp = -7;
+      for (const Stem& row : rowsOf(character)) s.*row.out.nc = s.*row.out.c = s.*row.out.exp = -7;
     s.jadeshieldabsorption = -7;
     steps::characterAttacksII(s);
     for (const std::string& character : kCharacters) {
-      for (const Row& row : rowsOf(character)) {
+      for (const Stem& row : rowsOf(character)) {
         const bool untouched = s.*row.out.nc == -7 && s.*row.out.c == -7 && s.*row.out.exp == -7;
-        EXPECT_EQ(untouched, character != current) << current << " current, " << row.stem;
+        EXPECT_EQ(untouched, character != current) << current << " current, " << row.name;
       }
     }
     EXPECT_EQ(s.jadeshieldabsorption, -7) << current;
@@ -420,8 +408,8 @@ TEST(CharacterAttacksIITest, ExpectedValuesUseAllCritRateAlone) {
     s.allCR = 95;
     s.burstCR = 10;
     steps::characterAttacksII(s);
-    for (const Row& row : rowsOf(character))
-      expectNear(s.*row.out.exp, s.*row.out.nc * (1 + kCD / 100 * 95 / 100), row.stem);
+    for (const Stem& row : rowsOf(character))
+      expectNear(s.*row.out.exp, s.*row.out.nc * (1 + kCD / 100 * 95 / 100), row.name);
   }
 }
 
@@ -489,7 +477,7 @@ TEST(CharacterAttacksIITest, IttoToggles) {
     EXPECT_EQ(changedStems(plain, s, "itto"),
               (std::set<std::string>{"aratakikesagiricomboslash", "aratakikesagirifinalslash",
                                      "saichimonjislash"}));
-    for (const Row& row : rowsOf("itto")) EXPECT_EQ(s.*row.out.nc, plain.*row.out.nc) << row.stem;
+    for (const Stem& row : rowsOf("itto")) EXPECT_EQ(s.*row.out.nc, plain.*row.out.nc) << row.name;
     expectHit(s, QM_HIT(aratakikesagirifinalslash), 2000 * 1.66 * 0.5 * 0.9, "c6 slash", 220);
   }
 }
