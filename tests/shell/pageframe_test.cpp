@@ -181,6 +181,7 @@ class PageFrameTest : public QObject {
     app.openDrawer();
     QCOMPARE(app.text("officialSiteTileSubtitle"), "New version 1.3 is available,please update");
     QCOMPARE(app.item("officialSiteTileSubtitle")->property("color").value<QColor>(), QColor("#F44336"));
+    QCOMPARE(app.item("officialSiteTileSubtitle")->property("font").value<QFont>().pixelSize(), 12);
   }
 
   void layoutFollowsTheWindow_data() {

@@ -60,7 +60,7 @@ ItemDelegate {
                 Layout.fillWidth: true
                 visible: tile.subtitle !== ""
                 text: tile.subtitle
-                font.pixelSize: 14
+                font.pixelSize: 12
                 color: tile.subtitleColor
                 wrapMode: Text.Wrap
             }
