@@ -25,6 +25,7 @@ ApplicationWindow {
         width: parent.width
 
         ToolsColumn {
+            objectName: "tools"
             width: parent.width
         }
         DamageBarWithCrit {
@@ -117,6 +118,34 @@ class ToolsColumnTest : public QObject {
     QTRY_COMPARE(width("critBar"), 200.0);
     QCOMPARE(item("dmgScaleSlider")->property("value").toInt(), 5);
     QCOMPARE(width("hpSegment"), 100.0);
+  }
+
+  // The controls keep to the right edge of the box, also when they wrap: the widest line
+  // ends at the edge and the others start where it starts.
+  void controlsSitAtTheRightEdge_data() {
+    QTest::addColumn<double>("boxWidth");
+    QTest::newRow("one line") << 1200.0;
+    QTest::newRow("two lines") << 700.0;
+    QTest::newRow("four lines") << 400.0;
+  }
+
+  void controlsSitAtTheRightEdge() {
+    QFETCH(double, boxWidth);
+    QQuickItem* tools = item("tools");
+    tools->setWidth(boxWidth);
+    QSignalSpy frames(app_.window, &QQuickWindow::frameSwapped);
+    app_.window->update();
+    QVERIFY(frames.wait());
+    double left = boxWidth;
+    double right = 0.0;
+    for (const char* name : {"importDataButton", "exportDataButton", "pasteBuildButton", "statScaleSlider",
+                             "dmgScaleSlider"}) {
+      const QRectF box = item(name)->mapRectToItem(tools, QRectF(QPointF(), item(name)->size()));
+      left = std::min(left, box.left());
+      right = std::max(right, box.right());
+    }
+    QCOMPARE(right, boxWidth);
+    QVERIFY2(left > 0.0, qPrintable(QString::number(left)));
   }
 
   // "Stat scale" moves the stat segments, not the percentage ones.

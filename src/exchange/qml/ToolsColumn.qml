@@ -21,50 +21,56 @@ Rectangle {
         width: parent.width
         topPadding: 8
 
-        Flow {
-            id: controls
-
-            // As wide as its controls on one line, no wider than the box, at its right edge.
-            readonly property real oneLine: {
-                let total = 0;
-                for (let i = 0; i < children.length; ++i)
-                    total += children[i].implicitWidth + (i > 0 ? spacing : 0);
-                return total;
-            }
-
+        // The controls wrap at the box's width. Their block is as wide as its widest line
+        // and sits at the right edge; every line starts at the block's left.
+        Item {
             anchors.right: parent.right
-            width: Math.min(oneLine, column.width)
-            spacing: 8
+            width: controls.childrenRect.width
+            height: controls.height
 
-            ToolsButton {
-                objectName: "importDataButton"
-                text: qsTr("Import Data")
-                iconName: "upload"
-                onClicked: BuildTools.onimportdata()
-            }
-            ToolsButton {
-                objectName: "exportDataButton"
-                text: qsTr("Export Data")
-                iconName: "download"
-                onClicked: BuildTools.onexportdata()
-            }
-            ToolsButton {
-                objectName: "pasteBuildButton"
-                text: qsTr("Paste Build")
-                iconName: "paste"
-                onClicked: BuildTools.onpastebuild()
-            }
-            ScaleSlider {
-                objectName: "statScaleSlider"
-                caption: qsTr("Stat scale")
-                value: HomePage.fields.statscale
-                onMoved: value => HomePage.onstatscaleslider(value)
-            }
-            ScaleSlider {
-                objectName: "dmgScaleSlider"
-                caption: qsTr("Dmg scale")
-                value: HomePage.fields.dmgscale
-                onMoved: value => HomePage.ondmgscaleslider(value)
+            Flow {
+                id: controls
+
+                readonly property real oneLine: {
+                    let total = 0;
+                    for (let i = 0; i < children.length; ++i)
+                        total += children[i].implicitWidth + (i > 0 ? spacing : 0);
+                    return total;
+                }
+
+                width: Math.min(oneLine, column.width)
+                spacing: 8
+
+                ToolsButton {
+                    objectName: "importDataButton"
+                    text: qsTr("Import Data")
+                    iconName: "upload"
+                    onClicked: BuildTools.onimportdata()
+                }
+                ToolsButton {
+                    objectName: "exportDataButton"
+                    text: qsTr("Export Data")
+                    iconName: "download"
+                    onClicked: BuildTools.onexportdata()
+                }
+                ToolsButton {
+                    objectName: "pasteBuildButton"
+                    text: qsTr("Paste Build")
+                    iconName: "paste"
+                    onClicked: BuildTools.onpastebuild()
+                }
+                ScaleSlider {
+                    objectName: "statScaleSlider"
+                    caption: qsTr("Stat scale")
+                    value: HomePage.fields.statscale
+                    onMoved: value => HomePage.onstatscaleslider(value)
+                }
+                ScaleSlider {
+                    objectName: "dmgScaleSlider"
+                    caption: qsTr("Dmg scale")
+                    value: HomePage.fields.dmgscale
+                    onMoved: value => HomePage.ondmgscaleslider(value)
+                }
             }
         }
 
