@@ -12,6 +12,8 @@
 #include <iterator>
 #include <utility>
 
+#include "damage/lookups.h"
+
 namespace qm {
 namespace {
 
@@ -49,11 +51,6 @@ bool currentElementIs(const S& s, std::string_view element) {
 bool meleeWeaponType(const S& s) {
   const CharacterRecord* c = current(s);
   return c && c->wtype != "bow" && c->wtype != "catalyst";
-}
-
-Real talentValue(const TalentTable* table, std::string_view label, Int level) {
-  const TalentRow* row = table->findBy(label);
-  return row ? row->get(level).value : 0.0;
 }
 
 Real thundersealAmount(const S& s) {
@@ -120,7 +117,7 @@ Real raidenSupportAmount(const S& s) {
   return static_cast<Real>(c ? c->energy : 0) * s.raideneburstbonusmap->get(s.raidenelv);
 }
 Real paramitaPercent(const S& s) {
-  return talentValue(s.hutaotalents, "paramita atk increase", s.eskilllv);
+  return steps::talentValue(s.hutaotalents, "paramita atk increase", s.eskilllv);
 }
 Real royalDescentPercent(const S& s) {
   return s.royaldescentbeholdittotheevildef2atkpercent;

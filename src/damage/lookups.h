@@ -1,8 +1,9 @@
 #pragma once
-// Lookups in the level tables that several steps read: a key a table lacks gives 0 (or
-// the fallback named), never an entry.
+// Lookups in the level and talent tables that several steps read: a key a table lacks
+// gives 0 (or the fallback named), never an entry.
 
 #include <string>
+#include <string_view>
 
 #include "state/state.h"
 
@@ -20,6 +21,13 @@ template <class V>
 V characterValue(const KeyMap<std::string, KeyMap<Int, V>>* table, const MyHomePageState& s, V fallback) {
   const KeyMap<Int, V>* byLevel = table->find(s.currentcharacter);
   return byLevel ? byLevel->get(s.level) : fallback;
+}
+
+// A talent row's value at a level, found by the row's label; 0 for a label or a level the
+// table lacks.
+inline Real talentValue(const TalentTable* table, std::string_view label, Int level) {
+  const TalentRow* row = table->findBy(label);
+  return row ? row->get(level).value : 0.0;
 }
 
 }  // namespace qm::steps

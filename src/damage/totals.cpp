@@ -2,8 +2,6 @@
 // stat totals. Each total is its base plus the sum of its rows (bonusterms.cpp); this
 // file stores the base and the pieces' shares that those rows read.
 
-#include <string_view>
-
 #include "damage/bonusterms.h"
 #include "damage/lookups.h"
 #include "damage/steps.h"
@@ -12,11 +10,6 @@ namespace qm::steps {
 namespace {
 
 using S = MyHomePageState;
-
-Real talentValue(const TalentTable* table, std::string_view label, Int level) {
-  const TalentRow* row = table->findBy(label);
-  return row ? row->get(level).value : 0.0;
-}
 
 // What a percentage sub-stat or main stat adds, as a flat amount of the base.
 Real share(bool on, Int base, Real percent) {
