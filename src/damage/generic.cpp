@@ -25,29 +25,8 @@ constexpr unsigned kPlungeFlats = kZhongli;
 // The sixth normal hit exists only where the current character's table has the row; for
 // everyone else its results stay at the 0 the pass cleared them to.
 bool hasSixthHit(const S& s) {
-  struct Owner {
-    std::string_view character;
-    const TalentTable* S::*table;
-  };
-  static constexpr std::array<Owner, 11> kOwners = {{
-      {"yoimiya", &S::yoimiyatalents},
-      {"ganyu", &S::ganyutalents},
-      {"ayaka", &S::ayakatalents},
-      {"raiden", &S::raidentalents},
-      {"hutao", &S::hutaotalents},
-      {"eula", &S::eulatalents},
-      {"itto", &S::ittotalents},
-      {"xiao", &S::xiaotalents},
-      {"zhongli", &S::zhonglitalents},
-      {"yae", &S::yaetalents},
-      {"ayato", &S::ayatotalents},
-  }};
-  for (const Owner& o : kOwners) {
-    if (s.currentcharacter != o.character) continue;
-    const TalentTable* table = s.*o.table;
-    return table && table->findBy(std::string_view("6hitDMG"));
-  }
-  return false;
+  const TalentTable* table = currentTalents(s);
+  return table && table->findBy(std::string_view("6hitDMG"));
 }
 
 }  // namespace

@@ -19,4 +19,8 @@ void characterAttacksII(MyHomePageState& s);  // eula, itto, xiao, zhongli, yae,
 void comboTotals(MyHomePageState& s);         // natkall from the generic hits
 void weaponExtraHits(MyHomePageState& s);     // echoing ballad and the weapon extra hits
 
+// The talent table the state holds for the current character; null for a character
+// without one.
+const TalentTable* currentTalents(const MyHomePageState& s);
+
 }  // namespace qm::steps

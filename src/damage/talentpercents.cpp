@@ -224,6 +224,12 @@ void readBlock(S& s, std::size_t b) {
 
 }  // namespace
 
+const TalentTable* currentTalents(const MyHomePageState& s) {
+  for (const Block& block : kBlocks)
+    if (s.currentcharacter == block.character) return s.*block.table;
+  return nullptr;
+}
+
 void talentPercents(MyHomePageState& s) {
   for (std::size_t b = 0; b < kBlocks.size(); ++b) {
     if (s.currentcharacter == kBlocks[b].character) {
