@@ -2,8 +2,11 @@
 
 #include <QDebug>
 #include <QMetaObject>
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <span>
 #include <utility>
 
 #include "damage/pass.h"
@@ -39,6 +42,16 @@ bool changed(const MyHomePageState& a, const MyHomePageState& b, const FieldInfo
     case FieldKind::Table: break;
   }
   return false;
+}
+
+// The fields' names as QML keys, made once instead of on every publish.
+const QStringList& fieldKeys() {
+  static const QStringList keys = [] {
+    QStringList out;
+    for (const FieldInfo& f : allFields()) out << QString::fromLatin1(f.name);
+    return out;
+  }();
+  return keys;
 }
 
 }  // namespace
@@ -159,10 +172,13 @@ void HomePage::rebuildNow() {
 }
 
 void HomePage::publish(bool all) {
+  const std::span<const FieldInfo> fields = allFields();
+  const QStringList& keys = fieldKeys();
   QVariantHash batch;
-  for (const FieldInfo& f : allFields()) {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const FieldInfo& f = fields[i];
     if (f.kind == FieldKind::Table) continue;
-    if (all || changed(state_, published_, f)) batch.insert(QString::fromLatin1(f.name), valueOf(state_, f));
+    if (all || changed(state_, published_, f)) batch.insert(keys[i], valueOf(state_, f));
   }
   if (!all) published_ = state_;
   if (!batch.isEmpty()) fields_.insert(batch);
