@@ -71,8 +71,8 @@ TEST(BuildReader, RefusedRecordsChangeNothing) {
       // The last member fails: every member before it is refused with it.
       {"last member wrong", withMember(base, "manualresdebuff", "1.5"),
        R"("manualresdebuff": expected an integer, got 1.5)"},
-      {"unknown character", withMember(base, "character", R"("paimon")"),
-       R"("character": "paimon" is not a character (ganyu, yoimiya, ...)"},
+      {"unknown character", withMember(base, "character", R"("nobody")"),
+       R"("character": "nobody" is not a character (ganyu, yoimiya, ...)"},
       {"not JSON", base.substr(0, base.size() - 1),
        "the build text is not JSON: parse error at line 1, column..."},
       {"JSON array", "[" + base + "]", "the build text must be a JSON object, got an array"},
