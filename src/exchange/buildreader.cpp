@@ -24,9 +24,8 @@ namespace qm {
 namespace {
 
 // A number as written, cut short for a message.
-std::string cut(const std::string& written) {
-  constexpr std::size_t kLimit = 40;
-  return written.size() <= kLimit ? written : written.substr(0, kLimit) + "...";
+std::string cut(std::string_view written) {
+  return readableText(written, 40);
 }
 
 // The JSON value found for a member, told apart as finely as the checks need: 80, 80.0
