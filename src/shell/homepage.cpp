@@ -20,26 +20,38 @@ namespace qm {
 namespace {
 
 // Bit-for-bit, so a NaN that stays NaN is not published again on every rebuild.
-bool sameReal(Real a, Real b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameReal(Real a, Real b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 QVariant valueOf(const MyHomePageState& s, const FieldInfo& f) {
   switch (f.kind) {
-    case FieldKind::Int: return QVariant::fromValue<qlonglong>(s.*f.intField);
-    case FieldKind::Real: return s.*f.realField;
-    case FieldKind::Bool: return s.*f.boolField;
-    case FieldKind::Text: return QString::fromStdString(s.*f.textField);
-    case FieldKind::Table: break;
+    case FieldKind::Int:
+      return QVariant::fromValue<qlonglong>(s.*f.intField);
+    case FieldKind::Real:
+      return s.*f.realField;
+    case FieldKind::Bool:
+      return s.*f.boolField;
+    case FieldKind::Text:
+      return QString::fromStdString(s.*f.textField);
+    case FieldKind::Table:
+      break;
   }
   return {};
 }
 
 bool changed(const MyHomePageState& a, const MyHomePageState& b, const FieldInfo& f) {
   switch (f.kind) {
-    case FieldKind::Int: return a.*f.intField != b.*f.intField;
-    case FieldKind::Real: return !sameReal(a.*f.realField, b.*f.realField);
-    case FieldKind::Bool: return a.*f.boolField != b.*f.boolField;
-    case FieldKind::Text: return a.*f.textField != b.*f.textField;
-    case FieldKind::Table: break;
+    case FieldKind::Int:
+      return a.*f.intField != b.*f.intField;
+    case FieldKind::Real:
+      return !sameReal(a.*f.realField, b.*f.realField);
+    case FieldKind::Bool:
+      return a.*f.boolField != b.*f.boolField;
+    case FieldKind::Text:
+      return a.*f.textField != b.*f.textField;
+    case FieldKind::Table:
+      break;
   }
   return false;
 }
