@@ -4,8 +4,8 @@
 
 #include <QSettings>
 #include <QString>
-#include <QVariantMap>
 #include <QVariant>
+#include <QVariantMap>
 
 namespace qm {
 

@@ -13,7 +13,9 @@ void appendJson(std::string& out, Real v) {
   out += formatReal(v);
 }
 
-void appendJson(std::string& out, const std::string& v) { appendJsonString(out, v); }
+void appendJson(std::string& out, const std::string& v) {
+  appendJsonString(out, v);
+}
 
 void appendJson(std::string& out, const CharacterRecord& r) {
   out += "{\"iconimage\":";

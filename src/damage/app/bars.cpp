@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <iterator>
 
-#include "state/numberform.h"
 #include "damage/barwidth.h"
+#include "state/numberform.h"
 
 namespace qm {
 
