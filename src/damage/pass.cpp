@@ -26,8 +26,8 @@ void recalculate(MyHomePageState& s) {
   steps::talentPercents(s);
   steps::reactions(s);
   steps::genericAttacks(s);
-  steps::characterAttacksI(s);
-  steps::characterAttacksII(s);
+  steps::attacksAyakaGanyuYoimiyaRaidenHutao(s);
+  steps::attacksEulaIttoXiaoZhongliYaeAyato(s);
   steps::comboTotals(s);
   steps::weaponExtraHits(s);
 }

@@ -14,8 +14,8 @@ void enemyResistances(MyHomePageState& s);    // resistance per element and its 
 void talentPercents(MyHomePageState& s);      // the current character's talent percentages
 void reactions(MyHomePageState& s);           // reaction bonuses and damage
 void genericAttacks(MyHomePageState& s);      // the physical hits every character has
-void characterAttacksI(MyHomePageState& s);   // ganyu, yoimiya, ayaka, raiden, hutao blocks
-void characterAttacksII(MyHomePageState& s);  // eula, itto, xiao, zhongli, yae, ayato blocks
+void attacksAyakaGanyuYoimiyaRaidenHutao(MyHomePageState& s);   // ganyu, yoimiya, ayaka, raiden, hutao blocks
+void attacksEulaIttoXiaoZhongliYaeAyato(MyHomePageState& s);  // eula, itto, xiao, zhongli, yae, ayato blocks
 void comboTotals(MyHomePageState& s);         // natkall from the generic hits
 void weaponExtraHits(MyHomePageState& s);     // echoing ballad and the weapon extra hits
 

@@ -5,7 +5,7 @@
 #include <QQuickStyle>
 #include <utility>
 
-#include "exchange/app/snackbarqueue.h"
+#include "shell/snackbarqueue.h"
 #include "shell/artworkprovider.h"
 
 namespace qm {

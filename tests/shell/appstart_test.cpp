@@ -4,7 +4,7 @@
 #include <QQuickItem>
 #include <QtTest>
 
-#include "apptestsupport.h"
+#include "support/apptestsupport.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <map>
 #include <utility>
 
-#include "apptestsupport.h"
+#include "support/apptestsupport.h"
 #include "exchange/buildrecord.h"
 #include "shell/homepage.h"
 #include "shell/preferences.h"

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "apptestsupport.h"
+#include "support/apptestsupport.h"
 #include "shell/preferences.h"
 
 class LocalizationTest : public QObject {

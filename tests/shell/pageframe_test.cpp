@@ -8,9 +8,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "apptestsupport.h"
-#include "exchange/app/snackbarqueue.h"
-#include "recordingurlopener.h"
+#include "support/apptestsupport.h"
+#include "shell/snackbarqueue.h"
+#include "support/recordingurlopener.h"
 #include "state/tables.h"
 
 namespace {

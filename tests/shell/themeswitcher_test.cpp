@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "apptestsupport.h"
+#include "support/apptestsupport.h"
 #include "shell/preferences.h"
 #include "shell/themes.h"
 

@@ -5,8 +5,8 @@
 #include <QQuickItem>
 #include <QtTest>
 
-#include "apptestsupport.h"
-#include "exchange/app/snackbarqueue.h"
+#include "support/apptestsupport.h"
+#include "shell/snackbarqueue.h"
 #include "exchange/buildrecord.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "fieldsnapshot.h"
+#include "support/fieldsnapshot.h"
 
 namespace qm {
 namespace {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "fieldsnapshot.h"
+#include "support/fieldsnapshot.h"
 #include "state/tables.h"
 
 namespace qm {

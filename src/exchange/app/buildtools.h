@@ -15,7 +15,7 @@
 #include "exchange/app/clipboard.h"
 #include "exchange/app/dialogfilechooser.h"
 #include "exchange/app/filechooser.h"
-#include "exchange/app/snackbarqueue.h"
+#include "shell/snackbarqueue.h"
 
 class QQmlEngine;
 class QJSEngine;

@@ -123,6 +123,8 @@ Page {
                     Layout.preferredHeight: implicitHeight
                     Layout.alignment: Qt.AlignLeft | Qt.AlignTop
                     fixedHeight: layout.panelheight
+
+                    CharacterPanel {}
                 }
 
                 PageColumn {
@@ -132,6 +134,9 @@ Page {
                     Layout.alignment: Qt.AlignLeft | Qt.AlignTop
                     fixedHeight: layout.wide ? layout.panelheight : -1
                     color: "#E8F5E9"
+
+                    WeaponPanel {}
+                    ArtifactPanel {}
                 }
 
                 PageColumn {
@@ -141,6 +146,10 @@ Page {
                     Layout.alignment: Qt.AlignLeft | Qt.AlignTop
                     fixedHeight: layout.wide ? layout.panelheight : -1
                     color: "#FFFDE7"
+
+                    StatPanels {}
+                    EnemyPanels {}
+                    OptionsPanel {}
                 }
 
                 PageColumn {
@@ -150,6 +159,8 @@ Page {
                     Layout.alignment: Qt.AlignLeft | Qt.AlignTop
                     fixedHeight: layout.wide ? layout.panelheight : -1
                     color: "#FFEBEE"
+
+                    DamagePanels {}
                 }
 
                 ToolsColumn {
@@ -162,6 +173,9 @@ Page {
             }
         }
     }
+
+    // The floating "Panel Analysis" button over the body's lower right corner.
+    PanelAnalysisButton {}
 
     // The banner's row; no banner loads on a desktop, so it stays empty there.
     footer: Item {

@@ -195,7 +195,7 @@ void hutao(MyHomePageState& s) {
 
 }  // namespace
 
-void characterAttacksI(MyHomePageState& s) {
+void attacksAyakaGanyuYoimiyaRaidenHutao(MyHomePageState& s) {
   const std::string& cur = s.currentcharacter;
   if (cur == "ayaka") {
     ayaka(s);

@@ -1,4 +1,4 @@
-#include "exchange/app/snackbarqueue.h"
+#include "shell/snackbarqueue.h"
 
 #include <QQmlEngine>
 

@@ -191,7 +191,7 @@ void ayato(MyHomePageState& s) {
 
 }  // namespace
 
-void characterAttacksII(MyHomePageState& s) {
+void attacksEulaIttoXiaoZhongliYaeAyato(MyHomePageState& s) {
   const std::string& cur = s.currentcharacter;
   if (cur == "eula") eula(s);
   if (cur == "itto") itto(s);

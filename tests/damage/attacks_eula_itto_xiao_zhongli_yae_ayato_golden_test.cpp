@@ -45,7 +45,7 @@ void expectHit(const MyHomePageState& s, HitOutputs out, Real nc, Real cd, Real 
   EXPECT_NEAR(s.*out.exp, nc * (1 + cd / 100 * cr / 100), nc * 1e-9) << what << " exp";
 }
 
-TEST(CharacterAttacksIIGoldenTest, Eula) {
+TEST(AttacksEulaIttoXiaoZhongliYaeAyatoGolden, Eula) {
   MyHomePageState s = build(5, "claymore", 5);  // physical goblet
   s.glacialstack = 10;
   recalculate(s);
@@ -60,7 +60,7 @@ TEST(CharacterAttacksIIGoldenTest, Eula) {
   expectHit(s, QM_HIT(roilingrime), atk * 7.2556 / 2 * 1.583 * kDR, cd, cr, "roilingrime");
 }
 
-TEST(CharacterAttacksIIGoldenTest, Itto) {
+TEST(AttacksEulaIttoXiaoZhongliYaeAyatoGolden, Itto) {
   MyHomePageState s = build(6, "claymore", 11);  // geo goblet
   s.crimsononiOn = true;
   s.ittoc6On = true;
@@ -77,7 +77,7 @@ TEST(CharacterAttacksIIGoldenTest, Itto) {
             "combo slash");
 }
 
-TEST(CharacterAttacksIIGoldenTest, Xiao) {
+TEST(AttacksEulaIttoXiaoZhongliYaeAyatoGolden, Xiao) {
   MyHomePageState s = build(7, "polearm", 10);  // anemo goblet
   recalculate(s);
   const Real atk = 349 * (1 + 0.466 + 0.18) + 311;  // 885.454
@@ -94,7 +94,7 @@ TEST(CharacterAttacksIIGoldenTest, Xiao) {
             "anemo hit 1");
 }
 
-TEST(CharacterAttacksIIGoldenTest, Zhongli) {
+TEST(AttacksEulaIttoXiaoZhongliYaeAyatoGolden, Zhongli) {
   MyHomePageState s = build(8, "polearm", 11);  // geo goblet
   recalculate(s);
   const Real atk = 251 * (1 + 0.466 + 0.18) + 311;  // 724.146
@@ -109,7 +109,7 @@ TEST(CharacterAttacksIIGoldenTest, Zhongli) {
   EXPECT_NEAR(s.jadeshieldabsorption, (2712 + 0.2304 * hp) * 1.5, 1e-9 * 10000);
 }
 
-TEST(CharacterAttacksIIGoldenTest, Yae) {
+TEST(AttacksEulaIttoXiaoZhongliYaeAyatoGolden, Yae) {
   MyHomePageState s = build(9, "catalyst", 9);  // electro goblet
   s.yaec6On = true;
   recalculate(s);
@@ -123,7 +123,7 @@ TEST(CharacterAttacksIIGoldenTest, Yae) {
   expectHit(s, QM_HIT(sesshousakura), atk * 1.0921 * 1.466 * (190 / 266.0) * 0.9, cd, cr, "skill");
 }
 
-TEST(CharacterAttacksIIGoldenTest, Ayato) {
+TEST(AttacksEulaIttoXiaoZhongliYaeAyatoGolden, Ayato) {
   MyHomePageState s = build(10, "sword", 7);  // hydro goblet
   recalculate(s);
   const Real atk = 299 * (1 + 0.466 + 0.18) + 311;  // 803.154

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../state/fieldsnapshot.h"
+#include "support/fieldsnapshot.h"
 #include "damage/hit.h"
 #include "damage/pass.h"
 #include "damage/steps.h"
@@ -107,7 +107,7 @@ MyHomePageState handSet(std::string_view character) {
 }
 
 void runBlock(MyHomePageState& s) {
-  steps::characterAttacksI(s);
+  steps::attacksAyakaGanyuYoimiyaRaidenHutao(s);
 }
 
 // The fields a block may write: its character's stems and single values.
@@ -126,7 +126,7 @@ const std::vector<std::string>& ownPrefixes(std::string_view character) {
   return hutao;
 }
 
-TEST(CharacterAttacksI, EachBlockWritesExactlyItsOwnFields) {
+TEST(AttacksAyakaGanyuYoimiyaRaidenHutao, EachBlockWritesExactlyItsOwnFields) {
   struct Case {
     const char* character;
     std::size_t written;  // three per attack plus the single values
@@ -154,7 +154,7 @@ TEST(CharacterAttacksI, EachBlockWritesExactlyItsOwnFields) {
 
 // Switching characters: the fields of the one not on screen keep what they held, and the
 // next pass with that character on screen overwrites them all.
-TEST(CharacterAttacksI, OtherCharactersFieldsWaitForTheirTurn) {
+TEST(AttacksAyakaGanyuYoimiyaRaidenHutao, OtherCharactersFieldsWaitForTheirTurn) {
   MyHomePageState s = handSet("ayaka");
   s.musounohitotachidmgc = s.musoushinsetsuhplungedmgexp = s.musouisshinenergyrestorationvalue = -1.0;
   runBlock(s);
@@ -179,7 +179,7 @@ std::map<std::string, std::string> realFields(const MyHomePageState& s) {
 }
 
 // A character's own toggles and stacks reach only that character's numbers.
-TEST(CharacterAttacksI, OtherCharactersTogglesChangeNothing) {
+TEST(AttacksAyakaGanyuYoimiyaRaidenHutao, OtherCharactersTogglesChangeNothing) {
   for (const char* character : {"ayaka", "ganyu", "yoimiya", "raiden", "hutao"}) {
     SCOPED_TRACE(character);
     MyHomePageState plain = handSet(character);
@@ -205,7 +205,7 @@ TEST(CharacterAttacksI, OtherCharactersTogglesChangeNothing) {
 
 // allCR 95 + burstCR 10: the burst hits take 100 as crit rate, so with no echo their
 // expected value is the critical one; every other hit takes 95.
-TEST(CharacterAttacksI, BurstHitsCapAllCrPlusBurstCrAsOneSum) {
+TEST(AttacksAyakaGanyuYoimiyaRaidenHutao, BurstHitsCapAllCrPlusBurstCrAsOneSum) {
   struct Case {
     const char* character;
     std::vector<Stem> burst;
@@ -239,7 +239,7 @@ TEST(CharacterAttacksI, BurstHitsCapAllCrPlusBurstCrAsOneSum) {
   }
 }
 
-TEST(CharacterAttacksI, RaidenC2IgnoresDefenceOnHerBurstHitsOnly) {
+TEST(AttacksAyakaGanyuYoimiyaRaidenHutao, RaidenC2IgnoresDefenceOnHerBurstHitsOnly) {
   const Stem burst[] = {
       STEM(musounohitotachi),         STEM(musoushinsetsuhit1),   STEM(musoushinsetsuhit2),
       STEM(musoushinsetsuhit3),       STEM(musoushinsetsuhit4),   STEM(musoushinsetsuhit5),
@@ -267,7 +267,7 @@ TEST(CharacterAttacksI, RaidenC2IgnoresDefenceOnHerBurstHitsOnly) {
   }
 }
 
-TEST(CharacterAttacksI, RaidenResolveStacksRaiseTheBurstPercentages) {
+TEST(AttacksAyakaGanyuYoimiyaRaidenHutao, RaidenResolveStacksRaiseTheBurstPercentages) {
   MyHomePageState s = handSet("raiden");
   s.resolvestack = 60;
   runBlock(s);
@@ -287,7 +287,7 @@ TEST(CharacterAttacksI, RaidenResolveStacksRaiseTheBurstPercentages) {
   expectRel(s.musoushinsetsuhit1dmgnc, 1000.0 * 50.0 / 100.0 * bdr);
 }
 
-TEST(CharacterAttacksI, RaidenEnergyRestorationFollowsEnergyRecharge) {
+TEST(AttacksAyakaGanyuYoimiyaRaidenHutao, RaidenEnergyRestorationFollowsEnergyRecharge) {
   struct Case {
     Real er, percent, value;
   };
@@ -307,7 +307,7 @@ TEST(CharacterAttacksI, RaidenEnergyRestorationFollowsEnergyRecharge) {
 
 // The fire dance scales the normal-attack percentages by the skill's multiplier, and the
 // chain counts hits 1 and 4 twice.
-TEST(CharacterAttacksI, YoimiyaFireDanceChainWithoutEcho) {
+TEST(AttacksAyakaGanyuYoimiyaRaidenHutao, YoimiyaFireDanceChainWithoutEcho) {
   MyHomePageState s = handSet("yoimiya");
   runBlock(s);
   // B = 1 + (Pyro 30 + Normal 5 + All 2) / 100; D 0.5; R 0.9.
@@ -323,7 +323,7 @@ TEST(CharacterAttacksI, YoimiyaFireDanceChainWithoutEcho) {
   expectRel(s.kindlingarrowdmgnc, 1000.0 * 20.0 / 100.0 * 1.38 * 0.5 * 0.9);
 }
 
-TEST(CharacterAttacksI, YoimiyaFireDanceChainWithEcho) {
+TEST(AttacksAyakaGanyuYoimiyaRaidenHutao, YoimiyaFireDanceChainWithEcho) {
   MyHomePageState s = handSet("yoimiya");
   s.echo4On = true;
   runBlock(s);
@@ -345,7 +345,7 @@ TEST(CharacterAttacksI, YoimiyaFireDanceChainWithEcho) {
 // 73.05 % (level 8) = 1972.35 on every cryo hit, once even with both of her skill toggles
 // on. Yun Jin's burst: 2000 DEF x (51.46 + 7.5) % (level 8, three element types) = 1179.2,
 // and the echo 4-piece (crit +700, expected +352.8 of 1000 ATK), on normal-attack hits only.
-TEST(CharacterAttacksI, TeamAndEchoAdditionsReachOnlyTheRowsThatTakeThem) {
+TEST(AttacksAyakaGanyuYoimiyaRaidenHutao, TeamAndEchoAdditionsReachOnlyTheRowsThatTakeThem) {
   struct Row {
     Stem stem;
     Real atkShare;  // the base before any addition: 1000 ATK x the row's percent
@@ -409,7 +409,7 @@ TEST(CharacterAttacksI, TeamAndEchoAdditionsReachOnlyTheRowsThatTakeThem) {
   }
 }
 
-TEST(CharacterAttacksI, AyakaCryoHitTakesEveryAdditionByHand) {
+TEST(AttacksAyakaGanyuYoimiyaRaidenHutao, AyakaCryoHitTakesEveryAdditionByHand) {
   MyHomePageState s = handSet("ayaka");
   s.shenheepressOn = s.shenheeholdOn = s.yunjinqOn = s.echo4On = true;
   runBlock(s);
@@ -424,7 +424,7 @@ TEST(CharacterAttacksI, AyakaCryoHitTakesEveryAdditionByHand) {
   expectRel(s.cyrochargedatkdmgnc, (1500.0 + 1972.35) * 1.48 * 0.5 * 0.9);
 }
 
-TEST(CharacterAttacksI, GanyuBloomUsesItsOwnChargedBonusAndSumsWithTheArrow) {
+TEST(AttacksAyakaGanyuYoimiyaRaidenHutao, GanyuBloomUsesItsOwnChargedBonusAndSumsWithTheArrow) {
   MyHomePageState s = handSet("ganyu");
   runBlock(s);
   // Arrow: 1 + (Cryo 40 + Charged 6 + All 2) / 100; bloom: 1 + (40 + 7 + 2) / 100.
@@ -437,7 +437,7 @@ TEST(CharacterAttacksI, GanyuBloomUsesItsOwnChargedBonusAndSumsWithTheArrow) {
   expectRel(s.trailoftheqilindmgexp, 2000.0 * 1.51 * 0.5 * 0.9 * 1.5);
 }
 
-TEST(CharacterAttacksI, HutaoTogglesSwitchElementPercentAndFlat) {
+TEST(AttacksAyakaGanyuYoimiyaRaidenHutao, HutaoTogglesSwitchElementPercentAndFlat) {
   MyHomePageState s = handSet("hutao");
   runBlock(s);
   // Without Paramita: Physical, 1 + (10 + 5 + 2) / 100, R 0.8.
@@ -479,7 +479,7 @@ MyHomePageState goldenBuild(Int themeId, std::string_view weaponType, std::strin
   return s;
 }
 
-TEST(CharacterAttacksIGolden, Ganyu) {
+TEST(AttacksAyakaGanyuYoimiyaRaidenHutaoGolden, Ganyu) {
   MyHomePageState s = goldenBuild(0, "bow", "blizzard");  // cryo goblet by default
   rebuild(s, 0);
   // ATK 335 (level 90) + 311 + 335 x 46.6 % = 802.11; HP 9797 + 4780 = 14577.
@@ -501,7 +501,7 @@ TEST(CharacterAttacksIGolden, Ganyu) {
   expectRel(s.celestialshowerdmgexp, atk * 112.44 / 100.0 * 1.616 * dr * (1.0 + cd / 100.0 * cr / 100.0));
 }
 
-TEST(CharacterAttacksIGolden, YoimiyaWithEcho) {
+TEST(AttacksAyakaGanyuYoimiyaRaidenHutaoGolden, YoimiyaWithEcho) {
   MyHomePageState s = goldenBuild(1, "bow", "echo");
   s.artifact4mainstatcat = 6;  // pyro goblet
   rebuild(s, 1);
@@ -527,7 +527,7 @@ TEST(CharacterAttacksIGolden, YoimiyaWithEcho) {
                                               2 * atk * 0.3528 * (1.0 + cd / 100.0) * 1.466 * dr);
 }
 
-TEST(CharacterAttacksIGolden, Ayaka) {
+TEST(AttacksAyakaGanyuYoimiyaRaidenHutaoGolden, Ayaka) {
   MyHomePageState s = goldenBuild(2, "sword", "gladiator");  // cryo goblet by default
   rebuild(s, 2);
   // ATK 342 + 311 + 342 x (46.6 + 18 gladiator 2-piece) % = 873.932.
@@ -545,7 +545,7 @@ TEST(CharacterAttacksIGolden, Ayaka) {
   expectRel(s.soumetsucuttingdmgexp, atk * 179.68 / 100.0 * 1.466 * dr * (1.0 + cd / 100.0 * cr / 100.0));
 }
 
-TEST(CharacterAttacksIGolden, RaidenWithC2AndFullResolve) {
+TEST(AttacksAyakaGanyuYoimiyaRaidenHutaoGolden, RaidenWithC2AndFullResolve) {
   MyHomePageState s = goldenBuild(3, "polearm", "tsuba");
   s.artifact4mainstatcat = 9;  // electro goblet
   s.resolvestack = 60;
@@ -572,7 +572,7 @@ TEST(CharacterAttacksIGolden, RaidenWithC2AndFullResolve) {
   expectRel(s.musouisshinenergyrestorationvalue, 1.312 * 2.3);
 }
 
-TEST(CharacterAttacksIGolden, HutaoWithParamitaAndC2) {
+TEST(AttacksAyakaGanyuYoimiyaRaidenHutaoGolden, HutaoWithParamitaAndC2) {
   MyHomePageState s = goldenBuild(4, "polearm", "witch");
   s.artifact4mainstatcat = 6;  // pyro goblet
   s.paramitaOn = true;

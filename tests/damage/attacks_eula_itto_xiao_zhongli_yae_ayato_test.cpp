@@ -171,13 +171,13 @@ std::set<std::string> changedStems(const MyHomePageState& a, const MyHomePageSta
 }
 
 MyHomePageState computed(MyHomePageState s) {
-  steps::characterAttacksII(s);
+  steps::attacksEulaIttoXiaoZhongliYaeAyato(s);
   return s;
 }
 
 // Element and bonus sum of every row: with every percentage at 100 and no flat addition,
 // nc = ATK x P/100 x B x D x R.
-TEST(CharacterAttacksIITest, EveryRowTakesItsElementAndBonusSum) {
+TEST(AttacksEulaIttoXiaoZhongliYaeAyato, EveryRowTakesItsElementAndBonusSum) {
   struct Case {
     std::string character;
     std::string stem;
@@ -239,7 +239,7 @@ TEST(CharacterAttacksIITest, EveryRowTakesItsElementAndBonusSum) {
   for (const std::string& character : kCharacters) {
     MyHomePageState s = handMade(character);
     s.allHP = 0;  // zhongli's HP additions are the flat-additions test's
-    steps::characterAttacksII(s);
+    steps::attacksEulaIttoXiaoZhongliYaeAyato(s);
     for (const Stem& row : rowsOf(character)) {
       const auto it =
           std::find_if(cases.begin(), cases.end(), [&](const Case& c) { return c.stem == row.name; });
@@ -253,7 +253,7 @@ TEST(CharacterAttacksIITest, EveryRowTakesItsElementAndBonusSum) {
 
 // Flat additions of every row: with every percentage and bonus at 0, every resistance
 // multiplier 1 and CRIT DMG 0, nc = base x D and c = (base + echo's 70 % ATK) x D.
-TEST(CharacterAttacksIITest, EveryRowTakesExactlyItsFlatAdditions) {
+TEST(AttacksEulaIttoXiaoZhongliYaeAyato, EveryRowTakesExactlyItsFlatAdditions) {
   const Real shenhe = 2700 * 73.05 / 100;           // shenheatk 2700, quill level 8
   const Real yunjin = 2000 * (51.46 + 7.5) / 100;   // yunjindef 2000, level 8, three elements
   const Real redhorn = kDef * (10 * 1 + 30) / 100;  // r = 1
@@ -345,7 +345,7 @@ TEST(CharacterAttacksIITest, EveryRowTakesExactlyItsFlatAdditions) {
     s.crimsononiOn = true;
     s.namisendmgbonuspercent = 1.2;
     s.namisenstack = 4;
-    steps::characterAttacksII(s);
+    steps::attacksEulaIttoXiaoZhongliYaeAyato(s);
     for (const Stem& row : rowsOf(character)) {
       const auto it =
           std::find_if(cases.begin(), cases.end(), [&](const Case& c) { return c.stem == row.name; });
@@ -359,23 +359,23 @@ TEST(CharacterAttacksIITest, EveryRowTakesExactlyItsFlatAdditions) {
   EXPECT_EQ(checked, cases.size());
 }
 
-TEST(CharacterAttacksIITest, EchoAddsSeventyPercentAtkToCritAndAFractionToExpected) {
+TEST(AttacksEulaIttoXiaoZhongliYaeAyato, EchoAddsSeventyPercentAtkToCritAndAFractionToExpected) {
   MyHomePageState s = handMade("ayato");
   s.echo4On = true;
-  steps::characterAttacksII(s);
+  steps::attacksEulaIttoXiaoZhongliYaeAyato(s);
   const Real b = 1 + (kHydro + kNormal + kAll) / 100;
   expectNear(s.shunsuikenhit2dmgnc, kAtk * b * kD * kRHydro, "nc");
   expectNear(s.shunsuikenhit2dmgc, (kAtk + kAtk * 0.70) * 2.5 * b * kD * kRHydro, "c");
   expectNear(s.shunsuikenhit2dmgexp, (kAtk + kAtk * 0.3528) * (1 + 1.5 * 0.6) * b * kD * kRHydro, "exp");
 }
 
-TEST(CharacterAttacksIITest, OnlyTheCurrentCharactersBlockRuns) {
+TEST(AttacksEulaIttoXiaoZhongliYaeAyato, OnlyTheCurrentCharactersBlockRuns) {
   for (const std::string& current : {std::string("ganyu"), std::string("eula"), std::string("ayato")}) {
     MyHomePageState s = handMade(current);
     for (const std::string& character : kCharacters)
       for (const Stem& row : rowsOf(character)) s.*row.out.nc = s.*row.out.c = s.*row.out.exp = -7;
     s.jadeshieldabsorption = -7;
-    steps::characterAttacksII(s);
+    steps::attacksEulaIttoXiaoZhongliYaeAyato(s);
     for (const std::string& character : kCharacters) {
       for (const Stem& row : rowsOf(character)) {
         const bool untouched = s.*row.out.nc == -7 && s.*row.out.c == -7 && s.*row.out.exp == -7;
@@ -387,7 +387,7 @@ TEST(CharacterAttacksIITest, OnlyTheCurrentCharactersBlockRuns) {
 }
 
 // A character's own toggles and stacks move none of the numbers of the one on screen.
-TEST(CharacterAttacksIITest, OtherCharactersTogglesChangeNothing) {
+TEST(AttacksEulaIttoXiaoZhongliYaeAyato, OtherCharactersTogglesChangeNothing) {
   for (const std::string& current : kCharacters) {
     const MyHomePageState before = computed(handMade(current));
     MyHomePageState s = handMade(current);
@@ -396,24 +396,24 @@ TEST(CharacterAttacksIITest, OtherCharactersTogglesChangeNothing) {
     if (current != "xiao") s.xiaoburstOn = true;
     if (current != "yae") s.yaec6On = true;
     if (current != "ayato") s.ayatoc1On = true, s.namisenstack = 4, s.namisendmgbonuspercent = 1.2;
-    steps::characterAttacksII(s);
+    steps::attacksEulaIttoXiaoZhongliYaeAyato(s);
     EXPECT_TRUE(changedStems(before, s, current).empty()) << current;
   }
 }
 
 // allCR 95 with burstCR 10: no row of these six adds burstCR, bursts included.
-TEST(CharacterAttacksIITest, ExpectedValuesUseAllCritRateAlone) {
+TEST(AttacksEulaIttoXiaoZhongliYaeAyato, ExpectedValuesUseAllCritRateAlone) {
   for (const std::string& character : kCharacters) {
     MyHomePageState s = handMade(character);
     s.allCR = 95;
     s.burstCR = 10;
-    steps::characterAttacksII(s);
+    steps::attacksEulaIttoXiaoZhongliYaeAyato(s);
     for (const Stem& row : rowsOf(character))
       expectNear(s.*row.out.exp, s.*row.out.nc * (1 + kCD / 100 * 95 / 100), row.name);
   }
 }
 
-TEST(CharacterAttacksIITest, EulaStacksAndFourthConstellation) {
+TEST(AttacksEulaIttoXiaoZhongliYaeAyato, EulaStacksAndFourthConstellation) {
   MyHomePageState s = handMade("eula");
   s.lightfallswordbasedmgpercent = 700;
   s.lighyfallswordperstackdmgpercent = 150;
@@ -432,7 +432,7 @@ TEST(CharacterAttacksIITest, EulaStacksAndFourthConstellation) {
   expectHit(c4, QM_HIT(roilingrime), 2000 * 3.5 * 2.01 * 0.5 * 0.9, "c4 rime");
 }
 
-TEST(CharacterAttacksIITest, IttoToggles) {
+TEST(AttacksEulaIttoXiaoZhongliYaeAyato, IttoToggles) {
   const MyHomePageState plain = computed(handMade("itto"));
   const std::set<std::string> arm = {"ittohit1",
                                      "ittohit2",
@@ -447,7 +447,7 @@ TEST(CharacterAttacksIITest, IttoToggles) {
   {
     MyHomePageState s = handMade("itto");
     s.royaldescentOn = true;
-    steps::characterAttacksII(s);
+    steps::attacksEulaIttoXiaoZhongliYaeAyato(s);
     EXPECT_EQ(changedStems(plain, s, "itto"), arm);
     expectHit(s, QM_HIT(ittohplunge), 2000 * (1 + (30 + 10 + 8) / 100.0) * 0.5 * 0.85, "geo plunge");
     expectHit(s, QM_HIT(saichimonjislash), 2000 * (1 + (30 + 6 + 10) / 100.0) * 0.5 * 0.85, "geo slash");
@@ -455,7 +455,7 @@ TEST(CharacterAttacksIITest, IttoToggles) {
   {
     MyHomePageState s = handMade("itto");
     s.crimsononiOn = true;
-    steps::characterAttacksII(s);
+    steps::attacksEulaIttoXiaoZhongliYaeAyato(s);
     EXPECT_EQ(changedStems(plain, s, "itto"),
               (std::set<std::string>{"aratakikesagiricomboslash", "aratakikesagirifinalslash"}));
   }
@@ -463,7 +463,7 @@ TEST(CharacterAttacksIITest, IttoToggles) {
     MyHomePageState s = handMade("itto");
     s.weapon = "redhorn";
     s.weaponref = 1;
-    steps::characterAttacksII(s);
+    steps::attacksEulaIttoXiaoZhongliYaeAyato(s);
     EXPECT_EQ(
         changedStems(plain, s, "itto"),
         (std::set<std::string>{"ittohit1", "ittohit2", "ittohit3", "ittohit4", "aratakikesagiricomboslash",
@@ -473,7 +473,7 @@ TEST(CharacterAttacksIITest, IttoToggles) {
   {
     MyHomePageState s = handMade("itto");
     s.ittoc6On = true;
-    steps::characterAttacksII(s);
+    steps::attacksEulaIttoXiaoZhongliYaeAyato(s);
     EXPECT_EQ(changedStems(plain, s, "itto"),
               (std::set<std::string>{"aratakikesagiricomboslash", "aratakikesagirifinalslash",
                                      "saichimonjislash"}));
@@ -482,11 +482,11 @@ TEST(CharacterAttacksIITest, IttoToggles) {
   }
 }
 
-TEST(CharacterAttacksIITest, XiaoBurstTurnsHisAttacksAnemo) {
+TEST(AttacksEulaIttoXiaoZhongliYaeAyato, XiaoBurstTurnsHisAttacksAnemo) {
   const MyHomePageState plain = computed(handMade("xiao"));
   MyHomePageState s = handMade("xiao");
   s.xiaoburstOn = true;
-  steps::characterAttacksII(s);
+  steps::attacksEulaIttoXiaoZhongliYaeAyato(s);
   EXPECT_EQ(changedStems(plain, s, "xiao"),
             (std::set<std::string>{"xiaohit1", "xiaohit2", "xiaohit3", "xiaohit4", "xiaohit5", "xiaohit6",
                                    "xiaochargedatk", "xiaoplunge", "xiaolplunge", "xiaohplunge"}));
@@ -495,29 +495,29 @@ TEST(CharacterAttacksIITest, XiaoBurstTurnsHisAttacksAnemo) {
   expectHit(s, QM_HIT(xiaolplunge), 2000 * (1 + (20 + 10 + 8) / 100.0) * 0.5 * 0.95, "anemo plunge");
 }
 
-TEST(CharacterAttacksIITest, ZhongliShield) {
+TEST(AttacksEulaIttoXiaoZhongliYaeAyato, ZhongliShield) {
   MyHomePageState s = handMade("zhongli");
   s.zhonglishieldbaseabsorption = 2506;
   s.zhongliadditionalshieldabsorptionpercent = 23.04;
   s.bonusshieldstrength = 0;
-  steps::characterAttacksII(s);
+  steps::attacksEulaIttoXiaoZhongliYaeAyato(s);
   expectNear(s.jadeshieldabsorption, 1.5 * (2506 + 0.2304 * 20000), "shield");
 
   s.bonusshieldstrength = 35;
-  steps::characterAttacksII(s);
+  steps::attacksEulaIttoXiaoZhongliYaeAyato(s);
   expectNear(s.jadeshieldabsorption, 1.5 * (2506 + 0.2304 * 20000) * 1.35, "stronger shield");
 }
 
-TEST(CharacterAttacksIITest, YaeSixthConstellationIgnoresDefOnTheSkillOnly) {
+TEST(AttacksEulaIttoXiaoZhongliYaeAyato, YaeSixthConstellationIgnoresDefOnTheSkillOnly) {
   const MyHomePageState plain = computed(handMade("yae"));
   MyHomePageState s = handMade("yae");
   s.yaec6On = true;
-  steps::characterAttacksII(s);
+  steps::attacksEulaIttoXiaoZhongliYaeAyato(s);
   EXPECT_EQ(changedStems(plain, s, "yae"), std::set<std::string>{"sesshousakura"});
   expectHit(s, QM_HIT(sesshousakura), 2000 * (1 + (35 + 12 + 10) / 100.0) * kDIgnored * 0.75, "skill");
 }
 
-TEST(CharacterAttacksIITest, AyatoNamisenAndFirstConstellation) {
+TEST(AttacksEulaIttoXiaoZhongliYaeAyato, AyatoNamisenAndFirstConstellation) {
   MyHomePageState s = handMade("ayato");
   s.namisendmgbonuspercent = 1.12;
   s.namisenstack = 4;

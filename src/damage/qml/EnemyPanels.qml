@@ -1,0 +1,4 @@
+import QtQuick
+
+// Not filled in yet.
+Column {}
