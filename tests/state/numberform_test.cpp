@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace qm {
 namespace {
@@ -22,6 +24,7 @@ struct FormCase {
 TEST(NumberForm, FormsOfAwkwardValues) {
   const FormCase cases[] = {
       {0.0, "0.0", "0.0", "0.00", "0.0"},
+      {-0.0, "-0.0", "-0.0", "-0.00", "-0.0"},  // a gain rounded to zero from below keeps its sign
       {20.0, "20.0", "20.0", "20.00", "20.0"},
       {10.25, "10.25", "10.3", "10.25", "10.25"},  // exact binary half at 1 dp
       {0.125, "0.125", "0.1", "0.13", "0.13"},     // exact halves round away from zero
@@ -56,7 +59,10 @@ TEST(NumberForm, FormsOfAwkwardValues) {
 
 TEST(NumberForm, RealFormReadsBackExactly) {
   for (double v : {0.1, 1.0 / 3.0, 123456.789, 5e-324, 1.7976931348623157e308, -2.5e-7}) {
-    EXPECT_EQ(std::strtod(formatReal(v).c_str(), nullptr), v) << formatReal(v);
+    const std::string text = formatReal(v);
+    double back = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), back);
+    EXPECT_EQ(back, v) << text;
   }
 }
 
