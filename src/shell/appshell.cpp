@@ -5,8 +5,9 @@
 #include <QQuickStyle>
 #include <utility>
 
-#include "shell/snackbarqueue.h"
 #include "shell/artworkprovider.h"
+#include "shell/keyboardactivation.h"
+#include "shell/snackbarqueue.h"
 
 namespace qm {
 
@@ -46,6 +47,7 @@ void AppShell::setUrlOpener(std::unique_ptr<UrlOpener> opener) {
 
 void AppShell::attach(QQmlEngine& engine) {
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+  KeyboardActivation::install();
   engine.addImageProvider(QString::fromLatin1(ArtworkImageProvider::kName), new ArtworkImageProvider);
   // The page's notices join the engine's one snack-bar queue; its bars are red, as every
   // notice of the home page is.
