@@ -26,44 +26,30 @@ constexpr std::array<SubStatRow, 10> kRows{{
 // clang-format on
 
 // One piece's fields, in the row order above.
+struct RowFields {
+  Real MyHomePageState::*real;  // null on integer rows
+  Int MyHomePageState::*whole;  // null on percentage rows
+  bool MyHomePageState::*on;
+};
 struct PieceFields {
-  Real MyHomePageState::*real[10];  // null on integer rows
-  Int MyHomePageState::*whole[10];  // null on percentage rows
-  bool MyHomePageState::*on[10];
+  std::array<RowFields, 10> rows;
   Int MyHomePageState::*count;
 };
 
-#define QM_PIECE(K)                                                                       \
-  PieceFields {                                                                           \
-    {&MyHomePageState::stat##K##atkpercent,                                               \
-     &MyHomePageState::stat##K##hppercent,                                                \
-     &MyHomePageState::stat##K##defpercent,                                               \
-     &MyHomePageState::stat##K##CRpercent,                                                \
-     &MyHomePageState::stat##K##CDpercent,                                                \
-     nullptr,                                                                             \
-     &MyHomePageState::stat##K##ERpercent,                                                \
-     nullptr,                                                                             \
-     nullptr,                                                                             \
-     nullptr},                                                                            \
-        {nullptr,                                                                         \
-         nullptr,                                                                         \
-         nullptr,                                                                         \
-         nullptr,                                                                         \
-         nullptr,                                                                         \
-         &MyHomePageState::stat##K##EM,                                                   \
-         nullptr,                                                                         \
-         &MyHomePageState::stat##K##hp,                                                   \
-         &MyHomePageState::stat##K##atk,                                                  \
-         &MyHomePageState::stat##K##def},                                                 \
-        {&MyHomePageState::stat##K##atkpercentOn, &MyHomePageState::stat##K##hppercentOn, \
-         &MyHomePageState::stat##K##defpercentOn, &MyHomePageState::stat##K##CRpercentOn, \
-         &MyHomePageState::stat##K##CDpercentOn,  &MyHomePageState::stat##K##EMOn,        \
-         &MyHomePageState::stat##K##ERpercentOn,  &MyHomePageState::stat##K##hpOn,        \
-         &MyHomePageState::stat##K##atkOn,        &MyHomePageState::stat##K##defOn},      \
-        &MyHomePageState::stat##K##OnCount                                                \
-  }
+// clang-format off
+#define QM_REAL_ROW(K, key) RowFields{&MyHomePageState::stat##K##key, nullptr, &MyHomePageState::stat##K##key##On}
+#define QM_INT_ROW(K, key)  RowFields{nullptr, &MyHomePageState::stat##K##key, &MyHomePageState::stat##K##key##On}
+#define QM_PIECE(K)                                                                          \
+  PieceFields{{QM_REAL_ROW(K, atkpercent), QM_REAL_ROW(K, hppercent), QM_REAL_ROW(K, defpercent), \
+               QM_REAL_ROW(K, CRpercent),  QM_REAL_ROW(K, CDpercent), QM_INT_ROW(K, EM),          \
+               QM_REAL_ROW(K, ERpercent),  QM_INT_ROW(K, hp),         QM_INT_ROW(K, atk),         \
+               QM_INT_ROW(K, def)},                                                               \
+              &MyHomePageState::stat##K##OnCount}
 
 const std::array<PieceFields, 5> kPieces{QM_PIECE(1), QM_PIECE(2), QM_PIECE(3), QM_PIECE(4), QM_PIECE(5)};
+// clang-format on
+#undef QM_REAL_ROW
+#undef QM_INT_ROW
 #undef QM_PIECE
 
 std::size_t rowIndex(const SubStatRow& row) {
@@ -78,10 +64,10 @@ bool validPiece(int piece) {
 // loaded build (which sets the flags, not the count) can never leave a piece stuck.
 bool tick(MyHomePageState& s, const PieceFields& f, std::size_t i, bool ticked) {
   Int count = 0;
-  for (auto flag : f.on) count += s.*flag ? 1 : 0;
+  for (const RowFields& r : f.rows) count += s.*r.on ? 1 : 0;
   s.*f.count = count;
   if (count >= 4 && ticked) return false;
-  s.*f.on[i] = ticked;
+  s.*f.rows[i].on = ticked;
   s.*f.count = count + (ticked ? 1 : -1);
   return true;
 }
@@ -130,26 +116,26 @@ bool applySubStatAction(MyHomePageState& s, int piece, const SubStatRow& row, Su
       // A slider only reports positions within its range; anything else is held to it.
       const double p = std::isnan(value) ? 0.0 : std::clamp(value, 0.0, max);
       if (row.percent)
-        s.*f.real[i] = roundTo1dp(p);
+        s.*f.rows[i].real = roundTo1dp(p);
       else
-        s.*f.whole[i] = static_cast<Int>(std::trunc(p));
+        s.*f.rows[i].whole = static_cast<Int>(std::trunc(p));
       return true;
     }
     case SubStatAction::Right:
       if (row.percent) {
-        Real& v = s.*f.real[i];
+        Real& v = s.*f.rows[i].real;
         if (v < max) v = roundTo1dp(v + 0.1);
       } else {
-        Int& v = s.*f.whole[i];
+        Int& v = s.*f.rows[i].whole;
         if (v < static_cast<Int>(max)) ++v;
       }
       return true;
     case SubStatAction::Left:
       if (row.percent) {
-        Real& v = s.*f.real[i];
+        Real& v = s.*f.rows[i].real;
         if (v > 0) v = roundTo1dp(v - 0.1);
       } else {
-        Int& v = s.*f.whole[i];
+        Int& v = s.*f.rows[i].whole;
         if (v > 0) --v;
       }
       return true;
@@ -162,11 +148,11 @@ SubStatRowView subStatRowView(const MyHomePageState& s, int piece, const SubStat
   const PieceFields& f = kPieces[static_cast<std::size_t>(piece - 1)];
   const std::size_t i = rowIndex(row);
   if (row.percent) {
-    const Real v = s.*f.real[i];
-    return {s.*f.on[i], formatReal(v), v};
+    const Real v = s.*f.rows[i].real;
+    return {s.*f.rows[i].on, formatReal(v), v};
   }
-  const Int v = s.*f.whole[i];
-  return {s.*f.on[i], formatWhole(v), static_cast<double>(v)};
+  const Int v = s.*f.rows[i].whole;
+  return {s.*f.rows[i].on, formatWhole(v), static_cast<double>(v)};
 }
 
 }  // namespace qm
