@@ -165,6 +165,7 @@ void StatPanelModel::reset() {
     }
   }
   endResetModel();
+  emit titleChanged();
 }
 
 void StatPanelModel::refresh() {

@@ -67,7 +67,7 @@ class StatPanelModel : public QAbstractListModel {
   // "basic", "crit", "damageplus" or "reaction".
   Q_PROPERTY(QString panel READ panel WRITE setPanel NOTIFY panelChanged)
   // The box's title, a translation key.
-  Q_PROPERTY(QString title READ title NOTIFY panelChanged)
+  Q_PROPERTY(QString title READ title NOTIFY titleChanged)
 
  public:
   enum Role {
@@ -100,6 +100,7 @@ class StatPanelModel : public QAbstractListModel {
  signals:
   void homeChanged();
   void panelChanged();
+  void titleChanged();
 
  private:
   void reset();
