@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "state/sets.h"
 #include "state/state.h"
 #include "state/weapons.h"
+#include "statpanels.h"
 
 namespace {
 
@@ -27,7 +29,8 @@ int usage(const std::string& message) {
   std::cerr << "quillmere-probe: " << message << "\n"
             << "usage: quillmere-probe [--character KEY] [--weapon KEY] [--slot A=KEY|B=KEY]\n"
                "                       [--set FIELD=VALUE] [--build FILE] [--all] [--analysis] [--export]\n"
-               "                       [FIELD]...\n";
+               "                       [--panel NAME] [FIELD]...\n"
+               "stat panels: basic, crit, damageplus, reaction\n";
   return kUsageError;
 }
 
@@ -64,6 +67,7 @@ int main(int argc, char** argv) {
   bool all = false;
   bool exportText = false;
   bool analysis = false;
+  std::optional<std::string_view> panel;
   // The options that the page follows with a rebuild (its first frame, a character tile, an
   // import) take the start of one here, so that a character switch puts its default weapon
   // on where the page would, and a later --weapon stays; the whole rebuild runs once at the end.
@@ -114,6 +118,9 @@ int main(int argc, char** argv) {
       qm::startOfBuild(s, probe.themeId);
     } else if (arg == "--analysis") {
       analysis = true;
+    } else if (arg == "--panel") {
+      if (!needValue(value)) return usage("--panel needs a panel name");
+      panel = value;
     } else if (arg == "--export") {
       exportText = true;
     } else if (arg.starts_with("--")) {
@@ -138,6 +145,8 @@ int main(int argc, char** argv) {
     for (const qm::FieldInfo& f : qm::allFields()) print(f);
   for (const qm::FieldInfo* f : wanted) print(*f);
   if (analysis) out += qm::probe::analysisText(s);
+  if (panel && !probe::printStatPanel(s, *panel, out))
+    return usage("unknown panel \"" + std::string(*panel) + "\"");
   // The build text exactly as "Export Data" saves it: nothing after the closing brace.
   if (exportText) out += qm::exportdata(s);
   std::fwrite(out.data(), 1, out.size(), stdout);
