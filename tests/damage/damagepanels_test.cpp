@@ -316,6 +316,65 @@ TEST(DamagePanels, EveryLineOfEveryCharacterShowsItsAttack) {
   }
 }
 
+// The infusion toggles recolour every block of their character's normal-attack panel.
+TEST(DamagePanels, InfusionTogglesRecolourTheirCharactersBlocks) {
+  using Colors = std::array<std::uint32_t, 3>;
+  const Colors grey{0xFF9E9E9E, 0xFF616161, 0xFF212121};
+  struct Toggle {
+    const char* character;
+    bool MyHomePageState::*flag;
+    Colors on;
+  };
+  const Toggle toggles[] = {
+      {"hutao", &MyHomePageState::paramitaOn, {0xFFEF9A9A, 0xFFEF5350, 0xFFE53935}},
+      {"itto", &MyHomePageState::royaldescentOn, {0xFFFDD835, 0xFFFBC02D, 0xFFF9A825}},
+      {"xiao", &MyHomePageState::xiaoburstOn, {0xFFA5D6A7, 0xFF66BB6A, 0xFF43A047}},
+  };
+  for (const Toggle& t : toggles) {
+    for (bool on : {false, true}) {
+      MyHomePageState s = busy(t.character);
+      s.*t.flag = on;
+      recalculate(s);
+      for (const PanelLine& line : damagePanelLines(s, DamagePanel::Normal, english))
+        EXPECT_EQ(line.colors, on ? t.on : grey) << t.character << " " << on << ": " << line.title;
+    }
+  }
+}
+
+// What degenerate numbers look like, and which bars follow the damage scale.
+TEST(DamagePanels, OddNumbersAndFixedBars) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  MyHomePageState s = busy("ganyu");
+  s.dmgscale = 3;
+  s.hit1dmgnc = nan;
+  s.hit1dmgc = inf;
+  s.trailoftheqilinhp = 12345;
+  s.superconductDMG = 5000;
+  std::vector<PanelLine> normal = damagePanelLines(s, DamagePanel::Normal, english);
+  EXPECT_EQ(normal[1].valueTexts[0], "NaN");
+  EXPECT_EQ(normal[1].widths[0], 0.0);
+  EXPECT_EQ(normal[1].valueTexts[2], "Infinity");
+  EXPECT_EQ(normal[1].widths[2], 0.0);
+  std::vector<PanelLine> skill = damagePanelLines(s, DamagePanel::Skill, english);
+  EXPECT_EQ(skill[0].title, "Trail of the Qilin HP:(12345.0)");
+  EXPECT_EQ(skill[0].widths, std::vector<double>{24.69});
+  std::vector<PanelLine> reactions = damagePanelLines(s, DamagePanel::Reactions, english);
+  EXPECT_EQ(reactions[1].widths, std::vector<double>{100.0});
+  s.trailoftheqilinhp = nan;
+  EXPECT_EQ(damagePanelLines(s, DamagePanel::Skill, english)[0].title, "Trail of the Qilin HP:(NaN)");
+  EXPECT_EQ(damagePanelLines(s, DamagePanel::Skill, english)[0].widths, std::vector<double>{0.0});
+
+  MyHomePageState z = busy("zhongli");
+  z.jadeshieldabsorption = 5000;
+  for (Int scale : {10, 5}) {
+    z.dmgscale = scale;
+    const PanelLine shield = damagePanelLines(z, DamagePanel::Skill, english).back();
+    EXPECT_EQ(shield.widths, std::vector<double>{barWidth(BarKind::Damage, 5000, scale)});
+    EXPECT_EQ(shield.title, "Jade Shield Absorption:(5000.0)");
+  }
+}
+
 TEST(DamagePanels, EveryCaptionIsInEveryLanguageFile) {
   for (const char* language : {"en", "zh-Hans", "ja-JP"}) {
     std::ifstream in(std::string(QM_TEST_DATA_DIR) + "/../../assets/langs/" + language + ".json");
