@@ -1,4 +1,4 @@
-#include "damagepanels.h"
+#include "probe/damagepanels.h"
 
 #include "damage/damagepanels.h"
 

@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "damage/pass.h"
-#include "damagepanels.h"
 #include "exchange/buildrecord.h"
+#include "probe/analysis.h"
+#include "probe/damagepanels.h"
 #include "state/registry.h"
 #include "state/sets.h"
 #include "state/state.h"
@@ -27,8 +28,8 @@ constexpr int kUsageError = 2;
 int usage(const std::string& message) {
   std::cerr << "quillmere-probe: " << message << "\n"
             << "usage: quillmere-probe [--character KEY] [--weapon KEY] [--slot A=KEY|B=KEY]\n"
-               "                       [--set FIELD=VALUE] [--build FILE] [--all] [--export] [--panel NAME] "
-               "[FIELD]...\n"
+               "                       [--set FIELD=VALUE] [--build FILE] [--all] [--analysis] [--export]\n"
+               "                       [--panel NAME] [FIELD]...\n"
                "panels: normal, skill, burst, reactions (one line per block: title, values, bar widths)\n";
   return kUsageError;
 }
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
   bool all = false;
   bool exportText = false;
   std::optional<std::string_view> panel;
+  bool analysis = false;
   // The options that the page follows with a rebuild (its first frame, a character tile, an
   // import) take the start of one here, so that a character switch puts its default weapon
   // on where the page would, and a later --weapon stays; the whole rebuild runs once at the end.
@@ -117,6 +119,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--panel") {
       if (!needValue(value)) return usage("--panel needs a panel name");
       panel = value;
+    } else if (arg == "--analysis") {
+      analysis = true;
     } else if (arg == "--export") {
       exportText = true;
     } else if (arg.starts_with("--")) {
@@ -142,6 +146,7 @@ int main(int argc, char** argv) {
   for (const qm::FieldInfo* f : wanted) print(*f);
   if (panel && !probe::printDamagePanel(s, *panel, out))
     return usage("unknown panel \"" + std::string(*panel) + "\"");
+  if (analysis) out += qm::probe::analysisText(s);
   // The build text exactly as "Export Data" saves it: nothing after the closing brace.
   if (exportText) out += qm::exportdata(s);
   std::fwrite(out.data(), 1, out.size(), stdout);
