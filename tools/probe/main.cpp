@@ -14,11 +14,12 @@
 #include "damage/pass.h"
 #include "exchange/buildrecord.h"
 #include "probe/analysis.h"
+#include "probe/damagepanels.h"
+#include "probe/statpanels.h"
 #include "state/registry.h"
 #include "state/sets.h"
 #include "state/state.h"
 #include "state/weapons.h"
-#include "statpanels.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ int usage(const std::string& message) {
             << "usage: quillmere-probe [--character KEY] [--weapon KEY] [--slot A=KEY|B=KEY]\n"
                "                       [--set FIELD=VALUE] [--build FILE] [--all] [--analysis] [--export]\n"
                "                       [--panel NAME] [FIELD]...\n"
-               "stat panels: basic, crit, damageplus, reaction\n";
+               "panels: basic, crit, damageplus, reaction, normal, skill, burst, reactions\n";
   return kUsageError;
 }
 
@@ -144,9 +145,9 @@ int main(int argc, char** argv) {
   if (all)
     for (const qm::FieldInfo& f : qm::allFields()) print(f);
   for (const qm::FieldInfo* f : wanted) print(*f);
-  if (analysis) out += qm::probe::analysisText(s);
-  if (panel && !probe::printStatPanel(s, *panel, out))
+  if (panel && !probe::printStatPanel(s, *panel, out) && !probe::printDamagePanel(s, *panel, out))
     return usage("unknown panel \"" + std::string(*panel) + "\"");
+  if (analysis) out += qm::probe::analysisText(s);
   // The build text exactly as "Export Data" saves it: nothing after the closing brace.
   if (exportText) out += qm::exportdata(s);
   std::fwrite(out.data(), 1, out.size(), stdout);
