@@ -13,6 +13,7 @@ packages=(
   qml6-module-qt5compat-graphicaleffects
   fonts-noto-cjk fonts-noto-core fonts-material-design-icons-iconfont xvfb xauth libgl1-mesa-dri
   clang libclang-rt-14-dev
+  libcpp-httplib-dev libqt6sql6-sqlite libqt6sql6-psql postgresql
 )
 
 missing=()
