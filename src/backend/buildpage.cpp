@@ -17,6 +17,7 @@ constexpr std::string_view kStyle =
     "h2{font-size:1.05rem;margin:1.5rem 0 .5rem}"
     "table{border-collapse:collapse;width:100%;background:#fff;box-shadow:0 1px 2px #0002}"
     "th,td{text-align:left;padding:.3rem .75rem;border-bottom:1px solid #e3e5e8}"
+    "th:first-child,td:first-child{width:50%}"
     "td{font-variant-numeric:tabular-nums}"
     "tr:nth-child(even){background:#fafbfc}";
 
@@ -30,6 +31,12 @@ constexpr int kTailGroup = 6;
 std::string shownValue(const nlohmann::json& value) {
   if (value.is_string()) return value.get<std::string>();
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// "2026-12-14T19:02:20.593Z" as "2026-12-14 19:02 UTC".
+std::string readableTime(const std::string& iso) {
+  if (iso.size() < 16 || iso[10] != 'T') return iso;
+  return iso.substr(0, 10) + ' ' + iso.substr(11, 5) + " UTC";
 }
 
 std::string page(std::string_view title, std::string_view content) {
@@ -86,7 +93,7 @@ std::string buildPage(const StoredBuild& build) {
 
   std::string content = "<h1>Shared build " + id + ": " + htmlEscape(build.character) + "</h1>";
   content += "<p class=\"meta\">Character <strong>" + htmlEscape(build.character) +
-             "</strong> &middot; shared " + htmlEscape(build.createdAt) + "</p>";
+             "</strong> &middot; shared " + htmlEscape(readableTime(build.createdAt)) + "</p>";
   int group = -1;
   for (const BuildMember& m : buildMembers()) {
     // The pieces (1 to 5) stand between the head and the tail, which both carry piece 0.
