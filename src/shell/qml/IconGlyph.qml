@@ -17,7 +17,9 @@ Text {
             "download": 0xf090,
             "share": 0xe80d,
             "paste": 0xe14f,
-            "insights": 0xf092
+            "insights": 0xf092,
+            "arrow_back": 0xe5c4,
+            "arrow_forward": 0xe5c8
         })
 
     font.family: "Material Icons"
