@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <iostream>
 #include <map>
@@ -24,12 +25,16 @@ int main(int argc, char** argv) {
   int posts = 2000;
   int clients = 8;
   Db db = Db::Sqlite;
+  const auto count = [](std::string_view text, int& out) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return error == std::errc() && end == text.data() + text.size() && out > 0;
+  };
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--posts" && i + 1 < argc) {
-      posts = std::stoi(argv[++i]);
-    } else if (arg == "--clients" && i + 1 < argc) {
-      clients = std::stoi(argv[++i]);
+    if (arg == "--posts" && i + 1 < argc && count(argv[i + 1], posts)) {
+      ++i;
+    } else if (arg == "--clients" && i + 1 < argc && count(argv[i + 1], clients)) {
+      ++i;
     } else if (arg == "--postgres") {
       db = Db::Postgres;
     } else {
