@@ -11,17 +11,18 @@
 #include <map>
 #include <utility>
 
-#include "support/apptestsupport.h"
 #include "exchange/buildrecord.h"
 #include "shell/homepage.h"
 #include "shell/preferences.h"
 #include "shell/themeswitcher.h"
+#include "support/apptestsupport.h"
 
 namespace {
 
 class FakeClipboard : public qm::Clipboard {
  public:
   QString text() override { return content; }
+  void setText(const QString& text) override { content = text; }
   QString content;
 };
 

@@ -5,9 +5,9 @@
 #include <QQuickItem>
 #include <QtTest>
 
-#include "support/apptestsupport.h"
-#include "shell/snackbarqueue.h"
 #include "exchange/buildrecord.h"
+#include "shell/snackbarqueue.h"
+#include "support/apptestsupport.h"
 
 namespace {
 
@@ -138,8 +138,8 @@ class ToolsColumnTest : public QObject {
     QVERIFY(frames.wait());
     double left = boxWidth;
     double right = 0.0;
-    for (const char* name :
-         {"importDataButton", "exportDataButton", "pasteBuildButton", "statScaleSlider", "dmgScaleSlider"}) {
+    for (const char* name : {"importDataButton", "exportDataButton", "shareBuildButton", "pasteBuildButton",
+                             "statScaleSlider", "dmgScaleSlider"}) {
       const QRectF box = item(name)->mapRectToItem(tools, QRectF(QPointF(), item(name)->size()));
       left = std::min(left, box.left());
       right = std::max(right, box.right());

@@ -17,7 +17,9 @@ Text {
             "download": 0xf090,
             "share": 0xe80d,
             "paste": 0xe14f,
-            "insights": 0xf092
+            "insights": 0xf092,
+            "link": 0xe157,
+            "copy": 0xe14d
         })
 
     font.family: "Material Icons"
