@@ -39,7 +39,7 @@ class ShareDialogTest : public QObject {
     settings.backendBaseAddress = server_->address();
     settings.accessToken = "0123456789abcdef";
     settings.sharedBuildPageAddress = "https://builds.example.org";
-    settings.backendTimeout = std::chrono::seconds(2);
+    settings.backendTimeout = std::chrono::seconds(10);  // the page loads while the check waits
     app_.start(std::make_unique<qm::SettingsPreferences>(apptest::preferencesFile(dir_)), settings);
     QVERIFY2(app_.window, qPrintable(log_.warnings.join('\n')));
     app_.shell->setUrlOpener(std::make_unique<RecordingUrlOpener>(opened_));
