@@ -58,6 +58,15 @@ class HomePage : public QObject {
     scheduleRebuild();
   }
 
+  // Runs the action on the state now and schedules one rebuild only when the action
+  // returns true (an edit it refused leaves the page as it is). Returns the action's answer.
+  template <class Action>
+  bool setStateIf(Action&& action) {
+    const bool rebuilds = action(state_);
+    if (rebuilds) scheduleRebuild();
+    return rebuilds;
+  }
+
   // Stores a dialog's result and rebuilds; a dialog closed without a result (an
   // undefined or null argument) changes nothing.
   Q_INVOKABLE void setLabel(const QVariant& text);

@@ -12,6 +12,7 @@
 
 #include "damage/pass.h"
 #include "exchange/buildrecord.h"
+#include "probe/analysis.h"
 #include "state/registry.h"
 #include "state/sets.h"
 #include "state/state.h"
@@ -25,7 +26,8 @@ constexpr int kUsageError = 2;
 int usage(const std::string& message) {
   std::cerr << "quillmere-probe: " << message << "\n"
             << "usage: quillmere-probe [--character KEY] [--weapon KEY] [--slot A=KEY|B=KEY]\n"
-               "                       [--set FIELD=VALUE] [--build FILE] [--all] [--export] [FIELD]...\n";
+               "                       [--set FIELD=VALUE] [--build FILE] [--all] [--analysis] [--export]\n"
+               "                       [FIELD]...\n";
   return kUsageError;
 }
 
@@ -61,6 +63,7 @@ int main(int argc, char** argv) {
   std::vector<const qm::FieldInfo*> wanted;
   bool all = false;
   bool exportText = false;
+  bool analysis = false;
   // The options that the page follows with a rebuild (its first frame, a character tile, an
   // import) take the start of one here, so that a character switch puts its default weapon
   // on where the page would, and a later --weapon stays; the whole rebuild runs once at the end.
@@ -109,6 +112,8 @@ int main(int argc, char** argv) {
         return kBuildError;
       }
       qm::startOfBuild(s, probe.themeId);
+    } else if (arg == "--analysis") {
+      analysis = true;
     } else if (arg == "--export") {
       exportText = true;
     } else if (arg.starts_with("--")) {
@@ -132,6 +137,7 @@ int main(int argc, char** argv) {
   if (all)
     for (const qm::FieldInfo& f : qm::allFields()) print(f);
   for (const qm::FieldInfo* f : wanted) print(*f);
+  if (analysis) out += qm::probe::analysisText(s);
   // The build text exactly as "Export Data" saves it: nothing after the closing brace.
   if (exportText) out += qm::exportdata(s);
   std::fwrite(out.data(), 1, out.size(), stdout);
