@@ -7,6 +7,7 @@
 
 #include "exchange/app/versioncheck.h"
 #include "shell/artworkprovider.h"
+#include "shell/keyboardactivation.h"
 #include "shell/snackbarqueue.h"
 
 namespace qm {
@@ -50,6 +51,7 @@ void AppShell::setUrlOpener(std::unique_ptr<UrlOpener> opener) {
 
 void AppShell::attach(QQmlEngine& engine) {
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+  KeyboardActivation::install();
   engine.addImageProvider(QString::fromLatin1(ArtworkImageProvider::kName), new ArtworkImageProvider);
   // The page's notices join the engine's one snack-bar queue, in the colour they ask for.
   SnackBarQueue* snackBars = SnackBarQueue::of(&engine);

@@ -32,6 +32,8 @@ Dialog {
         Material.elevation: 2
         Accessible.name: text
 
+        FocusMark {}
+
         contentItem: Row {
             spacing: 8
 

@@ -49,8 +49,10 @@ Popup {
             text: "×"
             font.pixelSize: 18
             Material.foreground: "white"
-            Accessible.name: "×"
+            Accessible.name: qsTr("Dismiss")
             onClicked: SnackBars.dismiss()
+
+            FocusMark {}
         }
     }
 }
