@@ -19,7 +19,9 @@ Text {
             "paste": 0xe14f,
             "insights": 0xf092,
             "arrow_back": 0xe5c4,
-            "arrow_forward": 0xe5c8
+            "arrow_forward": 0xe5c8,
+            "link": 0xe157,
+            "copy": 0xe14d
         })
 
     font.family: "Material Icons"
