@@ -19,7 +19,6 @@ Text {
             "share": 0xe80d,
             "paste": 0xe14f,
             "insights": 0xf092,
-            "arrow_back": 0xe5c4,
             "arrow_forward": 0xe5c8,
             "link": 0xe157,
             "copy": 0xe14d,
