@@ -8,8 +8,10 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
+#include "actions.h"
 #include "damage/pass.h"
 #include "exchange/buildrecord.h"
 #include "state/registry.h"
@@ -23,9 +25,11 @@ constexpr int kBuildError = 1;
 constexpr int kUsageError = 2;
 
 int usage(const std::string& message) {
-  std::cerr << "quillmere-probe: " << message << "\n"
-            << "usage: quillmere-probe [--character KEY] [--weapon KEY] [--slot A=KEY|B=KEY]\n"
-               "                       [--set FIELD=VALUE] [--build FILE] [--all] [--export] [FIELD]...\n";
+  std::cerr
+      << "quillmere-probe: " << message << "\n"
+      << "usage: quillmere-probe [--character KEY] [--weapon KEY] [--slot A=KEY|B=KEY]\n"
+         "                       [--set FIELD=VALUE] [--build FILE] [--do HANDLER[=VALUE]]... [--rebuilds]\n"
+         "                       [--all] [--export] [FIELD]...\n";
   return kUsageError;
 }
 
@@ -61,6 +65,8 @@ int main(int argc, char** argv) {
   std::vector<const qm::FieldInfo*> wanted;
   bool all = false;
   bool exportText = false;
+  bool countRebuilds = false;
+  std::vector<probetool::Action> actions;  // run after the one rebuild of the other options
   // The options that the page follows with a rebuild (its first frame, a character tile, an
   // import) take the start of one here, so that a character switch puts its default weapon
   // on where the page would, and a later --weapon stays; the whole rebuild runs once at the end.
@@ -109,6 +115,13 @@ int main(int argc, char** argv) {
         return kBuildError;
       }
       qm::startOfBuild(s, probe.themeId);
+    } else if (arg == "--do") {
+      if (!needValue(value)) return usage("--do needs a handler name");
+      auto action = probetool::parseAction(value);
+      if (auto* error = std::get_if<std::string>(&action)) return usage(*error);
+      actions.push_back(std::get<probetool::Action>(action));
+    } else if (arg == "--rebuilds") {
+      countRebuilds = true;
     } else if (arg == "--export") {
       exportText = true;
     } else if (arg.starts_with("--")) {
@@ -121,6 +134,7 @@ int main(int argc, char** argv) {
   }
 
   qm::rebuild(s, probe.themeId);
+  const int rebuilds = probetool::runActions(s, probe.themeId, actions, std::cerr);
 
   std::string out;
   auto print = [&](const qm::FieldInfo& f) {
@@ -134,6 +148,7 @@ int main(int argc, char** argv) {
   for (const qm::FieldInfo* f : wanted) print(*f);
   // The build text exactly as "Export Data" saves it: nothing after the closing brace.
   if (exportText) out += qm::exportdata(s);
+  if (countRebuilds) out += (exportText ? "\nrebuilds=" : "rebuilds=") + std::to_string(rebuilds) + "\n";
   std::fwrite(out.data(), 1, out.size(), stdout);
   return 0;
 }
