@@ -113,7 +113,7 @@ Column {
                 spacing: 8
 
                 Column {
-                    width: 120
+                    width: 150
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 4
 
@@ -140,7 +140,7 @@ Column {
 
                     DropDown {
                         objectName: "mainStat" + pieceRow.modelData.piece
-                        width: 120
+                        width: 150
                         visible: pieceRow.modelData.handler !== ""
                         handler: pieceRow.modelData.handler
                         caption: pieceRow.modelData.caption
