@@ -1,10 +1,10 @@
-#include "actions.h"
+#include "probe/actions.h"
 
 #include <optional>
 
 #include "damage/pass.h"
 
-namespace probetool {
+namespace probe {
 
 std::variant<Action, std::string> parseAction(std::string_view arg) {
   const std::size_t eq = arg.find('=');
@@ -32,4 +32,4 @@ int runActions(qm::MyHomePageState& s, qm::Int themeId, std::span<const Action> 
   return rebuilds;
 }
 
-}  // namespace probetool
+}  // namespace probe

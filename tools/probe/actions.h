@@ -10,7 +10,7 @@
 
 #include "controls/handlers.h"
 
-namespace probetool {
+namespace probe {
 
 struct Action {
   const qm::Handler* handler = nullptr;
@@ -26,4 +26,4 @@ std::variant<Action, std::string> parseAction(std::string_view arg);
 int runActions(qm::MyHomePageState& s, qm::Int themeId, std::span<const Action> actions,
                std::ostream& console);
 
-}  // namespace probetool
+}  // namespace probe

@@ -5,15 +5,19 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
-#include "actions.h"
 #include "damage/pass.h"
 #include "exchange/buildrecord.h"
+#include "probe/actions.h"
+#include "probe/analysis.h"
+#include "probe/damagepanels.h"
+#include "probe/statpanels.h"
 #include "state/registry.h"
 #include "state/sets.h"
 #include "state/state.h"
@@ -29,7 +33,8 @@ int usage(const std::string& message) {
       << "quillmere-probe: " << message << "\n"
       << "usage: quillmere-probe [--character KEY] [--weapon KEY] [--slot A=KEY|B=KEY]\n"
          "                       [--set FIELD=VALUE] [--build FILE] [--do HANDLER[=VALUE]]... [--rebuilds]\n"
-         "                       [--all] [--export] [FIELD]...\n";
+         "                       [--all] [--analysis] [--export] [--panel NAME] [FIELD]...\n"
+         "panels: basic, crit, damageplus, reaction, normal, skill, burst, reactions\n";
   return kUsageError;
 }
 
@@ -66,7 +71,9 @@ int main(int argc, char** argv) {
   bool all = false;
   bool exportText = false;
   bool countRebuilds = false;
-  std::vector<probetool::Action> actions;  // run after the one rebuild of the other options
+  std::vector<probe::Action> actions;  // run after the one rebuild of the other options
+  bool analysis = false;
+  std::optional<std::string_view> panel;
   // The options that the page follows with a rebuild (its first frame, a character tile, an
   // import) take the start of one here, so that a character switch puts its default weapon
   // on where the page would, and a later --weapon stays; the whole rebuild runs once at the end.
@@ -117,11 +124,16 @@ int main(int argc, char** argv) {
       qm::startOfBuild(s, probe.themeId);
     } else if (arg == "--do") {
       if (!needValue(value)) return usage("--do needs a handler name");
-      auto action = probetool::parseAction(value);
+      auto action = probe::parseAction(value);
       if (auto* error = std::get_if<std::string>(&action)) return usage(*error);
-      actions.push_back(std::get<probetool::Action>(action));
+      actions.push_back(std::get<probe::Action>(action));
     } else if (arg == "--rebuilds") {
       countRebuilds = true;
+    } else if (arg == "--analysis") {
+      analysis = true;
+    } else if (arg == "--panel") {
+      if (!needValue(value)) return usage("--panel needs a panel name");
+      panel = value;
     } else if (arg == "--export") {
       exportText = true;
     } else if (arg.starts_with("--")) {
@@ -134,7 +146,7 @@ int main(int argc, char** argv) {
   }
 
   qm::rebuild(s, probe.themeId);
-  const int rebuilds = probetool::runActions(s, probe.themeId, actions, std::cerr);
+  const int rebuilds = probe::runActions(s, probe.themeId, actions, std::cerr);
 
   std::string out;
   auto print = [&](const qm::FieldInfo& f) {
@@ -146,6 +158,9 @@ int main(int argc, char** argv) {
   if (all)
     for (const qm::FieldInfo& f : qm::allFields()) print(f);
   for (const qm::FieldInfo* f : wanted) print(*f);
+  if (panel && !probe::printStatPanel(s, *panel, out) && !probe::printDamagePanel(s, *panel, out))
+    return usage("unknown panel \"" + std::string(*panel) + "\"");
+  if (analysis) out += qm::probe::analysisText(s);
   // The build text exactly as "Export Data" saves it: nothing after the closing brace.
   if (exportText) out += qm::exportdata(s);
   if (countRebuilds) out += (exportText ? "\nrebuilds=" : "rebuilds=") + std::to_string(rebuilds) + "\n";
