@@ -13,6 +13,7 @@ Flickable {
     property QtObject entries
     property QtObject bars
 
+    objectName: "statStrip"
     implicitHeight: strip.implicitHeight + (scrollBar.visible ? scrollBar.height : 0)
     contentWidth: strip.implicitWidth
     contentHeight: strip.implicitHeight
