@@ -44,6 +44,9 @@ Item {
         objectName: "overwriteDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
+        // A width of its own: the one Qt computes from title and buttons loops on a
+        // language switch.
+        implicitWidth: 400
         modal: true
         focus: true
         title: qsTr("Replace file?")
@@ -52,6 +55,8 @@ Item {
         onRejected: root.chooser.confirmOverwrite(false)
 
         Label {
+            width: overwriteDialog.availableWidth
+            wrapMode: Text.Wrap
             text: qsTr("%1 already exists. Replace it?").arg(overwriteDialog.fileName)
         }
 
@@ -61,12 +66,16 @@ Item {
                 text: qsTr("Replace")
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
                 Accessible.name: text
+
+                FocusMark {}
             }
             Button {
                 objectName: "overwriteCancelButton"
                 text: qsTr("Cancel")
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
                 Accessible.name: text
+
+                FocusMark {}
             }
         }
     }
