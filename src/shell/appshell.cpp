@@ -5,8 +5,8 @@
 #include <QQuickStyle>
 #include <utility>
 
-#include "shell/snackbarqueue.h"
 #include "shell/artworkprovider.h"
+#include "shell/snackbarqueue.h"
 
 namespace qm {
 
@@ -18,6 +18,10 @@ void configureApplication() {
   QCoreApplication::setApplicationName(QStringLiteral("quillmere"));
   QCoreApplication::setApplicationVersion(QStringLiteral(QUILLMERE_VERSION));
   QQuickStyle::setStyle(QStringLiteral("Material"));
+}
+
+void prepareWebViews() {
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 AppShell::AppShell(std::unique_ptr<Preferences> preferences, DeploymentSettings settings,

@@ -24,6 +24,11 @@ namespace qm {
 // is created and before anything reads a standard path or loads a control.
 void configureApplication();
 
+// Web views (the community sites' page) share the window's OpenGL resources, which must be
+// asked for before the application object is created. The web engine itself is loaded
+// when the first web view is made, so the main page starts without it.
+void prepareWebViews();
+
 class AppShell : public QObject {
   Q_OBJECT
 
@@ -47,6 +52,7 @@ class AppShell : public QObject {
   HomePage& home() { return home_; }
   const DeploymentSettings& settings() const { return settings_; }
   // The desktop's browser by default; tests put a recording double in its place.
+  UrlOpener& urlOpener() { return *urlOpener_; }
   void setUrlOpener(std::unique_ptr<UrlOpener> opener);
 
  private:
