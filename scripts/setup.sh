@@ -14,6 +14,8 @@ packages=(
   qt6-webview-dev qml6-module-qtwebview
   fonts-noto-cjk fonts-noto-core fonts-material-design-icons-iconfont xvfb xauth libgl1-mesa-dri
   clang libclang-rt-14-dev
+  locales qt6-translations-l10n
+  libcpp-httplib-dev libqt6sql6-sqlite libqt6sql6-psql postgresql
 )
 
 missing=()
@@ -27,4 +29,11 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Some tests run under a German locale, whose decimal comma must not reach number reading.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO localedef -i de_DE -c -f UTF-8 de_DE.UTF-8
 fi

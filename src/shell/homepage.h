@@ -58,6 +58,15 @@ class HomePage : public QObject {
     scheduleRebuild();
   }
 
+  // Runs the action on the state now and schedules one rebuild only when the action
+  // returns true (an edit it refused leaves the page as it is). Returns the action's answer.
+  template <class Action>
+  bool setStateIf(Action&& action) {
+    const bool rebuilds = action(state_);
+    if (rebuilds) scheduleRebuild();
+    return rebuilds;
+  }
+
   // Stores a dialog's result and rebuilds; a dialog closed without a result (an
   // undefined or null argument) changes nothing.
   Q_INVOKABLE void setLabel(const QVariant& text);
@@ -91,6 +100,10 @@ class HomePage : public QObject {
   // Tools column scale sliders: the value with its fraction cut off.
   Q_INVOKABLE void onstatscaleslider(double value);
   Q_INVOKABLE void ondmgscaleslider(double value);
+
+  // The latest version as the back end reports it: stored with whether it differs from
+  // this program's own in one state change, which the drawer's note follows.
+  void setServerVersion(const QString& version);
 
   // Runs a pending rebuild at once (tests and start-up); nothing when none is pending.
   void flush();

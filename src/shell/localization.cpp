@@ -1,7 +1,9 @@
 #include "shell/localization.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
+#include <QLibraryInfo>
 #include <utility>
 
 namespace qm {
@@ -28,10 +30,10 @@ const SupportedLocale& startingLocale(const Preferences& preferences, const QLoc
 const QList<SupportedLocale>& supportedLocales() {
   // clang-format off
   static const QList<SupportedLocale> locales{
-      // stored form             asset name                language
-      {QStringLiteral("en"),      QStringLiteral("en"),      QLocale::English},
-      {QStringLiteral("zh_Hans"), QStringLiteral("zh-Hans"), QLocale::Chinese},
-      {QStringLiteral("ja_JP"),   QStringLiteral("ja-JP"),   QLocale::Japanese},
+      // stored form             asset name                language           Qt's catalogue
+      {QStringLiteral("en"),      QStringLiteral("en"),      QLocale::English,  QString()},
+      {QStringLiteral("zh_Hans"), QStringLiteral("zh-Hans"), QLocale::Chinese,  QStringLiteral("zh_CN")},
+      {QStringLiteral("ja_JP"),   QStringLiteral("ja-JP"),   QLocale::Japanese, QStringLiteral("ja")},
   };
   // clang-format on
   return locales;
@@ -40,6 +42,10 @@ const QList<SupportedLocale>& supportedLocales() {
 Localization::Localization(Preferences& preferences, QString langsDir, const QLocale& device, QObject* parent)
     : QObject(parent), preferences_(preferences), langsDir_(std::move(langsDir)) {
   load(startingLocale(preferences, device));
+}
+
+Localization::~Localization() {
+  QCoreApplication::removeTranslator(&qtTexts_);
 }
 
 QStringList Localization::supportedLocaleNames() const {
@@ -68,6 +74,19 @@ void Localization::load(const SupportedLocale& locale) {
   captions_ = ok ? TranslationTable::fromJson(file.readAll(), &ok) : TranslationTable();
   // Every caption then shows as its English key, which keeps the program usable.
   if (!ok) qWarning() << "Cannot read the translations in" << file.fileName();
+  loadQtCatalogue(locale);
+}
+
+void Localization::loadQtCatalogue(const SupportedLocale& locale) {
+  QCoreApplication::removeTranslator(&qtTexts_);
+  if (locale.qtCatalogue.isEmpty()) return;
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (!qtTexts_.load(QStringLiteral("qtbase_") + locale.qtCatalogue, folder)) {
+    // Qt's buttons then speak English; everything of our own is still translated.
+    qWarning() << "Qt's translations for" << locale.storedForm << "are not installed in" << folder;
+    return;
+  }
+  QCoreApplication::installTranslator(&qtTexts_);
 }
 
 }  // namespace qm

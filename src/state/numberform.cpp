@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <string_view>
 
 namespace qm {
@@ -28,7 +27,11 @@ std::string formatReal(double v) {
   bool negative = sci.front() == '-';
   if (negative) sci.remove_prefix(1);
   std::size_t e = sci.find('e');
-  int exponent = std::atoi(std::string(sci.substr(e + 1)).c_str());
+  // to_chars writes the exponent with its sign ("e+21", "e-07"); from_chars takes no '+'.
+  std::string_view exponentText = sci.substr(e + 1);
+  if (exponentText.front() == '+') exponentText.remove_prefix(1);
+  int exponent = 0;
+  std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
   std::string digits;
   for (char c : sci.substr(0, e))
     if (c != '.') digits += c;
@@ -103,7 +106,9 @@ std::string formatFixed(double v, int places) {
 std::string format2dpReal(double v) {
   if (const char* s = nonFinite(v)) return s;
   std::string fixed = formatFixed(v, 2);
-  double rounded = std::strtod(fixed.c_str(), nullptr);
+  // Read back without the C locale, which under a German locale stops at the '.'.
+  double rounded = 0.0;
+  std::from_chars(fixed.data(), fixed.data() + fixed.size(), rounded);
   return formatReal(rounded);
 }
 

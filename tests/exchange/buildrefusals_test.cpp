@@ -103,5 +103,57 @@ TEST(BuildReader, RefusedRecordsChangeNothing) {
   }
 }
 
+// Every range rule of the reader, just outside each end: refused, naming the member and the
+// value; both ends themselves are read.
+TEST(BuildReader, EveryRangeRuleRefusesJustOutsideEachEnd) {
+  struct Range {
+    const char* key;
+    Int first;
+    Int last;
+  };
+  // clang-format off
+  const Range ranges[] = {
+      {"level",                1, 90},   {"normalatklv",          1, 15},
+      {"eskilllv",             1, 15},   {"eburstlv",             1, 15},
+      {"Constellation",        0, 6},    {"weaponlv",             1, 90},
+      {"weaponref",            1, 5},    {"fstar",                4, 5},
+      {"pstar",                4, 5},    {"sstar",                4, 5},
+      {"gstar",                4, 5},    {"cstar",                4, 5},
+      {"flv",                  1, 20},   {"plv",                  1, 20},
+      {"slv",                  1, 20},   {"glv",                  1, 20},
+      {"clv",                  1, 20},   {"artifact3mainstatcat", 1, 5},
+      {"artifact4mainstatcat", 1, 11},   {"artifact5mainstatcat", 1, 7},
+      {"enemylv",              1, 100},  {"enemydefinput",        0, 100},
+      {"enemytype",            1, 113},  {"bennetqlv",            1, 15},
+      {"kujoelv",              1, 15},   {"raidenelv",            1, 15},
+      {"gorouelv",             1, 15},   {"shenheelv",            1, 15},
+      {"shenheqlv",            1, 15},   {"yunjinqlv",            1, 15},
+      {"yunjinpartynum",       1, 4},    {"monaqlv",              1, 15},
+  };
+  // clang-format on
+  const std::string base = defaultBuildText();
+  for (const Range& r : ranges) {
+    for (Int value : {r.first - 1, r.last + 1}) {
+      SCOPED_TRACE(std::string(r.key) + " = " + std::to_string(value));
+      MyHomePageState s;
+      Int themeId = 0;
+      const std::string written = exportdata(s);
+      const std::optional<std::string> error =
+          setbuild(s, themeId, withMember(base, r.key, std::to_string(value)));
+      ASSERT_TRUE(error.has_value());
+      EXPECT_TRUE(error->starts_with("\"" + std::string(r.key) + "\": " + std::to_string(value) + " is not "))
+          << *error;
+      EXPECT_EQ(exportdata(s), written);
+    }
+    for (Int value : {r.first, r.last}) {
+      MyHomePageState s;
+      Int themeId = 0;
+      const std::optional<std::string> error =
+          setbuild(s, themeId, withMember(base, r.key, std::to_string(value)));
+      EXPECT_FALSE(error.has_value()) << r.key << " = " << value << ": " << error.value_or("");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qm

@@ -11,17 +11,18 @@
 #include <map>
 #include <utility>
 
-#include "support/apptestsupport.h"
 #include "exchange/buildrecord.h"
 #include "shell/homepage.h"
 #include "shell/preferences.h"
 #include "shell/themeswitcher.h"
+#include "support/apptestsupport.h"
 
 namespace {
 
 class FakeClipboard : public qm::Clipboard {
  public:
   QString text() override { return content; }
+  void setText(const QString& text) override { content = text; }
   QString content;
 };
 
@@ -215,6 +216,90 @@ class BuildToolsTest : public QObject {
     chooser.answer(QUrl::fromLocalFile(path("hutao.txt")));
     chooser.answer(QUrl::fromLocalFile(path("again.txt")));
     QCOMPARE(answers, QStringList({"open:", "save:" + path("hutao.txt")}));
+  }
+
+  // What the save dialog hands back for a typed name is a bare relative address.
+  void dialogAnswerNamesALocalFile_data() {
+    QTest::addColumn<QUrl>("answer");
+    QTest::addColumn<bool>("forSaving");
+    QTest::addColumn<QString>("expected");  // inside the folder; "" for no file
+    QTest::newRow("typed name") << QUrl("mybuild") << true << "mybuild.txt";
+    QTest::newRow("typed name with extension") << QUrl("mybuild.txt") << true << "mybuild.txt";
+    QTest::newRow("typed name, other extension") << QUrl("mybuild.json") << true << "mybuild.json";
+    QTest::newRow("typed name with a space") << QUrl("my%20build") << true << "my build.txt";
+    QTest::newRow("typed sub-folder") << QUrl("sub/mybuild") << true << "sub/mybuild.txt";
+    QTest::newRow("file address") << QUrl::fromLocalFile("/tmp/x/hutao.txt") << true << "/tmp/x/hutao.txt";
+    QTest::newRow("opened file keeps its name") << QUrl("notes") << false << "notes";
+    QTest::newRow("cancelled") << QUrl() << true << "";
+    QTest::newRow("not a local file") << QUrl("https://example.org/a.txt") << true << "";
+  }
+
+  void dialogAnswerNamesALocalFile() {
+    QFETCH(QUrl, answer);
+    QFETCH(bool, forSaving);
+    QFETCH(QString, expected);
+    const QString got =
+        qm::DialogFileChooser::localPath(answer, QUrl::fromLocalFile(dir_->path()), forSaving);
+    if (expected.isEmpty())
+      QCOMPARE(got, QString());
+    else
+      QCOMPARE(got, expected.startsWith('/') ? expected : path(expected));
+  }
+
+  // A typed name saves the build under that name, with ".txt" added.
+  void typedNameExportsThroughThePageChooser() {
+    qm::DialogFileChooser chooser;
+    qm::BuildTools tools(*home_, *themes_, *snackBars_, clipboard_, chooser);
+    tools.onexportdata();
+    chooser.answer(QUrl("mybuild"), QUrl::fromLocalFile(dir_->path()));
+    QFile file(path("mybuild.txt"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray::fromStdString(qm::exportdata(home_->state())));
+    QCOMPARE(snackBars_->current(), QString());
+  }
+
+  // An existing file is replaced only on the user's word; "no" goes back to the dialog.
+  void existingFileIsReplacedOnlyWhenConfirmed() {
+    const QString target = write("hutao.txt", "earlier");
+    qm::DialogFileChooser chooser;
+    QSignalSpy asks(&chooser, &qm::DialogFileChooser::overwriteRequested);
+    QSignalSpy saves(&chooser, &qm::DialogFileChooser::saveRequested);
+    QStringList answers;
+    chooser.chooseFileToSave("hutao.txt", [&](const QString& p) { answers << p; });
+
+    chooser.answer(QUrl("hutao"), QUrl::fromLocalFile(dir_->path()));
+    QCOMPARE(asks.count(), 1);
+    QCOMPARE(asks.first().first().toString(), "hutao.txt");
+    QCOMPARE(answers, QStringList());
+    chooser.confirmOverwrite(false);
+    QCOMPARE(saves.count(), 2);
+    QCOMPARE(saves.last().first().toUrl().toLocalFile(), target);
+    QCOMPARE(answers, QStringList());
+
+    chooser.answer(QUrl::fromLocalFile(target));
+    chooser.confirmOverwrite(true);
+    QCOMPARE(answers, QStringList({target}));
+  }
+
+  // Saving where no file can be made shows the red bar, and leaves nothing behind.
+  void exportToAnUnwritableFolderShowsTheError_data() {
+    QTest::addColumn<QString>("target");
+    QTest::newRow("missing folder") << "no such folder/ganyu.txt";
+    QTest::newRow("folder that is a file") << "plain.txt/ganyu.txt";
+  }
+
+  void exportToAnUnwritableFolderShowsTheError() {
+    QFETCH(QString, target);
+    write("plain.txt", "kept");
+    tools_->onexportdata();
+    files_.answer(path(target));
+    QVERIFY2(snackBars_->current().startsWith("Error: could not save ganyu.txt: "),
+             qPrintable(snackBars_->current()));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList({"plain.txt"}));
+    QFile plain(path("plain.txt"));
+    QVERIFY(plain.open(QIODevice::ReadOnly));
+    QCOMPARE(plain.readAll(), QByteArray("kept"));
   }
 
   void aSnackBarStaysADayOrUntilDismissed() {

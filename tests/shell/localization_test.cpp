@@ -1,14 +1,16 @@
 #include "shell/localization.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "support/apptestsupport.h"
 #include "shell/preferences.h"
+#include "support/apptestsupport.h"
 
 class LocalizationTest : public QObject {
   Q_OBJECT
@@ -71,6 +73,48 @@ class LocalizationTest : public QObject {
       expected.sort();
       QCOMPARE(keys, expected);
     }
+  }
+
+  // Every caption the QML files pass to qsTr, in every file under src/*/qml/ as it is
+  // now, is a key of all three language files.
+  void everyQmlCaptionIsInEveryLocale() {
+    const QRegularExpression call(QStringLiteral("qsTr\\(\\s*(?:\"((?:[^\"\\\\]|\\\\.)*)\"|'((?:[^'\\\\]|\\\\.)*)')"));
+    QMap<QString, QString> captions;  // caption -> a file that uses it
+    QDirIterator files(QString(QM_SOURCE_DIR) + "/src", {"*.qml"}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+      const QString path = files.next();
+      if (!path.contains("/qml/")) continue;
+      QFile file(path);
+      QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+      const QString text = QString::fromUtf8(file.readAll());
+      for (const QRegularExpressionMatch& m : call.globalMatch(text)) {
+        QString caption = m.captured(1).isNull() ? m.captured(2) : m.captured(1);
+        caption.replace(QRegularExpression(QStringLiteral("\\\\(.)")), QStringLiteral("\\1"));
+        captions.insert(caption, QFileInfo(path).fileName());
+      }
+    }
+    QVERIFY2(captions.size() > 20, "the scan found almost no captions");
+    for (const char* lang : {"en.json", "zh-Hans.json", "ja-JP.json"}) {
+      const QStringList keys = captionKeys(lang);
+      for (auto it = captions.cbegin(); it != captions.cend(); ++it)
+        QVERIFY2(
+            keys.contains(it.key()),
+            qPrintable(QString("\"%1\" of %2 is missing from %3").arg(it.key(), it.value(), QString(lang))));
+    }
+  }
+
+  // Qt's own texts (the buttons of its dialogs) follow the chosen language.
+  void qtTextsFollowTheLocale() {
+    qm::SettingsPreferences preferences(iniFile());
+    qm::Localization localization(preferences, QM_LANGS_DIR, QLocale::English);
+    const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    QCOMPARE(cancel(), "Cancel");
+    QVERIFY(localization.setLocale("ja_JP"));
+    QCOMPARE(cancel(), "キャンセル");
+    QVERIFY(localization.setLocale("zh_Hans"));
+    QCOMPARE(cancel(), "取消");
+    QVERIFY(localization.setLocale("en"));
+    QCOMPARE(cancel(), "Cancel");
   }
 
   // The current locale's file is the only one asked: a missing caption shows its key,

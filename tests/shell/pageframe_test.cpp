@@ -8,10 +8,10 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "support/apptestsupport.h"
 #include "shell/snackbarqueue.h"
-#include "support/recordingurlopener.h"
 #include "state/tables.h"
+#include "support/apptestsupport.h"
+#include "support/recordingurlopener.h"
 
 namespace {
 
@@ -272,6 +272,54 @@ class PageFrameTest : public QObject {
     QCOMPARE(urls, opened ? QList<QUrl>{QUrl(address)} : QList<QUrl>{});
     QCOMPARE(app.drawer()->property("position").toDouble(), 1.0);
     apptest::snapshot(app.window);
+  }
+
+  // The keyboard alone, in a 600 px high window: the menu button is the first stop, Enter
+  // opens the drawer, the arrows walk its tiles with the list following under a visible
+  // scroll bar and the focus mark on the tile, Enter presses a tile, Escape closes.
+  void drawerWorksFromTheKeyboard() {
+    RunningApp app = start(0, "en");
+    app.resize(800, 600);
+    app.window->requestActivate();
+    QTRY_VERIFY(app.item("drawerButton")->hasActiveFocus());
+    QTest::keyClick(app.window, Qt::Key_Return);
+    QTRY_COMPARE(app.drawer()->property("position").toDouble(), 1.0);
+    QTRY_VERIFY(app.item("officialSiteTile")->hasActiveFocus());
+
+    QQuickItem* list = app.item("drawerList");
+    QQuickItem* scrollBar = app.item("drawerScrollBar");
+    QVERIFY(scrollBar->isVisible());
+    QCOMPARE(scrollBar->property("policy").toInt(), 2);  // ScrollBar.AlwaysOn
+    QQuickItem* japanese = app.item("japaneseTile");
+    for (int i = 0; i < 20 && !japanese->hasActiveFocus(); ++i) QTest::keyClick(app.window, Qt::Key_Down);
+    QVERIFY(japanese->hasActiveFocus());
+    QVERIFY(RunningApp::findItem(japanese, "focusMark")->isVisible());
+    QVERIFY(!RunningApp::findItem(app.item("englishTile"), "focusMark")->isVisible());
+    const QRectF shown = japanese->mapRectToItem(list, QRectF(QPointF(), japanese->size()));
+    QVERIFY2(shown.top() >= 0 && shown.bottom() <= list->height(), qPrintable(QString::number(shown.top())));
+    QTest::keyClick(app.window, Qt::Key_Up);
+    QVERIFY(app.item("chineseTile")->hasActiveFocus());
+    QTest::keyClick(app.window, Qt::Key_Down);
+
+    QTest::keyClick(app.window, Qt::Key_Return);
+    QTRY_COMPARE(app.shell->localization().locale(), "ja_JP");
+    QTest::keyClick(app.window, Qt::Key_Escape);
+    QTRY_COMPARE(app.drawer()->property("position").toDouble(), 0.0);
+    apptest::snapshot(app.window);
+  }
+
+  // The dismiss button of a notice speaks its name, not the "×" it shows.
+  void snackBarDismissHasASpokenName() {
+    RunningApp app = start(0, "ja_JP");
+    qm::SnackBarQueue::of(app.engine.get())->show("Error: first");
+    QTRY_VERIFY(app.item("snackBarDismiss")->isVisible());
+    // The Accessible attached object is a child of the item it describes.
+    QObject* accessible = nullptr;
+    for (QObject* child : app.item("snackBarDismiss")->children())
+      if (QByteArray(child->metaObject()->className()) == "QQuickAccessibleAttached") accessible = child;
+    QVERIFY(accessible);
+    QCOMPARE(accessible->property("name").toString(), app.tr("Dismiss"));
+    QVERIFY(app.tr("Dismiss") != "Dismiss");
   }
 
  private:

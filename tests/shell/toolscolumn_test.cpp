@@ -5,9 +5,9 @@
 #include <QQuickItem>
 #include <QtTest>
 
-#include "support/apptestsupport.h"
-#include "shell/snackbarqueue.h"
 #include "exchange/buildrecord.h"
+#include "shell/snackbarqueue.h"
+#include "support/apptestsupport.h"
 
 namespace {
 
@@ -120,32 +120,42 @@ class ToolsColumnTest : public QObject {
     QCOMPARE(width("hpSegment"), 100.0);
   }
 
-  // The controls keep to the right edge of the box, also when they wrap: the widest line
-  // ends at the edge and the others start where it starts.
-  void controlsSitAtTheRightEdge_data() {
+  // Every line of controls, wrapped or not, ends at the box's right margin and keeps off
+  // its left edge (960 and 600 are the box at a 1920 and a 1201 px wide window).
+  void everyLineEndsAtTheRightMargin_data() {
     QTest::addColumn<double>("boxWidth");
     QTest::newRow("one line") << 1200.0;
+    QTest::newRow("1920 px window") << 960.0;
     QTest::newRow("two lines") << 700.0;
+    QTest::newRow("1201 px window") << 600.0;
     QTest::newRow("four lines") << 400.0;
   }
 
-  void controlsSitAtTheRightEdge() {
+  void everyLineEndsAtTheRightMargin() {
     QFETCH(double, boxWidth);
+    const double margin = 16.0;
     QQuickItem* tools = item("tools");
     tools->setWidth(boxWidth);
     QSignalSpy frames(app_.window, &QQuickWindow::frameSwapped);
     app_.window->update();
     QVERIFY(frames.wait());
-    double left = boxWidth;
-    double right = 0.0;
-    for (const char* name :
-         {"importDataButton", "exportDataButton", "pasteBuildButton", "statScaleSlider", "dmgScaleSlider"}) {
+    QMap<double, double> lineEnds;  // line top -> right end of its last control
+    double previousRight = 0.0;
+    double previousTop = -1.0;
+    for (const char* name : {"importDataButton", "exportDataButton", "shareBuildButton", "pasteBuildButton",
+                             "statScaleSlider", "dmgScaleSlider"}) {
       const QRectF box = item(name)->mapRectToItem(tools, QRectF(QPointF(), item(name)->size()));
-      left = std::min(left, box.left());
-      right = std::max(right, box.right());
+      QVERIFY2(box.left() >= margin, name);
+      // Reading order: left to right within a line, lines from the top.
+      if (qFuzzyCompare(box.center().y(), previousTop))
+        QVERIFY2(box.left() > previousRight, name);
+      else
+        QVERIFY2(box.center().y() > previousTop, name);
+      previousTop = box.center().y();
+      previousRight = box.right();
+      lineEnds[box.center().y()] = std::max(lineEnds.value(box.center().y()), box.right());
     }
-    QCOMPARE(right, boxWidth);
-    QVERIFY2(left > 0.0, qPrintable(QString::number(left)));
+    for (double end : lineEnds) QCOMPARE(end, boxWidth - margin);
   }
 
   // "Stat scale" moves the stat segments, not the percentage ones.

@@ -2,14 +2,35 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace qm {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// The forms run under the user's own locale (LC_ALL / LANG), as in the program, where Qt
+// takes the C locale from the environment; ctest runs them once more under de_DE.UTF-8,
+// whose decimal comma stops strtod at the '.'.
+class NumberForm : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = std::setlocale(LC_ALL, nullptr);
+    const char* wanted = std::getenv("LC_ALL");
+    const char* now = std::setlocale(LC_ALL, "");
+    if (wanted && *wanted) ASSERT_NE(now, nullptr) << "locale " << wanted << " is not installed";
+  }
+  void TearDown() override { std::setlocale(LC_ALL, previous_.c_str()); }
+
+ private:
+  std::string previous_;
+};
 
 struct FormCase {
   double value;
@@ -19,9 +40,10 @@ struct FormCase {
   const char* dp2real;
 };
 
-TEST(NumberForm, FormsOfAwkwardValues) {
+TEST_F(NumberForm, FormsOfAwkwardValues) {
   const FormCase cases[] = {
       {0.0, "0.0", "0.0", "0.00", "0.0"},
+      {-0.0, "-0.0", "-0.0", "-0.00", "-0.0"},  // a gain rounded to zero from below keeps its sign
       {20.0, "20.0", "20.0", "20.00", "20.0"},
       {10.25, "10.25", "10.3", "10.25", "10.25"},  // exact binary half at 1 dp
       {0.125, "0.125", "0.1", "0.13", "0.13"},     // exact halves round away from zero
@@ -54,13 +76,16 @@ TEST(NumberForm, FormsOfAwkwardValues) {
   }
 }
 
-TEST(NumberForm, RealFormReadsBackExactly) {
+TEST_F(NumberForm, RealFormReadsBackExactly) {
   for (double v : {0.1, 1.0 / 3.0, 123456.789, 5e-324, 1.7976931348623157e308, -2.5e-7}) {
-    EXPECT_EQ(std::strtod(formatReal(v).c_str(), nullptr), v) << formatReal(v);
+    const std::string text = formatReal(v);
+    double back = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), back);
+    EXPECT_EQ(back, v) << text;
   }
 }
 
-TEST(NumberForm, CarryAcrossDigits) {
+TEST_F(NumberForm, CarryAcrossDigits) {
   EXPECT_EQ(formatFixed(9.5, 0), "10");
   EXPECT_EQ(formatFixed(-9.5, 0), "-10");
   EXPECT_EQ(formatFixed(0.5, 0), "1");

@@ -1,5 +1,6 @@
 #include "exchange/app/dialogfilechooser.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -16,25 +17,70 @@ QString documentsFolder() {
 
 }  // namespace
 
+QString DialogFileChooser::localPath(const QUrl& file, const QUrl& folder, bool forSaving) {
+  if (file.isEmpty()) return {};
+  QString path;
+  if (file.isLocalFile()) {
+    path = file.toLocalFile();
+  } else if (file.scheme().isEmpty()) {
+    const QString typed = file.path(QUrl::FullyDecoded);
+    if (typed.isEmpty()) return {};
+    const QString base = folder.isLocalFile() ? folder.toLocalFile() : documentsFolder();
+    path = QDir(base).absoluteFilePath(typed);
+  } else {
+    qInfo() << "The dialog answered with an address that is no local file; nothing chosen";
+    return {};
+  }
+  path = QDir::cleanPath(path);
+  if (forSaving && QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".txt");
+  return path;
+}
+
 void DialogFileChooser::chooseFileToOpen(Answer answer) {
-  wait(std::move(answer));
+  wait(Kind::Open, std::move(answer));
   emit openRequested(QUrl::fromLocalFile(documentsFolder()));
 }
 
 void DialogFileChooser::chooseFileToSave(const QString& suggestedName, Answer answer) {
-  wait(std::move(answer));
+  wait(Kind::Save, std::move(answer));
   emit saveRequested(QUrl::fromLocalFile(QDir(documentsFolder()).filePath(suggestedName)));
 }
 
-void DialogFileChooser::answer(const QUrl& file) {
-  Answer waiting = std::exchange(pending_, nullptr);
-  if (waiting) waiting(file.isLocalFile() ? file.toLocalFile() : QString());
+void DialogFileChooser::answer(const QUrl& file, const QUrl& folder) {
+  if (!pending_) return;
+  const QString path = localPath(file, folder, kind_ == Kind::Save);
+  // The dialog cannot ask itself: the extension may be ours, added after it closed.
+  if (kind_ == Kind::Save && !path.isEmpty() && QFileInfo::exists(path)) {
+    overwriteTarget_ = path;
+    emit overwriteRequested(QFileInfo(path).fileName());
+    return;
+  }
+  reply(path);
 }
 
-void DialogFileChooser::wait(Answer answer) {
+void DialogFileChooser::confirmOverwrite(bool replace) {
+  if (!pending_ || overwriteTarget_.isEmpty()) return;
+  const QString target = std::exchange(overwriteTarget_, QString());
+  if (replace) {
+    reply(target);
+  } else {
+    // Back to the dialog, on the same name, to choose another.
+    emit saveRequested(QUrl::fromLocalFile(target));
+  }
+}
+
+void DialogFileChooser::reply(const QString& path) {
+  overwriteTarget_.clear();
+  if (Answer waiting = std::exchange(pending_, nullptr)) waiting(path);
+}
+
+void DialogFileChooser::wait(Kind kind, Answer answer) {
   // The page has one dialog of each kind; a request that is still waiting when the next
   // one comes counts as cancelled.
-  if (Answer earlier = std::exchange(pending_, std::move(answer))) earlier(QString());
+  overwriteTarget_.clear();
+  Answer earlier = std::exchange(pending_, std::move(answer));
+  kind_ = kind;
+  if (earlier) earlier(QString());
 }
 
 }  // namespace qm

@@ -24,17 +24,32 @@ class DialogFileChooser : public QObject, public FileChooser {
   void chooseFileToSave(const QString& suggestedName, Answer answer) override;
 
   // The dialog's result: the chosen file, or an empty address when it was cancelled.
-  Q_INVOKABLE void answer(const QUrl& file);
+  // A name typed into the dialog comes back as a bare relative address; it is taken
+  // inside `folder`, the folder the dialog showed.
+  Q_INVOKABLE void answer(const QUrl& file, const QUrl& folder = QUrl());
+  // The user's reply to overwriteRequested: replace the file, or choose again.
+  Q_INVOKABLE void confirmOverwrite(bool replace);
+
+  // The local path a dialog's answer names: a file address as it stands, a bare name or
+  // path taken inside `folder`; a save target without an extension gets ".txt". Empty
+  // for no answer or an address that is not a local file.
+  static QString localPath(const QUrl& file, const QUrl& folder, bool forSaving);
 
  signals:
   // Both start in the user's documents folder.
   void openRequested(const QUrl& folder);
   void saveRequested(const QUrl& suggestedFile);
+  // The chosen save target exists already; confirmOverwrite() gives the reply.
+  void overwriteRequested(const QString& fileName);
 
  private:
-  void wait(Answer answer);
+  enum class Kind { Open, Save };
+  void wait(Kind kind, Answer answer);
+  void reply(const QString& path);
 
   Answer pending_;
+  Kind kind_ = Kind::Open;
+  QString overwriteTarget_;
 };
 
 }  // namespace qm

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Dialogs
 import Quillmere
 
@@ -16,7 +17,7 @@ Item {
         title: qsTr("Import Data")
         fileMode: FileDialog.OpenFile
         nameFilters: ["files (*.txt)"]
-        onAccepted: root.chooser.answer(selectedFile)
+        onAccepted: root.chooser.answer(selectedFile, currentFolder)
         onRejected: root.chooser.answer("")
     }
 
@@ -29,8 +30,54 @@ Item {
         acceptLabel: qsTr("Save")
         nameFilters: ["files (*.txt)"]
         defaultSuffix: "txt"
-        onAccepted: root.chooser.answer(selectedFile)
+        // The chooser asks before replacing a file: it alone knows the final name.
+        options: FileDialog.DontConfirmOverwrite
+        onAccepted: root.chooser.answer(selectedFile, currentFolder)
         onRejected: root.chooser.answer("")
+    }
+
+    Dialog {
+        id: overwriteDialog
+
+        property string fileName
+
+        objectName: "overwriteDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        // A width of its own: the one Qt computes from title and buttons loops on a
+        // language switch.
+        implicitWidth: 400
+        modal: true
+        focus: true
+        title: qsTr("Replace file?")
+        closePolicy: Popup.CloseOnEscape
+        onAccepted: root.chooser.confirmOverwrite(true)
+        onRejected: root.chooser.confirmOverwrite(false)
+
+        Label {
+            width: overwriteDialog.availableWidth
+            wrapMode: Text.Wrap
+            text: qsTr("%1 already exists. Replace it?").arg(overwriteDialog.fileName)
+        }
+
+        footer: DialogButtonBox {
+            Button {
+                objectName: "overwriteReplaceButton"
+                text: qsTr("Replace")
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                Accessible.name: text
+
+                FocusMark {}
+            }
+            Button {
+                objectName: "overwriteCancelButton"
+                text: qsTr("Cancel")
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                Accessible.name: text
+
+                FocusMark {}
+            }
+        }
     }
 
     Connections {
@@ -44,6 +91,11 @@ Item {
         function onSaveRequested(suggestedFile) {
             saveDialog.selectedFile = suggestedFile;
             saveDialog.open();
+        }
+
+        function onOverwriteRequested(fileName) {
+            overwriteDialog.fileName = fileName;
+            overwriteDialog.open();
         }
     }
 }

@@ -42,6 +42,8 @@ Item {
             Accessible.name: root.caption
             onMoved: root.moved(value)
 
+            FocusMark {}
+
             ToolTip {
                 parent: slider.handle
                 visible: slider.pressed

@@ -17,6 +17,8 @@ Button {
     Material.elevation: 2
     Accessible.name: text
 
+    FocusMark {}
+
     contentItem: Row {
         spacing: 8
 

@@ -4,7 +4,8 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 
 // One tile of the drawer: an icon or a picture in front, the title, and an optional
-// small subtitle under it. A tile never closes the drawer.
+// small subtitle under it. A tile never closes the drawer. The up and down arrows move
+// to the tile above and below.
 ItemDelegate {
     id: tile
 
@@ -17,6 +18,11 @@ ItemDelegate {
     leftPadding: 16
     rightPadding: 16
     Accessible.name: text
+    focusPolicy: Qt.StrongFocus
+    Keys.onUpPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+    Keys.onDownPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+
+    FocusMark {}
 
     contentItem: RowLayout {
         spacing: 16
@@ -60,6 +66,8 @@ ItemDelegate {
                 Layout.fillWidth: true
                 visible: tile.subtitle !== ""
                 text: tile.subtitle
+                // It may quote the back end's version text, which must never render as markup.
+                textFormat: Text.PlainText
                 font.pixelSize: 12
                 color: tile.subtitleColor
                 wrapMode: Text.Wrap

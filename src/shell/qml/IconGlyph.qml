@@ -19,6 +19,9 @@ Text {
             "share": 0xe80d,
             "paste": 0xe14f,
             "insights": 0xf092,
+            "arrow_forward": 0xe5c8,
+            "link": 0xe157,
+            "copy": 0xe14d,
             "video_library": 0xe04a,
             "settings_applications": 0xe8b9
         })

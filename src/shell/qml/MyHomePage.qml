@@ -37,6 +37,11 @@ Page {
                 color: "white"
             }
             onClicked: drawer.open()
+
+            // The page's first stop for Tab: reading starts at the menu.
+            Component.onCompleted: forceActiveFocus()
+
+            FocusMark {}
         }
 
         // The title row keeps its natural size and shrinks as a whole when the bar is

@@ -12,6 +12,9 @@ Drawer {
     readonly property var info: HomePage.characterinfo(character)
 
     padding: 0
+    // Keys go to the open drawer: Tab and the arrows move among its tiles, Escape closes it.
+    focus: true
+    onOpened: officialSiteTile.forceActiveFocus()
 
     // The side pages' entries; the page that owns the drawer pushes the pages.
     signal videopagetile()
@@ -34,14 +37,44 @@ Drawer {
         }
     }
 
+    // Keeps the focused tile in view when Tab or an arrow moves past the visible part.
+    Connections {
+        target: list.Window.window
+
+        function onActiveFocusItemChanged() {
+            const item = list.Window.window.activeFocusItem;
+            if (!drawer.opened || !item || !drawer.contentItem)
+                return;
+            let inList = false;
+            for (let p = item; p; p = p.parent)
+                if (p === list) {
+                    inList = true;
+                    break;
+                }
+            if (!inList)
+                return;
+            const top = item.mapToItem(list, 0, 0).y;
+            if (top < flick.contentY)
+                flick.contentY = top;
+            else if (top + item.height > flick.contentY + flick.height)
+                flick.contentY = Math.min(top + item.height - flick.height, flick.contentHeight - flick.height);
+        }
+    }
+
     Flickable {
+        id: flick
+
+        objectName: "drawerList"
         anchors.fill: parent
         contentWidth: width
         contentHeight: list.height
         boundsBehavior: Flickable.StopAtBounds
         clip: true
 
-        ScrollIndicator.vertical: ScrollIndicator {}
+        ScrollBar.vertical: ScrollBar {
+            objectName: "drawerScrollBar"
+            policy: flick.contentHeight > flick.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+        }
 
         Column {
             id: list
@@ -93,6 +126,8 @@ Drawer {
             }
 
             DrawerTile {
+                id: officialSiteTile
+
                 objectName: "officialSiteTile"
                 width: parent.width
                 iconName: "web"

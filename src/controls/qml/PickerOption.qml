@@ -1,0 +1,61 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quillmere
+
+// One option of a picker: the picture on a rounded card and the translated name, one
+// press target 400 by 150, scaled down as a whole (never up) when narrower.
+ItemDelegate {
+    id: option
+
+    property string name
+    property string image
+
+    implicitHeight: 150 * content.scale
+    padding: 0
+    Accessible.name: qsTr(name)
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+
+    contentItem: Item {
+        Item {
+            id: content
+
+            width: 400
+            height: 150
+            scale: Math.min(1, option.width / 400)
+            transformOrigin: Item.TopLeft
+
+            RowLayout {
+                anchors.fill: parent
+
+                Pane {
+                    Layout.alignment: Qt.AlignHCenter | Qt.AlignVCenter
+                    padding: 5
+                    background: Rectangle {
+                        radius: 8
+                        color: option.Material.background
+                        border.color: "#E0E0E0"
+                    }
+
+                    Image {
+                        width: 140
+                        height: 140
+                        fillMode: Image.PreserveAspectFit
+                        sourceSize: Qt.size(140, 140)
+                        source: option.image ? "image://art/" + option.image : ""
+                    }
+                }
+
+                Label {
+                    Layout.preferredWidth: 200
+                    Layout.alignment: Qt.AlignHCenter | Qt.AlignVCenter
+                    text: qsTr(option.name)
+                    font.pixelSize: 20
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
+    }
+}

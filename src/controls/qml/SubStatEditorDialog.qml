@@ -1,0 +1,61 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Quillmere
+
+// The sub-stat editor of one artifact piece (1 flower ... 5 circlet): ten rows, each a
+// tick box, two arrows, its caption and a slider. Every change is written at once and
+// the page behind follows; there is nothing to confirm, and closing (Escape or a tap
+// outside) changes nothing.
+Dialog {
+    id: dialog
+
+    property int piece: 1
+    // The rows as the state holds them now; read again after every action.
+    property var rows: []
+
+    function refresh() {
+        rows = EditorDialogs.subStatRows(piece);
+    }
+
+    objectName: "subStatEditor"
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    title: qsTr("Set artifact stats:")
+    width: Math.min(implicitWidth, parent ? parent.width - 16 : implicitWidth)
+    height: Math.min(implicitHeight, parent ? parent.height - 16 : implicitHeight)
+
+    onAboutToShow: refresh()
+
+    Connections {
+        target: EditorDialogs
+
+        function onEdited() {
+            dialog.refresh();
+        }
+    }
+
+    contentItem: ListView {
+        id: list
+
+        // Every row is at least 400 wide, so each slider spans a usable width.
+        implicitWidth: 400
+        implicitHeight: contentHeight
+        clip: true
+        model: 10
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        delegate: SubStatEditorRow {
+            required property int index
+
+            width: ListView.view.width
+            row: dialog.rows[index] ?? ({})
+            onActed: (name, value) => EditorDialogs.subStatAction(dialog.piece, row.key, name, value)
+        }
+    }
+}

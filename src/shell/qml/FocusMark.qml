@@ -1,0 +1,34 @@
+import QtQuick
+
+// The keyboard focus mark of a control: a black ring inside a white one, plain on every
+// theme colour and on white. It shows while its parent has focus from the keyboard (a
+// control's visualFocus; activeFocus for a plain item), never after a click.
+//
+// Every focusable control gets one as a child, and nothing else is needed:
+//     Button { text: qsTr("Save"); onClicked: ...; FocusMark {} }
+// Enter and Return press any control built on AbstractButton (Button, ToolButton,
+// ItemDelegate, CheckBox, Switch, chips and tiles) as Space does: the application's
+// KeyboardActivation filter does that for all of them. A control that is not a button
+// handles its own keys (Keys.onReturnPressed) and still takes a FocusMark.
+Rectangle {
+    readonly property bool shown: parent && (parent.visualFocus !== undefined ? parent.visualFocus
+                                                                               : parent.activeFocus)
+
+    objectName: "focusMark"
+    anchors.fill: parent
+    visible: shown
+    z: 1000
+    color: "transparent"
+    radius: 4
+    border.width: 2
+    border.color: "white"
+
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: 2
+        color: "transparent"
+        radius: 3
+        border.width: 2
+        border.color: "black"
+    }
+}

@@ -1,0 +1,156 @@
+// The sub-stat editor and the pickers as the user meets them: real dialogs over a page,
+// driven with the mouse and the keyboard, checked against the page state and the number
+// of rebuilds.
+
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "shell/homepage.h"
+#include "support/apptestsupport.h"
+
+namespace {
+
+const QByteArray kPage = R"(
+import QtQuick
+import QtQuick.Controls
+import Quillmere
+
+ApplicationWindow {
+    width: 800
+    height: 1000
+    visible: true
+
+    SubStatEditorDialog { piece: 3 }
+    WeaponPickerDialog {}
+    SetPickerDialog { slot: "B" }
+}
+)";
+
+class EditorDialogsTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir dir_;
+  apptest::RunningApp app_;
+  apptest::LogCapture log_;
+
+  qm::HomePage& home() { return app_.shell->home(); }
+  QObject* dialog(const char* name) { return app_.window->findChild<QObject*>(name); }
+
+  QQuickItem* find(QQuickItem* root, const QString& name, int index, int& seen) {
+    if (root->objectName() == name && root->isVisible() && seen++ == index) return root;
+    for (QQuickItem* child : root->childItems())
+      if (QQuickItem* found = find(child, name, index, seen)) return found;
+    return nullptr;
+  }
+  // The index-th visible item of that name in the dialogs' layer.
+  QQuickItem* item(const QString& name, int index = 0) {
+    int seen = 0;
+    QQuickItem* found = find(app_.window->contentItem(), name, index, seen);
+    if (!found) qFatal("no item %s #%d", qPrintable(name), index);
+    return found;
+  }
+  void click(QQuickItem* target, QPointF at = {-1, -1}) {
+    if (at.x() < 0) at = QPointF(target->width() / 2, target->height() / 2);
+    QTest::mouseClick(app_.window, Qt::LeftButton, {}, target->mapToScene(at).toPoint());
+  }
+  void open(const char* name) {
+    QObject* d = dialog(name);
+    QMetaObject::invokeMethod(d, "open");
+    QTRY_VERIFY(d->property("opened").toBool());
+  }
+  int rebuildsAfter(const std::function<void()>& act) {
+    home().flush();
+    const int before = home().rebuildCount();
+    act();
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    home().flush();
+    return home().rebuildCount() - before;
+  }
+
+ private slots:
+  void init() {
+    app_.start(std::make_unique<qm::SettingsPreferences>(apptest::preferencesFile(dir_)), {}, kPage,
+               QUrl("qrc:/editordialogs_test.qml"));
+    QVERIFY(app_.window);
+    QVERIFY(QTest::qWaitForWindowExposed(app_.window));
+    log_.start();
+  }
+  void cleanup() {
+    log_.stop();
+    QVERIFY2(log_.warnings.isEmpty(), qPrintable(log_.warnings.join('\n')));
+  }
+
+  void arrowsStepTheValueAndThePageFollows() {
+    open("subStatEditor");
+    // Row 4 is Critical Rate.
+    QCOMPARE(rebuildsAfter([&] { click(item("subStatRight", 3)); }), 1);
+    QCOMPARE(home().state().stat3CRpercent, 0.1);
+    QCOMPARE(item("subStatCaption", 3)->property("text").toString(), QString("Critical Rate%:0.1"));
+    QCOMPARE(rebuildsAfter([&] { click(item("subStatLeft", 3)); }), 1);
+    // A step at the bound still refreshes the page.
+    QCOMPARE(rebuildsAfter([&] { click(item("subStatLeft", 3)); }), 1);
+    QCOMPARE(home().state().stat3CRpercent, 0.0);
+  }
+
+  void aFifthTickIsRefusedAndTheBoxStaysClear() {
+    open("subStatEditor");
+    for (int row = 0; row < 4; ++row) QCOMPARE(rebuildsAfter([&] { click(item("subStatTick", row)); }), 1);
+    QCOMPARE(home().state().stat3OnCount, 4);
+    QCOMPARE(rebuildsAfter([&] { click(item("subStatTick", 5)); }), 0);
+    QVERIFY(!home().state().stat3EMOn);
+    QVERIFY(!item("subStatTick", 5)->property("checked").toBool());
+    // Space on a focused box ticks as a click does.
+    item("subStatTick", 0)->forceActiveFocus();
+    QCOMPARE(rebuildsAfter([&] { QTest::keyClick(app_.window, Qt::Key_Space); }), 1);
+    QVERIFY(!home().state().stat3atkpercentOn);
+  }
+
+  void theSliderRoundsToOneDecimal() {
+    open("subStatEditor");
+    QQuickItem* slider = item("subStatSlider", 0);  // ATK%, 0 to 34.8
+    const double to = slider->property("to").toDouble();
+    QCOMPARE(rebuildsAfter([&] { click(slider, QPointF(slider->width() / 2, slider->height() / 2)); }), 1);
+    const double stored = home().state().stat3atkpercent;
+    QVERIFY(stored > 0 && stored < to);
+    QCOMPARE(stored * 10, std::round(stored * 10));
+  }
+
+  void escapeClosesWithoutARebuild() {
+    open("subStatEditor");
+    QCOMPARE(rebuildsAfter([&] {
+               QTest::keyClick(app_.window, Qt::Key_Escape);
+               QTRY_VERIFY(!dialog("subStatEditor")->property("visible").toBool());
+             }),
+             0);
+  }
+
+  void aWeaponPickAppliesItAndClosesWithOneRebuild() {
+    open("weaponPicker");  // ganyu: bows, Custom last
+    const QVariantList options = dialog("weaponPicker")->property("options").toList();
+    QCOMPARE(options.size(), 8);
+    QCOMPARE(options.last().toMap()["key"].toString(), QString("bow"));
+    QCOMPARE(rebuildsAfter([&] { click(item("weaponPickerOption", 4)); }), 1);
+    QCOMPARE(QString::fromStdString(home().state().weapon), QString("rust"));
+    QTRY_VERIFY(!dialog("weaponPicker")->property("visible").toBool());
+  }
+
+  void aSetPickFillsItsSlot() {
+    open("setPickerB");
+    QCOMPARE(rebuildsAfter([&] { click(item("setPickerBOption", 0)); }), 1);
+    QCOMPARE(QString::fromStdString(home().state().artifactBselect), QString("blizzard"));
+    QTRY_VERIFY(!dialog("setPickerB")->property("visible").toBool());
+    open("setPickerB");
+    QCOMPARE(rebuildsAfter([&] {
+               QTest::keyClick(app_.window, Qt::Key_Escape);
+               QTRY_VERIFY(!dialog("setPickerB")->property("visible").toBool());
+             }),
+             0);
+  }
+};
+
+}  // namespace
+
+QTEST_MAIN(EditorDialogsTest)
+#include "editordialogs_test.moc"
