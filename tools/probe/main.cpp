@@ -33,6 +33,8 @@ int usage(const std::string& message) {
       << "quillmere-probe: " << message << "\n"
       << "usage: quillmere-probe [--character KEY] [--weapon KEY] [--slot A=KEY|B=KEY]\n"
          "                       [--set FIELD=VALUE] [--build FILE] [--do HANDLER[=VALUE]]... [--rebuilds]\n"
+         "                       [--edit K:ROW:ACTION[=VALUE]]... [--do pickweapon=KEY] [--do "
+         "pickset=A:KEY]\n"
          "                       [--all] [--analysis] [--export] [--panel NAME] [FIELD]...\n"
          "panels: basic, crit, damageplus, reaction, normal, skill, burst, reactions\n";
   return kUsageError;
@@ -127,6 +129,11 @@ int main(int argc, char** argv) {
       auto action = probe::parseAction(value);
       if (auto* error = std::get_if<std::string>(&action)) return usage(*error);
       actions.push_back(std::get<probe::Action>(action));
+    } else if (arg == "--edit") {
+      if (!needValue(value)) return usage("--edit needs K:ROW:ACTION");
+      auto action = probe::parseEdit(value);
+      if (auto* error = std::get_if<std::string>(&action)) return usage(*error);
+      actions.push_back(std::get<probe::Action>(action));
     } else if (arg == "--rebuilds") {
       countRebuilds = true;
     } else if (arg == "--analysis") {
@@ -146,7 +153,9 @@ int main(int argc, char** argv) {
   }
 
   qm::rebuild(s, probe.themeId);
-  const int rebuilds = probe::runActions(s, probe.themeId, actions, std::cerr);
+  const auto ran = probe::runActions(s, probe.themeId, actions, std::cerr);
+  if (auto* refusal = std::get_if<std::string>(&ran)) return usage(*refusal);
+  const int rebuilds = std::get<int>(ran);
 
   std::string out;
   auto print = [&](const qm::FieldInfo& f) {
