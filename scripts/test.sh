@@ -7,4 +7,22 @@ build="$here/build-test"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build"
 export QT_QPA_PLATFORM=offscreen
+
+# The back end's storage tests also run on PostgreSQL: a throw-away cluster on a loopback
+# port, run by an unprivileged user, with a password of its own; removed on exit.
+pg_bin=/usr/lib/postgresql/15/bin
+pg_dir="$(mktemp -d)"
+as_pg=()
+[ "$(id -u)" -ne 0 ] || { chown postgres "$pg_dir"; as_pg=(runuser -u postgres --); }
+pg_port=55432
+while (exec 3<>"/dev/tcp/127.0.0.1/$pg_port") 2>/dev/null; do pg_port=$((pg_port + 1)); done
+pg_password="$(head -c 24 /dev/urandom | od -An -tx1 | tr -d ' \n')"
+(umask 077 && printf '%s\n' "$pg_password" >"$pg_dir/password")
+[ "$(id -u)" -ne 0 ] || chown postgres "$pg_dir/password"
+trap '"${as_pg[@]}" "$pg_bin/pg_ctl" -D "$pg_dir/data" -m immediate stop >/dev/null 2>&1 || true; rm -rf "$pg_dir"' EXIT
+"${as_pg[@]}" "$pg_bin/initdb" -D "$pg_dir/data" -U quillmere --auth=scram-sha-256 --pwfile="$pg_dir/password" >/dev/null
+"${as_pg[@]}" "$pg_bin/pg_ctl" -D "$pg_dir/data" -l "$pg_dir/log" -w start \
+  -o "-c listen_addresses=127.0.0.1 -p $pg_port -c unix_socket_directories=$pg_dir" >/dev/null
+export QUILLMERE_TEST_POSTGRES_URL="postgresql://quillmere@127.0.0.1:$pg_port/postgres"
+export PGPASSWORD="$pg_password" QUILLMERE_REQUIRE_POSTGRES=1
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

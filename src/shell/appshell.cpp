@@ -5,6 +5,7 @@
 #include <QQuickStyle>
 #include <utility>
 
+#include "exchange/app/versioncheck.h"
 #include "shell/artworkprovider.h"
 #include "shell/keyboardactivation.h"
 #include "shell/snackbarqueue.h"
@@ -29,11 +30,14 @@ AppShell::AppShell(std::unique_ptr<Preferences> preferences, DeploymentSettings 
       themes_(*preferences_),
       localization_(*preferences_, kLangsDir, device),
       urlOpener_(std::make_unique<DesktopUrlOpener>()),
+      backend_(settings_.backendBaseAddress, settings_.accessToken, settings_.backendTimeout),
       home_(themes_, localization_),
       translator_(localization_) {
   home_.setOfficialSite(urlOpener_.get(), settings_.officialSiteAddress);
   home_.setCreditText(settings_.creditText);
   QCoreApplication::installTranslator(&translator_);
+  // The home page's first set-up; nothing waits for the answer.
+  fetchserverversion(backend_, home_);
 }
 
 AppShell::~AppShell() {
@@ -49,11 +53,12 @@ void AppShell::attach(QQmlEngine& engine) {
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
   KeyboardActivation::install();
   engine.addImageProvider(QString::fromLatin1(ArtworkImageProvider::kName), new ArtworkImageProvider);
-  // The page's notices join the engine's one snack-bar queue; its bars are red, as every
-  // notice of the home page is.
+  // The page's notices join the engine's one snack-bar queue, in the colour they ask for.
   SnackBarQueue* snackBars = SnackBarQueue::of(&engine);
   connect(&home_, &HomePage::snackBarRequested, snackBars,
-          [snackBars](const QString& caption) { snackBars->show(caption); });
+          [snackBars](const QString& caption, const QColor& background) {
+            snackBars->show(caption, background);
+          });
   engine.setProperty(kShellProperty, QVariant::fromValue(static_cast<QObject*>(this)));
   connect(&localization_, &Localization::localeChanged, &engine, &QQmlEngine::retranslate);
 }

@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <memory>
 
+#include "exchange/app/backendclient.h"
 #include "shell/deploymentsettings.h"
 #include "shell/homepage.h"
 #include "shell/localization.h"
@@ -46,6 +47,10 @@ class AppShell : public QObject {
   Localization& localization() { return localization_; }
   HomePage& home() { return home_; }
   const DeploymentSettings& settings() const { return settings_; }
+  // The back end at the configured address; the version check of the home page's first
+  // set-up was started on it when the shell was made.
+  BackendClient& backend() { return backend_; }
+  UrlOpener& urlOpener() { return *urlOpener_; }
   // The desktop's browser by default; tests put a recording double in its place.
   void setUrlOpener(std::unique_ptr<UrlOpener> opener);
 
@@ -67,6 +72,7 @@ class AppShell : public QObject {
   ThemeSwitcher themes_;
   Localization localization_;
   std::unique_ptr<UrlOpener> urlOpener_;
+  BackendClient backend_;
   HomePage home_;
   CaptionTranslator translator_;
 };

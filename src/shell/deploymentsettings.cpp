@@ -64,6 +64,7 @@ constexpr std::array<OptionGroup, 2> kOptionGroups{{
     {"firebaseIos", &DeploymentSettings::iosFirebase, true},
 }};
 constexpr std::array<const char*, 2> kSiteGroups{"site1", "site2"};
+constexpr char kTimeoutKey[] = "backend/timeoutSeconds";
 
 QString key(const char* group, const char* name) {
   return QString::fromLatin1(group) + QLatin1Char('/') + QString::fromLatin1(name);
@@ -80,6 +81,9 @@ DeploymentSettings DeploymentSettings::read(const QString& iniFile) {
   for (const OptionGroup& group : kOptionGroups)
     for (const OptionKey& k : kOptionKeys)
       if (group.ios || !k.iosOnly) (settings.*group.options).*k.field = text(key(group.name, k.name));
+  bool whole = false;
+  const int seconds = text(QString::fromLatin1(kTimeoutKey)).toInt(&whole);
+  if (whole && seconds >= 1 && seconds <= 600) settings.backendTimeout = std::chrono::seconds(seconds);
   for (const char* group : kSiteGroups) {
     CommunitySite site;
     for (const SiteKey& k : kSiteKeys) site.*k.field = text(key(group, k.name));
@@ -96,6 +100,7 @@ QString DeploymentSettings::defaultFile() {
 QStringList DeploymentSettings::keys() {
   QStringList names;
   for (const Key& k : kKeys) names << QString::fromLatin1(k.name);
+  names << QString::fromLatin1(kTimeoutKey);
   for (const OptionGroup& group : kOptionGroups)
     for (const OptionKey& k : kOptionKeys)
       if (group.ios || !k.iosOnly) names << key(group.name, k.name);

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 
 namespace qm {
 
@@ -38,6 +39,9 @@ struct DeploymentSettings {
   FirebaseOptions androidFirebase;
   FirebaseOptions iosFirebase;
   QList<CommunitySite> communitySites;  // always two entries
+  // The longest a request to the back end may take; backend/timeoutSeconds, whole
+  // seconds from 1 to 600, 30 when missing or out of range.
+  std::chrono::milliseconds backendTimeout = std::chrono::seconds(30);
 
   // A missing file or key gives empty values: the program then starts without the
   // services that need them.

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "damage/pass.h"
+#include "exchange/backendapi.h"
 #include "shell/localization.h"
 #include "shell/themeswitcher.h"
 #include "shell/urlopener.h"
@@ -163,6 +164,14 @@ void HomePage::onstatscaleslider(double value) {
 
 void HomePage::ondmgscaleslider(double value) {
   setState([&](MyHomePageState& s) { s.dmgscale = truncatedScale(value); });
+}
+
+void HomePage::setServerVersion(const QString& version) {
+  const std::string text = version.toStdString();
+  setState([&](MyHomePageState& s) {
+    s.serverversion = text;
+    s.newversionavailable = backend::isNewVersion(text);
+  });
 }
 
 void HomePage::flush() {

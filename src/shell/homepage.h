@@ -101,6 +101,10 @@ class HomePage : public QObject {
   Q_INVOKABLE void onstatscaleslider(double value);
   Q_INVOKABLE void ondmgscaleslider(double value);
 
+  // The latest version as the back end reports it: stored with whether it differs from
+  // this program's own in one state change, which the drawer's note follows.
+  void setServerVersion(const QString& version);
+
   // Runs a pending rebuild at once (tests and start-up); nothing when none is pending.
   void flush();
 

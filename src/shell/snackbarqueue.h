@@ -1,15 +1,18 @@
 #pragma once
 // The page's snack bars: one notice shown at a time, later ones waiting in the order they
-// came. A notice stays until it is dismissed, or for a day. SnackBarHost.qml draws the
-// one shown, passing its whole text through the caption lookup.
+// came. A notice stays until it is dismissed with its "×", or for a day; a short notice
+// has no "×" and goes by itself after a few seconds. SnackBarHost.qml draws the one shown
+// in its colour, passing its whole text through the caption lookup.
 
 #include <QtQml/qqml.h>
 
+#include <QColor>
+#include <QList>
 #include <QObject>
-#include <QQueue>
 #include <QString>
 #include <QTimer>
 #include <chrono>
+#include <optional>
 
 class QQmlEngine;
 class QJSEngine;
@@ -22,24 +25,44 @@ class SnackBarQueue : public QObject {
   QML_SINGLETON
   // The notice shown now; empty when none is.
   Q_PROPERTY(QString current READ current NOTIFY currentChanged)
+  Q_PROPERTY(QColor color READ color NOTIFY currentChanged)
+  // Whether the notice shown now has the "×" that hides it.
+  Q_PROPERTY(bool dismissible READ dismissible NOTIFY currentChanged)
   Q_PROPERTY(int waiting READ waiting NOTIFY currentChanged)
 
  public:
+  // Names one notice for remove(); 0 names none.
+  using NoticeId = quint64;
+
   static constexpr std::chrono::milliseconds kDuration = std::chrono::hours(24);
+  static constexpr std::chrono::milliseconds kShortDuration = std::chrono::seconds(4);
+  inline static const QColor kRed = QColor(0xF4, 0x43, 0x36);
+  inline static const QColor kBlue = QColor(0x21, 0x96, 0xF3);
+  // The plain dark grey of a notice that names no colour.
+  inline static const QColor kPlain = QColor(0x32, 0x32, 0x32);
 
   // Not default-constructible on purpose: QML would then make a second queue of its own
   // instead of asking create() for the engine's one.
-  explicit SnackBarQueue(std::chrono::milliseconds duration, QObject* parent = nullptr);
+  explicit SnackBarQueue(std::chrono::milliseconds duration,
+                         std::chrono::milliseconds shortDuration = kShortDuration, QObject* parent = nullptr);
 
   // The engine's one queue, made on first use and deleted with the engine.
   static SnackBarQueue* of(QQmlEngine* engine);
   static SnackBarQueue* create(QQmlEngine* engine, QJSEngine*);
 
-  QString current() const { return current_; }
+  QString current() const { return shown_ ? shown_->text : QString(); }
+  QColor color() const { return shown_ ? shown_->color : kRed; }
+  bool dismissible() const { return shown_ ? shown_->dismissible : true; }
   int waiting() const { return static_cast<int>(waiting_.size()); }
-  std::chrono::milliseconds duration() const { return std::chrono::milliseconds(timer_.interval()); }
+  std::chrono::milliseconds duration() const { return duration_; }
 
-  void show(const QString& text);
+  // A notice with "×", for a day. An empty text shows nothing and gives 0.
+  NoticeId show(const QString& text, const QColor& background = kRed);
+  // A notice in the plain colours, without "×", for the short time.
+  NoticeId showShort(const QString& text);
+  // Takes that notice away, whether it is shown now or still waiting; a notice that has
+  // already gone is left alone, and so is every other notice.
+  void remove(NoticeId id);
   // Hides the notice shown now; the next one waiting takes its place.
   Q_INVOKABLE void dismiss();
 
@@ -47,10 +70,22 @@ class SnackBarQueue : public QObject {
   void currentChanged();
 
  private:
+  struct Notice {
+    NoticeId id = 0;
+    QString text;
+    QColor color;
+    bool dismissible = true;
+    std::chrono::milliseconds duration{};
+  };
+
+  NoticeId enqueue(Notice notice);
   void showNext();
 
-  QString current_;
-  QQueue<QString> waiting_;
+  std::chrono::milliseconds duration_;
+  std::chrono::milliseconds shortDuration_;
+  std::optional<Notice> shown_;
+  QList<Notice> waiting_;
+  NoticeId lastId_ = 0;
   QTimer timer_;
 };
 

@@ -22,6 +22,7 @@ namespace {
 class FakeClipboard : public qm::Clipboard {
  public:
   QString text() override { return content; }
+  void setText(const QString& text) override { content = text; }
   QString content;
 };
 

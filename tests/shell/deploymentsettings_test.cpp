@@ -62,6 +62,27 @@ class DeploymentSettingsTest : public QObject {
     QVERIFY(s.communitySites[1].homeAddress.isEmpty());
   }
 
+  // A request time limit from the file when it is a sensible whole number of seconds.
+  void backendTimeout_data() {
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<int>("seconds");
+    QTest::newRow("given") << "12" << 12;
+    QTest::newRow("longest") << "600" << 600;
+    QTest::newRow("missing") << "" << 30;
+    QTest::newRow("zero") << "0" << 30;
+    QTest::newRow("too long") << "601" << 30;
+    QTest::newRow("not a number") << "ten" << 30;
+  }
+
+  void backendTimeout() {
+    QFETCH(QString, written);
+    QFETCH(int, seconds);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("settings.ini");
+    if (!written.isEmpty()) QSettings(file, QSettings::IniFormat).setValue("backend/timeoutSeconds", written);
+    QCOMPARE(qm::DeploymentSettings::read(file).backendTimeout, std::chrono::milliseconds(seconds * 1000));
+  }
+
   // The example in the repository names every key the program reads and holds no token.
   void exampleFileIsCompleteAndHoldsNoSecret() {
     const QString example = QString(QM_SOURCE_DIR) + "/settings.example.ini";

@@ -142,8 +142,8 @@ class ToolsColumnTest : public QObject {
     QMap<double, double> lineEnds;  // line top -> right end of its last control
     double previousRight = 0.0;
     double previousTop = -1.0;
-    for (const char* name :
-         {"importDataButton", "exportDataButton", "pasteBuildButton", "statScaleSlider", "dmgScaleSlider"}) {
+    for (const char* name : {"importDataButton", "exportDataButton", "shareBuildButton", "pasteBuildButton",
+                             "statScaleSlider", "dmgScaleSlider"}) {
       const QRectF box = item(name)->mapRectToItem(tools, QRectF(QPointF(), item(name)->size()));
       QVERIFY2(box.left() >= margin, name);
       // Reading order: left to right within a line, lines from the top.

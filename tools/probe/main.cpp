@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@
 #include "damage/pass.h"
 #include "exchange/buildrecord.h"
 #include "probe/analysis.h"
+#include "probe/damagepanels.h"
+#include "probe/statpanels.h"
 #include "state/registry.h"
 #include "state/sets.h"
 #include "state/state.h"
@@ -27,7 +30,8 @@ int usage(const std::string& message) {
   std::cerr << "quillmere-probe: " << message << "\n"
             << "usage: quillmere-probe [--character KEY] [--weapon KEY] [--slot A=KEY|B=KEY]\n"
                "                       [--set FIELD=VALUE] [--build FILE] [--all] [--analysis] [--export]\n"
-               "                       [FIELD]...\n";
+               "                       [--panel NAME] [FIELD]...\n"
+               "panels: basic, crit, damageplus, reaction, normal, skill, burst, reactions\n";
   return kUsageError;
 }
 
@@ -64,6 +68,7 @@ int main(int argc, char** argv) {
   bool all = false;
   bool exportText = false;
   bool analysis = false;
+  std::optional<std::string_view> panel;
   // The options that the page follows with a rebuild (its first frame, a character tile, an
   // import) take the start of one here, so that a character switch puts its default weapon
   // on where the page would, and a later --weapon stays; the whole rebuild runs once at the end.
@@ -114,6 +119,9 @@ int main(int argc, char** argv) {
       qm::startOfBuild(s, probe.themeId);
     } else if (arg == "--analysis") {
       analysis = true;
+    } else if (arg == "--panel") {
+      if (!needValue(value)) return usage("--panel needs a panel name");
+      panel = value;
     } else if (arg == "--export") {
       exportText = true;
     } else if (arg.starts_with("--")) {
@@ -137,6 +145,8 @@ int main(int argc, char** argv) {
   if (all)
     for (const qm::FieldInfo& f : qm::allFields()) print(f);
   for (const qm::FieldInfo* f : wanted) print(*f);
+  if (panel && !probe::printStatPanel(s, *panel, out) && !probe::printDamagePanel(s, *panel, out))
+    return usage("unknown panel \"" + std::string(*panel) + "\"");
   if (analysis) out += qm::probe::analysisText(s);
   // The build text exactly as "Export Data" saves it: nothing after the closing brace.
   if (exportText) out += qm::exportdata(s);

@@ -10,4 +10,8 @@ QString SystemClipboard::text() {
   return clipboard ? clipboard->text() : QString();
 }
 
+void SystemClipboard::setText(const QString& text) {
+  if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
+}
+
 }  // namespace qm

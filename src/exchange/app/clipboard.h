@@ -1,6 +1,6 @@
 #pragma once
-// The system clipboard as the tools column reads it: plain text or nothing. Tests hand
-// the tools a fake.
+// The system clipboard as the tools column and the share-link dialog use it: plain text
+// or nothing. Tests hand them a fake.
 
 #include <QString>
 
@@ -11,11 +11,13 @@ class Clipboard {
   virtual ~Clipboard() = default;
   // The plain-text content; empty when the clipboard holds no text.
   virtual QString text() = 0;
+  virtual void setText(const QString& text) = 0;
 };
 
 class SystemClipboard : public Clipboard {
  public:
   QString text() override;
+  void setText(const QString& text) override;
 };
 
 }  // namespace qm

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Quillmere
 
-// The tools under the panels, on a light grey box: import, export and paste of a build,
+// The tools under the panels, on a light grey box: import, export, share and paste of a build,
 // and the scales of the stat and damage bars. The controls wrap from line to line, each
 // line at the right edge of the box within a margin.
 Rectangle {
@@ -93,6 +93,12 @@ Rectangle {
                 onClicked: BuildTools.onexportdata()
             }
             ToolsButton {
+                objectName: "shareBuildButton"
+                text: qsTr("Share Build")
+                iconName: "share"
+                onClicked: ShareBuild.onsharebuild()
+            }
+            ToolsButton {
                 objectName: "pasteBuildButton"
                 text: qsTr("Paste Build")
                 iconName: "paste"
@@ -122,4 +128,5 @@ Rectangle {
     }
 
     BuildFileDialogs {}
+    ShareLinkDialogs {}
 }

@@ -66,6 +66,8 @@ ItemDelegate {
                 Layout.fillWidth: true
                 visible: tile.subtitle !== ""
                 text: tile.subtitle
+                // It may quote the back end's version text, which must never render as markup.
+                textFormat: Text.PlainText
                 font.pixelSize: 12
                 color: tile.subtitleColor
                 wrapMode: Text.Wrap

@@ -9,6 +9,7 @@ Text {
 
     readonly property var codepoints: ({
             "menu": 0xe5d2,
+            "arrow_back": 0xe5c4,
             "web": 0xe051,
             "movie": 0xe02c,
             "toolbox": 0xf100,
@@ -18,8 +19,11 @@ Text {
             "share": 0xe80d,
             "paste": 0xe14f,
             "insights": 0xf092,
-            "arrow_back": 0xe5c4,
-            "arrow_forward": 0xe5c8
+            "arrow_forward": 0xe5c8,
+            "link": 0xe157,
+            "copy": 0xe14d,
+            "video_library": 0xe04a,
+            "settings_applications": 0xe8b9
         })
 
     font.family: "Material Icons"

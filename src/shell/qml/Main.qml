@@ -3,7 +3,9 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Quillmere
 
-// The application frame: one window in the current theme's colour, holding the home page.
+// The application frame: one window in the current theme's colour, holding the page
+// stack with the home page at its bottom. Side pages are pushed over it from components,
+// so each is made anew when it opens and destroyed, with all it made, when it closes.
 ApplicationWindow {
     id: window
 
@@ -16,10 +18,43 @@ ApplicationWindow {
     Material.primary: ThemeSwitcher.primary
     Material.accent: ThemeSwitcher.primary
 
-    MyHomePage {
-        objectName: "homePage"
+    StackView {
+        id: pages
+
+        objectName: "pageStack"
         anchors.fill: parent
-        title: "Quillmere"
+
+        // The page beneath stays alive (and unchanged) while a side page covers it.
+        initialItem: MyHomePage {
+            objectName: "homePage"
+            title: "Quillmere"
+        }
+
+        // Back to the page beneath: the side pages' back arrow, Escape, the mouse's back
+        // button. The home page itself is never popped.
+        function back() {
+            if (depth > 1)
+                pop();
+        }
+    }
+
+    // Above the pages, which take every press themselves (a web view too); only the back
+    // button is taken here, and only while there is a page to go back from.
+    Item {
+        anchors.fill: pages
+
+        TapHandler {
+            acceptedButtons: Qt.BackButton
+            gesturePolicy: TapHandler.WithinBounds
+            enabled: pages.depth > 1
+            onTapped: pages.back()
+        }
+    }
+
+    Shortcut {
+        sequences: ["Escape", StandardKey.Back]
+        enabled: pages.depth > 1
+        onActivated: pages.back()
     }
 
     Component.onCompleted: showMaximized()

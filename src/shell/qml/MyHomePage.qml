@@ -9,6 +9,9 @@ import Quillmere
 Page {
     id: page
 
+    // The drawer was open when a side page covered this page.
+    property bool drawerBeneath: false
+
     // The layout follows the window, as the screen the page is shown on.
     PageLayout {
         id: layout
@@ -87,6 +90,45 @@ Page {
         objectName: "pageDrawer"
         width: Math.min(304, page.Window.width * 0.85)
         height: page.Window.height
+        onVideopagetile: page.onvideopagetile()
+        onToolboxtile: page.ontoolboxtile()
+    }
+
+    // The drawer's side pages, pushed over this page, which stays alive beneath them.
+    function onvideopagetile() {
+        page.StackView.view.push(videoPage);
+    }
+    function ontoolboxtile() {
+        page.StackView.view.push(websitePage);
+    }
+
+    Component {
+        id: videoPage
+
+        VideoPage {
+            objectName: "videoPage"
+        }
+    }
+
+    Component {
+        id: websitePage
+
+        WebsitePage {
+            objectName: "websitePage"
+        }
+    }
+
+    // The drawer is a window-wide popup: it would float over a pushed page. It goes while
+    // a page covers this one and comes back open when the page closes, as if it had
+    // stayed beneath with the rest of this page.
+    StackView.onDeactivating: {
+        drawerBeneath = drawer.visible;
+        drawer.close();
+    }
+    StackView.onActivating: {
+        if (drawerBeneath)
+            drawer.open();
+        drawerBeneath = false;
     }
 
     Flickable {

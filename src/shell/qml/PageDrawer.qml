@@ -16,6 +16,10 @@ Drawer {
     focus: true
     onOpened: officialSiteTile.forceActiveFocus()
 
+    // The side pages' entries; the page that owns the drawer pushes the pages.
+    signal videopagetile()
+    signal toolboxtile()
+
     component SectionHeader: Rectangle {
         property alias text: caption.text
 
@@ -133,6 +137,24 @@ Drawer {
                           : qsTr("This is the latest version")
                 subtitleColor: HomePage.fields.newversionavailable ? "#F44336" : Material.foreground
                 onClicked: HomePage.onofficialsitetile()
+            }
+
+            // Only the Chinese captions carry the recommended videos' entry.
+            DrawerTile {
+                objectName: "videoPageTile"
+                width: parent.width
+                visible: qsTr("Recommended Video") === "推荐视频&专栏"
+                iconName: "movie"
+                text: qsTr("Recommended Video")
+                onClicked: drawer.videopagetile()
+            }
+
+            DrawerTile {
+                objectName: "toolboxTile"
+                width: parent.width
+                iconName: "toolbox"
+                text: qsTr("Torvane toolbox")
+                onClicked: drawer.toolboxtile()
             }
 
             SectionHeader {

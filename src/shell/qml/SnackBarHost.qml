@@ -4,9 +4,10 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Quillmere
 
-// The page's snack bar: the notice SnackBars shows now, across the foot of the window,
-// red, until its "×" is pressed. The whole text goes through the caption lookup; a text
-// the table lacks shows as it is.
+// The page's snack bar: the notice SnackBars shows now, across the foot of the window, in
+// the notice's colour, until its "×" is pressed (a short notice has none and goes by
+// itself). It stays above an open dialog. The whole text goes through the caption lookup;
+// a text the table lacks shows as it is.
 Popup {
     id: root
 
@@ -17,6 +18,8 @@ Popup {
     visible: SnackBars.current !== ""
     closePolicy: Popup.NoAutoClose
     modal: false
+    // Above every dialog, so that a notice raised from a dialog is seen at once.
+    z: 1000
     focus: false
     leftPadding: 16
     rightPadding: 8
@@ -24,7 +27,7 @@ Popup {
     bottomPadding: 6
 
     background: Rectangle {
-        color: "#F44336"
+        color: SnackBars.color
     }
 
     contentItem: RowLayout {
@@ -35,11 +38,13 @@ Popup {
             Layout.fillWidth: true
             text: qsTr(SnackBars.current)
             color: "white"
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
         }
 
         Button {
             objectName: "snackBarDismiss"
+            visible: SnackBars.dismissible
             flat: true
             text: "×"
             font.pixelSize: 18

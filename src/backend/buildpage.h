@@ -1,0 +1,27 @@
+#pragma once
+// The shared-build page: the web page a share link opens, showing one stored build.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "backend/storage.h"
+
+namespace qm::backend {
+
+inline constexpr const char* kHtmlType = "text/html; charset=utf-8";
+
+// The text with the five characters that HTML reads as markup written as references.
+std::string htmlEscape(std::string_view text);
+
+// The id of "/build.html?id=N": decimal digits naming a positive 64-bit integer, nothing else.
+std::optional<std::int64_t> parseBuildId(std::string_view text);
+
+// The character and every member of the build, in record order, grouped as the calculator
+// groups them. Every stored text is escaped.
+std::string buildPage(const StoredBuild& build);
+
+std::string buildNotFoundPage();
+
+}  // namespace qm::backend

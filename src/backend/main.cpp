@@ -1,0 +1,106 @@
+// quillmere-backend: stores shared builds and publishes the version and the video list.
+// See usage() in commandline.cpp, or run it with --help.
+
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+
+#include "backend/commandline.h"
+#include "backend/server.h"
+#include "backend/storage.h"
+
+using namespace qm::backend;
+
+namespace {
+
+int fail(const std::string& message, int code = 1) {
+  std::cerr << "quillmere-backend: " << message << '\n';
+  return code;
+}
+
+std::unique_ptr<Storage> openStorage(const StorageConfig& config, std::string& error) {
+  std::unique_ptr<Storage> storage = Storage::open(config, error);
+  if (!storage) error = "cannot open the database: " + error;
+  return storage;
+}
+
+int addVideo(const AddVideoOptions& options) {
+  std::string error;
+  std::unique_ptr<Storage> storage = openStorage(options.storage, error);
+  if (!storage) return fail(error);
+  try {
+    const Video video = storage->addVideo(options.video);
+    std::cout << "added video " << video.id << '\n';
+  } catch (const StorageError& e) {
+    return fail(std::string("the video was not added: ") + e.what());
+  }
+  return 0;
+}
+
+int serve(const ServeOptions& options, const sigset_t& stopSignals) {
+  const TokenSource token = readToken(options.tokenFile, std::getenv("QUILLMERE_BACKEND_TOKEN"));
+  if (!token.error.empty()) return fail(token.error, 2);
+  std::string error;
+  std::unique_ptr<Storage> storage = openStorage(options.storage, error);
+  if (!storage) return fail(error);
+
+  Server server({options.host, options.port, token.token, options.version}, *storage);
+  const int port = server.bind();
+  const std::string host =
+      options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
+  if (port < 0) return fail("cannot listen on " + host + ":" + std::to_string(options.port));
+  if (token.token.empty())
+    std::cerr << "quillmere-backend: no token (--token-file or QUILLMERE_BACKEND_TOKEN): shared builds are "
+                 "refused\n";
+
+  // SIGTERM and SIGINT stop the server after the requests under way; SIGUSR1 is the
+  // waiter's own wake-up once serving has ended otherwise.
+  std::atomic<bool> finished{false};
+  std::thread waiter([&] {
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    if (signal == SIGUSR1) return;
+    while (!finished && !server.running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    server.stop();
+  });
+  std::cout << "listening on " << host << ':' << port << std::endl;
+  const bool served = server.run();
+  finished = true;
+  kill(getpid(), SIGUSR1);
+  waiter.join();
+  return served ? 0 : fail("serving stopped unexpectedly");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Blocked before any thread starts, so every thread inherits the mask and only the
+  // waiter in serve() receives them.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  for (int s : {SIGTERM, SIGINT, SIGUSR1}) sigaddset(&stopSignals, s);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  QCoreApplication app(argc, argv);
+  const CommandLine line = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!line.error.empty()) return fail(line.error + "\n" + usage(), 2);
+  switch (line.command) {
+    case CommandLine::Command::Help:
+      std::cout << usage();
+      return 0;
+    case CommandLine::Command::AddVideo:
+      return addVideo(line.addVideo);
+    case CommandLine::Command::Serve:
+      return serve(line.serve, stopSignals);
+  }
+  return 0;
+}

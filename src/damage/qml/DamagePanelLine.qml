@@ -1,0 +1,169 @@
+import QtQuick
+import QtQuick.Controls
+import Quillmere
+
+// One line of a damage panel: a damage block, a hit-point or shield bar, or a reaction's
+// title or value line. The lines of a tile stand indented on a tinted band; the tile's
+// first header line carries the button that expands and collapses it, and a tap on any
+// header line does the same. Bars that ignore the scales are cut at the panel's edge.
+Item {
+    id: line
+
+    required property int index
+    required property int kind
+    required property string title
+    required property color titleColor
+    required property color ncColor
+    required property color expColor
+    required property color critColor
+    required property real nc
+    required property real exp
+    required property real crit
+    required property string valueText
+    required property real barWidth
+    required property bool tileHeader
+    required property bool tileFirst
+    required property bool inTile
+    required property bool expanded
+    required property bool shown
+
+    signal toggled
+
+    visible: shown
+    implicitHeight: loader.implicitHeight
+
+    Rectangle {
+        anchors.fill: parent
+        visible: line.inTile
+        radius: 4
+        color: line.tileHeader ? "#FDECEC" : "#F7F7F7"
+    }
+
+    ToolButton {
+        id: expander
+
+        objectName: "tileExpander"
+        visible: line.tileFirst
+        width: 28
+        height: 28
+        padding: 0
+        text: "\u25B8"
+        rotation: line.expanded ? 90 : 0
+        font.pixelSize: 16
+        Accessible.name: line.expanded ? qsTr("Collapse") : qsTr("Expand")
+        onClicked: line.toggled()
+    }
+
+    TapHandler {
+        enabled: line.tileHeader
+        onTapped: line.toggled()
+    }
+
+    Loader {
+        id: loader
+
+        x: !line.inTile ? 0 : line.tileHeader ? 30 : 46
+        width: line.width - x
+        sourceComponent: {
+            switch (line.kind) {
+            case DamagePanelModel.HpBar:
+                return hpBar;
+            case DamagePanelModel.ShieldBar:
+                return shieldBar;
+            case DamagePanelModel.ReactionTitle:
+                return reactionTitle;
+            case DamagePanelModel.ReactionValue:
+                return reactionValue;
+            default:
+                return damageBlock;
+            }
+        }
+    }
+
+    Component {
+        id: damageBlock
+
+        DamageBarWithCrit {
+            titleColor: line.titleColor
+            title: line.title
+            ncColor: line.ncColor
+            expColor: line.expColor
+            critColor: line.critColor
+            nc: line.nc
+            exp: line.exp
+            crit: line.crit
+        }
+    }
+
+    Component {
+        id: hpBar
+
+        Column {
+            SelectableText {
+                objectName: "barTitle"
+                text: line.title
+                color: "black"
+            }
+            Item {
+                width: parent.width
+                height: 20
+                clip: true
+
+                AnimatedBar {
+                    objectName: "fixedBar"
+                    color: line.ncColor
+                    width: line.barWidth
+                }
+            }
+        }
+    }
+
+    Component {
+        id: shieldBar
+
+        StatBarWithStat {
+            label: line.title
+            color: line.ncColor
+            value: line.nc
+        }
+    }
+
+    Component {
+        id: reactionTitle
+
+        SelectableText {
+            objectName: "reactionTitle"
+            text: line.title
+            color: "black"
+        }
+    }
+
+    Component {
+        id: reactionValue
+
+        Column {
+            Row {
+                SelectableText {
+                    text: line.title
+                    color: "black"
+                }
+                SelectableText {
+                    objectName: "reactionValue"
+                    text: line.valueText
+                    color: line.ncColor
+                }
+            }
+            Item {
+                width: parent.width
+                height: 20
+                clip: true
+
+                AnimatedBar {
+                    objectName: "fixedBar"
+                    color: line.ncColor
+                    width: line.barWidth
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,101 @@
+#include "exchange/app/sharebuild.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QQmlEngine>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "exchange/backendapi.h"
+#include "exchange/buildrecord.h"
+#include "shell/appshell.h"
+#include "shell/homepage.h"
+#include "shell/urlopener.h"
+
+namespace qm {
+
+namespace {
+
+// The caption lookup; a key the table lacks comes back as it is.
+QString lookup(const QString& key) {
+  return QCoreApplication::translate("ShareBuild", key.toUtf8().constData());
+}
+
+QString linkKey(const QString& pageAddress) {
+  return pageAddress + QString::fromLatin1(backend::kBuildPagePath.data(),
+                                           static_cast<qsizetype>(backend::kBuildPagePath.size()));
+}
+
+}  // namespace
+
+ShareBuild::ShareBuild(HomePage& home, SnackBarQueue& snackBars, BackendClient& backend, Clipboard& clipboard,
+                       std::function<UrlOpener*()> opener, QString pageAddress, QObject* parent)
+    : QObject(parent),
+      home_(home),
+      snackBars_(snackBars),
+      backend_(backend),
+      clipboard_(clipboard),
+      opener_(std::move(opener)),
+      pageAddress_(std::move(pageAddress)) {}
+
+ShareBuild::~ShareBuild() = default;
+
+ShareBuild* ShareBuild::create(QQmlEngine* engine, QJSEngine*) {
+  AppShell* shell = AppShell::of(engine);
+  if (!shell) qFatal("QML engine used without AppShell::attach()");
+  auto clipboard = std::make_unique<SystemClipboard>();
+  auto* share = new ShareBuild(
+      shell->home(), *SnackBarQueue::of(engine), shell->backend(), *clipboard,
+      [shell] { return &shell->urlOpener(); }, shell->settings().sharedBuildPageAddress, engine);
+  share->ownedClipboard_ = std::move(clipboard);
+  QJSEngine::setObjectOwnership(share, QJSEngine::CppOwnership);
+  return share;
+}
+
+void ShareBuild::onsharebuild() {
+  const MyHomePageState& s = home_.state();
+  const std::string body = backend::shareBody(s.currentcharacter, exportdata(s));
+  if (!backend_.mayCarryToken()) {
+    qInfo("Share Build: the back-end address is not an https address; nothing was sent");
+    snackBars_.show(kNotSecure);
+    return;
+  }
+  const SnackBarQueue::NoticeId loading = snackBars_.show(kLoading, SnackBarQueue::kBlue);
+  backend_.postShare(QByteArray::fromStdString(body), this, [this, loading](const BackendAnswer& answer) {
+    snackBars_.remove(loading);
+    if (!answer.answered()) {
+      qInfo().noquote() << "Share Build: no answer:" << answer.error;
+      snackBars_.show(kNoAnswer);
+      return;
+    }
+    qInfo().noquote() << "Share Build: status" << answer.status << backend_.forConsole(answer.body);
+    const std::optional<std::string> id = backend::sharedBuildId(answer.status, answer.body.toStdString());
+    if (id) {
+      emit showSimpleDialogs(QString::fromStdString(*id));
+      return;
+    }
+    const QString refusal = QStringLiteral("Failed to post %1").arg(answer.status);
+    home_.setState([](MyHomePageState&) {});
+    snackBars_.show(refusal);
+  });
+}
+
+QString ShareBuild::shareLink(const QString& id) const {
+  return lookup(linkKey(pageAddress_)) + QString::fromStdString(backend::encodedShareId(id.toStdString()));
+}
+
+void ShareBuild::oncopylink(const QString& id) {
+  clipboard_.setText(shareLink(id));
+  snackBars_.showShort(kCopied);
+}
+
+void ShareBuild::onopenlink(const QString& id) {
+  UrlOpener* opener = opener_ ? opener_() : nullptr;
+  if (opener && openHttpsAddress(*opener, shareLink(id))) return;
+  qInfo().noquote() << QStringLiteral("Could not launch") +
+                           lookup(QStringLiteral(" ") + linkKey(pageAddress_)) +
+                           QString::fromStdString(backend::encodedShareId(id.toStdString()));
+}
+
+}  // namespace qm

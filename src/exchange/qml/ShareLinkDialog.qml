@@ -1,0 +1,83 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quillmere
+
+// The link to a shared build, as selectable text, with "Open Link" and "Copy Link". It
+// keeps only the id; neither button closes it. A tap outside or Escape does, without a
+// result.
+Dialog {
+    id: dialog
+
+    required property string buildId
+
+    objectName: "shareLinkDialog"
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(480, parent ? parent.width - 32 : 480)
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    title: qsTr("Share Link:")
+
+    component LinkButton: Button {
+        id: button
+
+        property string iconName
+
+        Layout.fillWidth: true
+        Material.background: ThemeSwitcher.primary
+        Material.foreground: "white"
+        Material.elevation: 2
+        Accessible.name: text
+
+        FocusMark {}
+
+        contentItem: Row {
+            spacing: 8
+
+            IconGlyph {
+                anchors.verticalCenter: parent.verticalCenter
+                name: button.iconName
+                font.pixelSize: 24
+                color: "white"
+            }
+
+            Label {
+                anchors.verticalCenter: parent.verticalCenter
+                text: button.text
+                font: button.font
+                color: "white"
+            }
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 8
+        spacing: 10
+
+        SelectableText {
+            objectName: "shareLinkText"
+            Layout.fillWidth: true
+            text: ShareBuild.shareLink(dialog.buildId)
+            color: "black"
+            wrapMode: TextEdit.WrapAnywhere
+        }
+
+        LinkButton {
+            objectName: "openLinkButton"
+            text: qsTr("Open Link")
+            iconName: "link"
+            onClicked: ShareBuild.onopenlink(dialog.buildId)
+        }
+
+        LinkButton {
+            objectName: "copyLinkButton"
+            text: qsTr("Copy Link")
+            iconName: "copy"
+            onClicked: ShareBuild.oncopylink(dialog.buildId)
+        }
+    }
+}

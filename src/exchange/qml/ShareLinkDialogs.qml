@@ -1,0 +1,30 @@
+import QtQuick
+import QtQuick.Controls
+import Quillmere
+
+// Opens a share-link dialog for every build that "Share Build" stored, over the page;
+// a dialog goes away when it is closed, and its result (always none) goes to setLabel.
+Item {
+    id: root
+
+    Component {
+        id: dialogComponent
+
+        ShareLinkDialog {}
+    }
+
+    Connections {
+        target: ShareBuild
+
+        function onShowSimpleDialogs(id) {
+            const dialog = dialogComponent.createObject(root.Overlay.overlay, {
+                "buildId": id
+            });
+            dialog.closed.connect(() => {
+                HomePage.setLabel(undefined);
+                dialog.destroy();
+            });
+            dialog.open();
+        }
+    }
+}

@@ -1,0 +1,10 @@
+import QtQuick
+import QtQuick.Controls
+import Quillmere
+
+// The recommended videos, as the back end lists them.
+SidePage {
+    id: page
+
+    title: qsTr("Recommended Video")
+}

@@ -1,0 +1,170 @@
+#pragma once
+// What the back-end tests share: the two databases (SQLite in the fixture's folder, or a
+// fresh PostgreSQL database of its own), share bodies, an HTTP client, and the stored builds
+// read back through the service's own database layer.
+
+#include <httplib.h>
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+#include <QUuid>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "backend/storage.h"
+#include "support/backendfixture.h"
+
+namespace qm::backendtest {
+
+enum class Db { Sqlite, Postgres };
+
+inline std::string dbName(Db db) {
+  return db == Db::Sqlite ? "Sqlite" : "Postgres";
+}
+
+// The cluster that scripts/test.sh starts: QUILLMERE_TEST_POSTGRES_URL names a database on
+// it that the test role may create databases from; the password comes from PGPASSWORD.
+inline QString postgresAdminUrl() {
+  return QString::fromLocal8Bit(qgetenv("QUILLMERE_TEST_POSTGRES_URL"));
+}
+// Where PostgreSQL must be there (CI), its absence fails instead of skipping.
+inline bool postgresRequired() {
+  return qgetenv("QUILLMERE_REQUIRE_POSTGRES") == "1";
+}
+inline const char* kNoPostgres =
+    "PostgreSQL IS NOT AVAILABLE: its cases are SKIPPED. Set QUILLMERE_TEST_POSTGRES_URL and PGPASSWORD "
+    "(scripts/test.sh starts a throw-away cluster and sets both).";
+
+// A database of its own for one test: created on the cluster, dropped afterwards.
+class PostgresDatabase {
+ public:
+  PostgresDatabase() {
+    QUrl admin(postgresAdminUrl());
+    name_ = "qm_test_" + QUuid::createUuid().toString(QUuid::Id128).left(16);
+    if (!run(admin, "CREATE DATABASE " + name_)) return;
+    QUrl url = admin;
+    url.setPath("/" + name_);
+    url_ = url.toString();
+  }
+  ~PostgresDatabase() {
+    if (!url_.isEmpty()) run(QUrl(postgresAdminUrl()), "DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
+  }
+  QString url() const { return url_; }
+  QString error() const { return error_; }
+
+ private:
+  bool run(const QUrl& admin, const QString& statement) {
+    const QString connection = "admin-" + name_;
+    bool ok = false;
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", connection);
+      db.setHostName(admin.host());
+      db.setPort(admin.port(5432));
+      db.setUserName(admin.userName());
+      db.setDatabaseName(admin.path().mid(1));
+      ok = db.open();
+      if (ok) {
+        QSqlQuery query(db);
+        ok = query.exec(statement);
+        if (!ok) error_ = query.lastError().text();
+      } else {
+        error_ = db.lastError().text();
+      }
+      db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return ok;
+  }
+  QString name_;
+  QString url_;
+  QString error_;
+};
+
+// The fixture on the chosen database. Skips (or, where PostgreSQL is required, fails) the
+// calling test when PostgreSQL is wanted and missing: check `skipped` and return.
+struct Backend {
+  std::unique_ptr<PostgresDatabase> postgres;
+  std::unique_ptr<testing::BackendFixture> fixture;
+  std::string unavailable;  // why the database could not be had
+
+  explicit Backend(Db db, testing::BackendFixture::Options options = {}) {
+    if (db == Db::Postgres) {
+      if (postgresAdminUrl().isEmpty()) {
+        unavailable = kNoPostgres;
+        return;
+      }
+      postgres = std::make_unique<PostgresDatabase>();
+      if (postgres->url().isEmpty()) {
+        unavailable = "cannot create a PostgreSQL database: " + postgres->error().toStdString();
+        return;
+      }
+      options.databaseUrl = postgres->url();
+    }
+    fixture = std::make_unique<testing::BackendFixture>(options);
+  }
+  ~Backend() { fixture.reset(); }  // the server goes before its database
+
+  backend::StorageConfig storageConfig() const {
+    backend::StorageConfig config;
+    if (postgres) {
+      backend::parseDatabaseUrl(postgres->url().toStdString(), config);
+    } else {
+      config.sqlitePath = fixture->databasePath().toStdString();
+    }
+    return config;
+  }
+  // The service's database layer on the same database, for reading back what was stored.
+  std::unique_ptr<backend::Storage> storage() const {
+    std::string error;
+    auto storage = backend::Storage::open(storageConfig(), error);
+    if (!storage) throw std::runtime_error("cannot open the database: " + error);
+    return storage;
+  }
+  httplib::Client client() const {
+    httplib::Client client("127.0.0.1", fixture->port());
+    client.set_read_timeout(30);
+    client.set_write_timeout(30);
+    client.set_tcp_nodelay(true);
+    return client;
+  }
+  httplib::Headers bearer() const { return {{"Authorization", "Bearer " + fixture->token().toStdString()}}; }
+};
+
+inline std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string s = text.str();
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+  return s;
+}
+
+// The build text of a new page's inputs, as the app exports it.
+inline std::string defaultBuild() {
+  return readFile(QM_TEST_DATA_DIR "/default_build.txt");
+}
+
+// The default build with one member's value replaced (JSON as written).
+inline std::string buildWith(const std::string& key, const std::string& value) {
+  std::string text = defaultBuild();
+  const std::string prefix = "\"" + key + "\":";
+  const std::size_t at = text.find(prefix);
+  if (at == std::string::npos) throw std::logic_error("no member " + key);
+  const std::size_t from = at + prefix.size();
+  const std::size_t to = text.find_first_of(",}", text[from] == '"' ? text.find('"', from + 1) : from);
+  return text.replace(from, to - from, value);
+}
+
+// A share body as the app writes it: compact, "character" then "buildinfo".
+inline std::string shareBody(const std::string& buildinfo, const std::string& character = "ganyu") {
+  nlohmann::ordered_json body = {{"data", {{"character", character}, {"buildinfo", buildinfo}}}};
+  return body.dump();
+}
+
+}  // namespace qm::backendtest

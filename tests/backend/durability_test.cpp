@@ -1,0 +1,77 @@
+// A server killed outright in the middle of a burst of shares keeps every build it answered.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <thread>
+#include <vector>
+
+#include "backendtestsupport.h"
+
+namespace qm::backendtest {
+namespace {
+
+class Durability : public ::testing::TestWithParam<Db> {};
+
+INSTANTIATE_TEST_SUITE_P(Db, Durability, ::testing::Values(Db::Sqlite, Db::Postgres),
+                         [](const auto& info) { return dbName(info.param); });
+
+TEST_P(Durability, EveryAnsweredBuildSurvivesSigkill) {
+  Backend backend(GetParam());
+  if (!backend.unavailable.empty()) {
+    if (postgresAdminUrl().isEmpty() && !postgresRequired()) GTEST_SKIP() << backend.unavailable;
+    FAIL() << backend.unavailable;
+  }
+  ASSERT_TRUE(backend.fixture->start()) << backend.fixture->error().toStdString();
+
+  constexpr int kClients = 8;
+  constexpr std::size_t kKillAfter = 200;  // answered shares before the kill
+  std::atomic<std::size_t> answered{0};
+  std::atomic<bool> killed{false};
+  std::vector<std::map<std::int64_t, std::string>> stored(kClients);  // per client: id -> build text
+  std::vector<std::thread> clients;
+  for (int c = 0; c < kClients; ++c) {
+    clients.emplace_back([&, c] {
+      httplib::Client client = backend.client();
+      // Each build differs, so one mixed up with another shows.
+      for (int i = 0; !killed; ++i) {
+        const std::string build = buildWith("kazuhaem", std::to_string(c * 1000000 + i));
+        const auto res = client.Post("/api/dbuilds/", backend.bearer(), shareBody(build), "application/json");
+        if (!res) {
+          if (killed) return;
+          continue;  // a refused connect before the kill: try the next
+        }
+        if (res->status == 200) {
+          stored[c][nlohmann::json::parse(res->body)["data"]["id"].get<std::int64_t>()] = build;
+          ++answered;
+        }
+      }
+    });
+  }
+  while (answered < kKillAfter) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  backend.fixture->kill();
+  killed = true;
+  for (std::thread& t : clients) t.join();
+
+  ASSERT_TRUE(backend.fixture->start()) << backend.fixture->error().toStdString();
+  const auto storage = backend.storage();
+  std::size_t checked = 0;
+  for (const auto& perClient : stored) {
+    for (const auto& [id, build] : perClient) {
+      const auto back = storage->build(id);
+      ASSERT_TRUE(back) << "build " << id << " was answered and then lost";
+      EXPECT_EQ(back->buildinfo, build);
+      ++checked;
+    }
+  }
+  EXPECT_GE(checked, kKillAfter);
+  // The restarted server serves them too.
+  const auto page = backend.client().Get("/build.html?id=" +
+                                         std::to_string(stored[0].empty() ? 1 : stored[0].begin()->first));
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+}
+
+}  // namespace
+}  // namespace qm::backendtest

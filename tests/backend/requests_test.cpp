@@ -1,0 +1,277 @@
+// The four requests and their statuses, on both databases.
+
+#include <gtest/gtest.h>
+
+#include "backendtestsupport.h"
+
+namespace qm::backendtest {
+namespace {
+
+using Json = nlohmann::json;
+
+// Starts the server on the test's database; skips a PostgreSQL case where there is none
+// (fails instead where PostgreSQL is required).
+#define START_BACKEND(backend)                                                                        \
+  do {                                                                                                \
+    if (!(backend).unavailable.empty()) {                                                             \
+      if (postgresAdminUrl().isEmpty() && !postgresRequired()) GTEST_SKIP() << (backend).unavailable; \
+      FAIL() << (backend).unavailable;                                                                \
+    }                                                                                                 \
+    ASSERT_TRUE((backend).fixture->start()) << (backend).fixture->error().toStdString();              \
+  } while (false)
+
+class Requests : public ::testing::TestWithParam<Db> {};
+
+INSTANTIATE_TEST_SUITE_P(Db, Requests, ::testing::Values(Db::Sqlite, Db::Postgres),
+                         [](const auto& info) { return dbName(info.param); });
+
+TEST_P(Requests, VersionIsTheConfiguredTextAndIgnoresAToken) {
+  for (const auto& [option, expected] : {std::pair{"", "1.2"}, {"2.0 beta", "2.0 beta"}}) {
+    testing::BackendFixture::Options options;
+    options.version = option;
+    Backend backend(GetParam(), options);
+    START_BACKEND(backend);
+    // The app never sends its token with a GET; one that comes anyway changes nothing.
+    const auto res = backend.client().Get("/api/version", {{"Authorization", "Bearer wrong"}});
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->get_header_value("Content-Type"), "application/json; charset=utf-8");
+    EXPECT_EQ(Json::parse(res->body), Json({{"data", {{"attributes", {{"version", expected}}}}}}));
+  }
+}
+
+TEST_P(Requests, VideosComeNewestFirstWithTheirOptionalMembers) {
+  Backend backend(GetParam());
+  START_BACKEND(backend);
+  const std::string path = "/api/d-videos?populate=*&sort[0]=updatedAt%3Adesc";
+  auto res = backend.client().Get(path);
+  ASSERT_TRUE(res);
+  EXPECT_EQ(Json::parse(res->body), Json::parse(R"({"data":[]})"));
+
+  const QStringList common{"--user", "Léa \"<b>\"", "--image-link", "https://img.example.org/p.png"};
+  ASSERT_EQ(0, backend.fixture->addVideo(common + QStringList{"--title", "both", "--video-link",
+                                                              "https://v.example.org/1", "--build-link",
+                                                              "https://b.example.org/build.html?id=1",
+                                                              "--description", "Crit & burst"}));
+  ASSERT_EQ(0, backend.fixture->addVideo(common + QStringList{"--title", "none", "--video-link",
+                                                              "https://v.example.org/2", "--description",
+                                                              "shown nowhere without a build"}));
+  ASSERT_EQ(0, backend.fixture->addVideo(common + QStringList{"--title", "link only", "--video-link",
+                                                              "https://v.example.org/3", "--build-link",
+                                                              "https://b.example.org/build.html?id=3"}));
+
+  res = backend.client().Get(path);
+  ASSERT_TRUE(res);
+  ASSERT_EQ(res->status, 200);
+  EXPECT_EQ(res->get_header_value("Content-Type"), "application/json; charset=utf-8");
+  const Json data = Json::parse(res->body).at("data");
+  ASSERT_EQ(data.size(), 3u);
+  struct Expected {
+    std::string title;
+    bool buildLink;
+    bool description;
+  };
+  const Expected expected[] = {{"link only", true, false}, {"none", false, true}, {"both", true, true}};
+  std::string previousUpdate = "~";
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(expected[i].title);
+    const Json& record = data[i];
+    EXPECT_TRUE(record.at("id").is_number_integer());
+    const Json& a = record.at("attributes");
+    EXPECT_EQ(a.at("title"), expected[i].title);
+    EXPECT_EQ(a.at("user"), "Léa \"<b>\"");
+    EXPECT_EQ(a.at("videoimagelink"), "https://img.example.org/p.png");
+    EXPECT_EQ(a.contains("dbuildlink"), expected[i].buildLink);
+    EXPECT_EQ(a.contains("description"), expected[i].description);
+    EXPECT_LE(a.at("updatedAt").get<std::string>(), previousUpdate);
+    previousUpdate = a.at("updatedAt");
+  }
+  EXPECT_EQ(data[2].at("attributes").at("description"), "Crit & burst");
+}
+
+TEST_P(Requests, ShareStoresTheBuildAndItsPageShowsItEscaped) {
+  Backend backend(GetParam());
+  START_BACKEND(backend);
+  // The reader takes any text as a weapon's name, so markup can reach the page.
+  const std::string build = buildWith("weapon", R"("<script>alert(1)</script>&'\"")");
+  auto res = backend.client().Post("/api/dbuilds/", backend.bearer(), shareBody(build),
+                                   "application/json; charset=UTF-8");
+  ASSERT_TRUE(res);
+  ASSERT_EQ(res->status, 200) << res->body;
+  EXPECT_EQ(res->get_header_value("Content-Type"), "application/json; charset=utf-8");
+  const Json id = Json::parse(res->body).at("data").at("id");
+  ASSERT_TRUE(id.is_number_integer());
+
+  const auto stored = backend.storage()->build(id.get<std::int64_t>());
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->buildinfo, build);
+  EXPECT_EQ(stored->character, "ganyu");
+
+  res = backend.client().Get("/build.html?id=" + std::to_string(id.get<std::int64_t>()));
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+  EXPECT_EQ(res->get_header_value("Content-Type"), "text/html; charset=utf-8");
+  EXPECT_NE(res->body.find("ganyu"), std::string::npos);
+  EXPECT_NE(res->body.find("<td>weapon</td><td>&lt;script&gt;alert(1)&lt;/script&gt;&amp;&#39;&quot;</td>"),
+            std::string::npos);
+  EXPECT_NE(res->body.find("<td>level</td><td>80</td>"), std::string::npos);
+  EXPECT_NE(res->body.find("<td>stat1atkpercent</td><td>0.0</td>"), std::string::npos);
+  EXPECT_EQ(res->body.find("<script>"), std::string::npos);
+}
+
+TEST_P(Requests, RefusedRequestsGetTheirStatusAndStoreNothing) {
+  Backend backend(GetParam());
+  START_BACKEND(backend);
+  const std::string token = backend.fixture->token().toStdString();
+  std::string otherToken = token;
+  otherToken[100] = otherToken[100] == 'a' ? 'b' : 'a';
+  const std::string good = shareBody(defaultBuild());
+  std::string oversized = good;
+  oversized.insert(1, 64 * 1024 + 1 - good.size(), ' ');
+
+  enum class Auth { None, Good, Other, Prefix, Basic };
+  struct Case {
+    const char* name;
+    const char* method;
+    const char* path;
+    Auth auth;
+    std::string body;
+    int status;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"no token",                 "POST",   "/api/dbuilds/",  Auth::None,   good,  401},
+      {"another token",            "POST",   "/api/dbuilds/",  Auth::Other,  good,  401},
+      {"the token cut short",      "POST",   "/api/dbuilds/",  Auth::Prefix, good,  401},
+      {"the token, not as bearer", "POST",   "/api/dbuilds/",  Auth::Basic,  good,  401},
+      {"not JSON",                 "POST",   "/api/dbuilds/",  Auth::Good,   "{\"data\":", 400},
+      {"a list",                   "POST",   "/api/dbuilds/",  Auth::Good,   "[" + good + "]", 400},
+      {"a member beside data",     "POST",   "/api/dbuilds/",  Auth::Good,   R"({"data":{"character":"ganyu","buildinfo":"{}"},"x":1})", 400},
+      {"no buildinfo",             "POST",   "/api/dbuilds/",  Auth::Good,   R"({"data":{"character":"ganyu"}})", 400},
+      {"buildinfo as an object",   "POST",   "/api/dbuilds/",  Auth::Good,   R"({"data":{"character":"ganyu","buildinfo":{}}})", 400},
+      {"buildinfo not a build",    "POST",   "/api/dbuilds/",  Auth::Good,   shareBody("hello"), 400},
+      {"a level the reader refuses","POST",  "/api/dbuilds/",  Auth::Good,   shareBody(buildWith("level", "81")), 400},
+      {"another character named",  "POST",   "/api/dbuilds/",  Auth::Good,   shareBody(defaultBuild(), "hutao"), 400},
+      {"deep nesting",             "POST",   "/api/dbuilds/",  Auth::Good,   std::string(60000, '['), 400},
+      {"over 64 KiB",              "POST",   "/api/dbuilds/",  Auth::Good,   oversized, 413},
+      {"reading builds",           "GET",    "/api/dbuilds/",  Auth::Good,   "", 405},
+      {"writing the version",      "PUT",    "/api/version",   Auth::Good,   good, 405},
+      {"posting to the videos",    "POST",   "/api/d-videos",  Auth::Good,   good, 405},
+      {"no closing slash",         "POST",   "/api/dbuilds",   Auth::Good,   good, 404},
+      {"an unknown address",       "GET",    "/api/dbuilds/1", Auth::Good,   "", 404},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    httplib::Request req;
+    req.method = c.method;
+    req.path = c.path;
+    req.body = c.body;
+    if (!c.body.empty()) req.set_header("Content-Type", "application/json; charset=UTF-8");
+    switch (c.auth) {
+      case Auth::None:
+        break;
+      case Auth::Good:
+        req.set_header("Authorization", "Bearer " + token);
+        break;
+      case Auth::Other:
+        req.set_header("Authorization", "Bearer " + otherToken);
+        break;
+      case Auth::Prefix:
+        req.set_header("Authorization", "Bearer " + token.substr(0, 255));
+        break;
+      case Auth::Basic:
+        req.set_header("Authorization", "Basic " + token);
+        break;
+    }
+    const auto res = backend.client().send(req);
+    ASSERT_TRUE(res) << httplib::to_string(res.error());
+    EXPECT_EQ(res->status, c.status) << res->body;
+    const Json answer = Json::parse(res->body, nullptr, false);
+    EXPECT_TRUE(answer.is_object() && answer.contains("error") && answer["error"].is_string()) << res->body;
+  }
+  EXPECT_TRUE(backend.storage()->allBuilds().empty());
+
+  // One log line per request, and neither the token nor a body in any of them.
+  ASSERT_TRUE(backend.fixture->stop());
+  const QString log = backend.fixture->log();
+  EXPECT_EQ(log.count('\n'), static_cast<qsizetype>(std::size(cases))) << log.toStdString();
+  EXPECT_FALSE(log.contains(QString::fromStdString(token.substr(0, 32))));
+  EXPECT_FALSE(log.contains("buildinfo"));
+}
+
+TEST_P(Requests, ABodyOfExactly64KiBIsTaken) {
+  Backend backend(GetParam());
+  START_BACKEND(backend);
+  std::string body = shareBody(defaultBuild());
+  body.insert(1, 64 * 1024 - body.size(), ' ');
+  const auto res = backend.client().Post("/api/dbuilds/", backend.bearer(), body, "application/json");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200) << res->body;
+  EXPECT_EQ(backend.storage()->allBuilds().size(), 1u);
+}
+
+TEST_P(Requests, TheBuildPageAnswersOnlyTheIdOfAStoredBuild) {
+  Backend backend(GetParam());
+  START_BACKEND(backend);
+  const auto posted =
+      backend.client().Post("/api/dbuilds/", backend.bearer(), shareBody(defaultBuild()), "application/json");
+  ASSERT_TRUE(posted);
+  ASSERT_EQ(posted->status, 200);
+  const std::string id = std::to_string(Json::parse(posted->body)["data"]["id"].get<std::int64_t>());
+
+  const std::pair<std::string, int> cases[] = {
+      {"?id=" + id, 200},
+      {"?id=" + id + "0", 404},
+      {"?id=0", 404},
+      {"?id=-" + id, 404},
+      {"?id=0" + id, 404},
+      {"?id=" + id + "x", 404},
+      {"?id=abc", 404},
+      {"?id=99999999999999999999", 404},
+      {"", 404},
+      {"?id=" + id + "&id=" + id + "0", 404},
+      {"?id=%20" + id, 404},
+  };
+  for (const auto& [query, status] : cases) {
+    SCOPED_TRACE(query);
+    const auto res = backend.client().Get("/build.html" + query);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, status);
+    EXPECT_EQ(res->get_header_value("Content-Type"), "text/html; charset=utf-8");
+  }
+}
+
+TEST_P(Requests, SigtermStopsTheServerWithTheDatabaseIntact) {
+  Backend backend(GetParam());
+  START_BACKEND(backend);
+  const auto posted =
+      backend.client().Post("/api/dbuilds/", backend.bearer(), shareBody(defaultBuild()), "application/json");
+  ASSERT_TRUE(posted);
+  ASSERT_EQ(posted->status, 200);
+  ASSERT_TRUE(backend.fixture->stop()) << backend.fixture->log().toStdString();
+
+  ASSERT_TRUE(backend.fixture->start()) << backend.fixture->error().toStdString();
+  const auto id = Json::parse(posted->body)["data"]["id"].get<std::int64_t>();
+  const auto page = backend.client().Get("/build.html?id=" + std::to_string(id));
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+}
+
+TEST(Requests, WithoutATokenEveryShareIsRefused) {
+  testing::BackendFixture::Options options;
+  options.withToken = false;
+  Backend backend(Db::Sqlite, options);
+  START_BACKEND(backend);
+  for (const std::string& authorization :
+       {"Bearer " + backend.fixture->token().toStdString(), std::string("Bearer ")}) {
+    const auto res = backend.client().Post("/api/dbuilds/", {{"Authorization", authorization}},
+                                           shareBody(defaultBuild()), "application/json");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 401);
+  }
+  EXPECT_TRUE(backend.storage()->allBuilds().empty());
+}
+
+}  // namespace
+}  // namespace qm::backendtest

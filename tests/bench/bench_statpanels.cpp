@@ -1,0 +1,88 @@
+// The stat boxes on the page: a stat-scale step re-sizes every stat bar of the Basic box and
+// the mastery bars; a character switch shows, hides and re-sizes rows in all four boxes.
+// Budget: 8 ms from the handler to the next rendered frame.
+
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTimer>
+#include <memory>
+
+#include "damage/statpanelrows.h"
+#include "shell/appshell.h"
+#include "shell/homepage.h"
+#include "shell/preferences.h"
+
+namespace {
+
+struct Page {
+  std::unique_ptr<qm::AppShell> shell;
+  std::unique_ptr<QQmlApplicationEngine> engine;
+  QQuickWindow* window = nullptr;
+};
+
+bool nextFrame(QQuickWindow* window) {
+  QEventLoop loop;
+  QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
+  QTimer::singleShot(1000, &loop, [&loop] { loop.exit(1); });
+  return loop.exec() == 0;
+}
+
+Page showPage() {
+  Page page;
+  page.shell = std::make_unique<qm::AppShell>(std::make_unique<qm::MemoryPreferences>(),
+                                              qm::DeploymentSettings{}, QLocale(QLocale::English));
+  page.engine = std::make_unique<QQmlApplicationEngine>();
+  page.shell->attach(*page.engine);
+  page.engine->load(qm::AppShell::kMainQml);
+  if (!page.engine->rootObjects().isEmpty())
+    page.window = qobject_cast<QQuickWindow*>(page.engine->rootObjects().constFirst());
+  return page;
+}
+
+template <class Step>
+void handlerToFrame(benchmark::State& state, Step step) {
+  Page page = showPage();
+  if (!page.window || !nextFrame(page.window)) {
+    state.SkipWithError("the main page showed no frame");
+    return;
+  }
+  int i = 0;
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    step(page.shell->home(), i++);
+    if (!nextFrame(page.window)) {
+      state.SkipWithError("no frame after the handler");
+      return;
+    }
+    state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+  }
+}
+
+void BM_StatScaleStepToNextFrame(benchmark::State& state) {
+  handlerToFrame(state, [](qm::HomePage& home, int i) { home.onstatscaleslider(i % 2 ? 10 : 4); });
+}
+BENCHMARK(BM_StatScaleStepToNextFrame)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+
+void BM_CharacterSwitchToNextFrame(benchmark::State& state) {
+  handlerToFrame(state, [](qm::HomePage& home, int i) { home.oncharactertile(i % 2 ? "hutao" : "xiao"); });
+}
+BENCHMARK(BM_CharacterSwitchToNextFrame)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+
+// The rows alone: all four boxes filled in place for a state.
+void BM_FillFourStatBoxes(benchmark::State& state) {
+  qm::MemoryPreferences preferences;
+  qm::ThemeSwitcher themes(preferences);
+  qm::HomePage home(themes);
+  home.flush();
+  qm::StatPanelRows rows[4];
+  for (auto _ : state)
+    for (int i = 0; i < 4; ++i) qm::fillStatPanel(home.state(), static_cast<qm::StatPanelId>(i), rows[i]);
+}
+BENCHMARK(BM_FillFourStatBoxes)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

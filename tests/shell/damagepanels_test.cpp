@@ -1,0 +1,150 @@
+// The fourth column's damage panels on the real page, headless: which panels stand for
+// each character, tiles that keep their expanded state across rebuilds and character
+// switches, blocks that stay the same items across a rebuild (so their bars animate),
+// and the panel model under QAbstractItemModelTester while rows come and go. Any QML
+// warning fails the test that caused it.
+
+#include <QAbstractItemModelTester>
+#include <QQuickItem>
+#include <QtTest>
+
+#include "damage/app/damagepanelmodel.h"
+#include "shell/homepage.h"
+#include "state/tables.h"
+#include "support/apptestsupport.h"
+
+namespace {
+
+QQuickItem* findItem(QQuickItem* root, const QString& objectName) {
+  if (root->objectName() == objectName) return root;
+  for (QQuickItem* child : root->childItems())
+    if (QQuickItem* found = findItem(child, objectName)) return found;
+  return nullptr;
+}
+
+// Every item of that name under root, in tree order.
+void findItems(QQuickItem* root, const QString& objectName, QList<QQuickItem*>& out) {
+  if (root->objectName() == objectName) out << root;
+  for (QQuickItem* child : root->childItems()) findItems(child, objectName, out);
+}
+
+}  // namespace
+
+class DamagePanelsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { qm::configureApplication(); }
+
+  void init() {
+    QVERIFY(dir_.isValid());
+    log_.start();
+  }
+
+  void cleanup() {
+    log_.stop();
+    QVERIFY2(log_.warnings.isEmpty(), qPrintable(log_.warnings.join('\n')));
+  }
+
+  // The burst panel stands for every character but itto and xiao; the others always.
+  void panelsFollowTheCharacter() {
+    start();
+    for (const auto& [id, key] : qm::tables::characterindex()) {
+      home().oncharactertile(QString::fromStdString(key));
+      home().flush();
+      const bool burst = key != "itto" && key != "xiao";
+      QCOMPARE(item("normalPanel")->isVisible(), true);
+      QCOMPARE(item("skillPanel")->isVisible(), true);
+      QCOMPARE(item("burstPanel")->isVisible(), burst);
+      QCOMPARE(item("reactionsPanel")->isVisible(), true);
+      QVERIFY2(model("normalPanel")->rowCount() > 0, key.c_str());
+      QCOMPARE(model("reactionsPanel")->rowCount(), 13);  // five titles, eight value lines
+    }
+  }
+
+  // Tapping the expander opens the tile; a rebuild and a trip to another character and
+  // back leave it open, and the blocks stay the same items through the rebuild.
+  void tilesKeepTheirStateAndItems() {
+    start();
+    home().oncharactertile("ganyu");
+    home().flush();
+    qm::DamagePanelModel* normal = model("normalPanel");
+    const int header = 0;
+    QVERIFY(!normal->data(normal->index(header), qm::DamagePanelModel::ExpandedRole).toBool());
+    QVERIFY(!normal->data(normal->index(1), qm::DamagePanelModel::ShownRole).toBool());
+
+    QList<QQuickItem*> expanders;
+    findItems(item("normalPanel"), "tileExpander", expanders);
+    QVERIFY(!expanders.isEmpty());
+    click(expanders.front());
+    QTRY_VERIFY(normal->data(normal->index(header), qm::DamagePanelModel::ExpandedRole).toBool());
+    QVERIFY(normal->data(normal->index(1), qm::DamagePanelModel::ShownRole).toBool());
+
+    QList<QQuickItem*> titlesBefore;
+    findItems(item("normalPanel"), "damageTitle", titlesBefore);
+    home().ondmgscaleslider(5);
+    home().flush();
+    QList<QQuickItem*> titlesAfter;
+    findItems(item("normalPanel"), "damageTitle", titlesAfter);
+    QCOMPARE(titlesAfter, titlesBefore);
+    QVERIFY(normal->data(normal->index(header), qm::DamagePanelModel::ExpandedRole).toBool());
+
+    home().oncharactertile("ayaka");
+    home().flush();
+    QVERIFY(!normal->data(normal->index(header), qm::DamagePanelModel::ExpandedRole).toBool());
+    home().oncharactertile("ganyu");
+    home().flush();
+    QVERIFY(normal->data(normal->index(header), qm::DamagePanelModel::ExpandedRole).toBool());
+    QVERIFY(normal->data(normal->index(1), qm::DamagePanelModel::ShownRole).toBool());
+  }
+
+  // Rows inserted and removed (an infusion toggle adds the amplifying blocks, a weapon its
+  // extra hits, a character switch replaces everything) keep the model consistent.
+  void modelStaysConsistentWhileRowsComeAndGo() {
+    start();
+    qm::DamagePanelModel* normal = model("normalPanel");
+    QAbstractItemModelTester tester(normal, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    home().oncharactertile("hutao");
+    home().flush();
+    const int without = normal->rowCount();
+    home().setState([](qm::MyHomePageState& s) { s.paramitaOn = true; });
+    home().flush();
+    QCOMPARE(normal->rowCount(), without + 2);
+    QCOMPARE(normal->data(normal->index(1), qm::DamagePanelModel::TitleRole).toString(), "Vaporize:(150.0%)");
+    home().setState([](qm::MyHomePageState& s) { s.weapon = "dragonspine"; });
+    home().flush();
+    QCOMPARE(normal->rowCount(), without + 4);
+    home().oncharactertile("yae");
+    home().flush();
+    QVERIFY(normal->rowCount() > 0);
+  }
+
+ private:
+  void start() {
+    auto preferences = std::make_unique<qm::SettingsPreferences>(apptest::preferencesFile(dir_));
+    preferences->setValue("locale", "en");
+    app_.start(std::move(preferences), qm::DeploymentSettings{});
+    QVERIFY(app_.window);
+    QVERIFY(QTest::qWaitForWindowExposed(app_.window));
+  }
+  qm::HomePage& home() { return app_.shell->home(); }
+  QQuickItem* item(const QString& objectName) const {
+    QQuickItem* found = findItem(app_.window->contentItem(), objectName);
+    if (!found) qFatal("no item %s", qPrintable(objectName));
+    return found;
+  }
+  qm::DamagePanelModel* model(const QString& card) const {
+    return qobject_cast<qm::DamagePanelModel*>(item(card)->property("model").value<QObject*>());
+  }
+  void click(QQuickItem* target) {
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(app_.window, Qt::LeftButton, {}, centre.toPoint());
+  }
+
+  QTemporaryDir dir_;
+  apptest::LogCapture log_;
+  apptest::RunningApp app_;
+};
+
+QTEST_MAIN(DamagePanelsTest)
+#include "damagepanels_test.moc"

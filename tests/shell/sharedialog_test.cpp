@@ -1,0 +1,124 @@
+// The real main page against a scripted back end on loopback: the version note in the
+// drawer at start, and "Share Build" through to the share-link dialog and its buttons.
+// Any QML warning fails the test.
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QtTest>
+
+#include "shell/snackbarqueue.h"
+#include "support/apptestsupport.h"
+#include "support/recordingurlopener.h"
+#include "support/scriptedserver.h"
+
+namespace {
+
+QQuickItem* findItem(QQuickItem* root, const QString& objectName) {
+  if (root->objectName() == objectName) return root;
+  for (QQuickItem* child : root->childItems())
+    if (QQuickItem* found = findItem(child, objectName)) return found;
+  return nullptr;
+}
+
+}  // namespace
+
+class ShareDialogTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { qm::configureApplication(); }
+
+  void init() {
+    QVERIFY(dir_.isValid());
+    log_.start();
+    server_ = std::make_unique<apptest::ScriptedServer>();
+    // One answer serves both requests: the version check's and the share's.
+    server_->answer(200, R"({"data":{"id":42,"attributes":{"version":"1.3"}}})");
+    qm::DeploymentSettings settings;
+    settings.backendBaseAddress = server_->address();
+    settings.accessToken = "0123456789abcdef";
+    settings.sharedBuildPageAddress = "https://builds.example.org";
+    settings.backendTimeout = std::chrono::seconds(10);  // the page loads while the check waits
+    app_.start(std::make_unique<qm::SettingsPreferences>(apptest::preferencesFile(dir_)), settings);
+    QVERIFY2(app_.window, qPrintable(log_.warnings.join('\n')));
+    app_.shell->setUrlOpener(std::make_unique<RecordingUrlOpener>(opened_));
+    QVERIFY(QTest::qWaitForWindowExposed(app_.window));
+  }
+
+  void cleanup() {
+    app_.engine.reset();
+    app_.shell.reset();
+    server_.reset();
+    opened_.clear();
+    log_.stop();
+    QVERIFY2(log_.warnings.isEmpty(), qPrintable(log_.warnings.join('\n')));
+  }
+
+  // The check at start finds 1.3 on the server: the drawer says so, in red.
+  void theDrawerShowsTheServersNewVersion() {
+    QTRY_COMPARE(app_.shell->home().fields()->value("newversionavailable").toBool(), true);
+    QCOMPARE(server_->requests.first().target, "/api/version");
+    QMetaObject::invokeMethod(app_.window->findChild<QObject*>("pageDrawer"), "open");
+    QQuickItem* note = item("officialSiteTileSubtitle");
+    QTRY_COMPARE(note->property("text").toString(), "New version 1.3 is available,please update");
+    QCOMPARE(note->property("color").value<QColor>(), QColor("#F44336"));
+    QTest::qWait(400);  // the drawer's opening
+    apptest::snapshot(app_.window);
+  }
+
+  // The dialog shows the link; each copy gives its own notice, above the dialog; opening
+  // goes through the URL opener; Escape closes it without a rebuild.
+  void shareOpensTheLinkDialog() {
+    qm::SnackBarQueue* snackBars = qm::SnackBarQueue::of(app_.engine.get());
+    QTRY_COMPARE(server_->requests.size(), 1);  // the version check
+    QMetaObject::invokeMethod(item("shareBuildButton"), "clicked");
+    QCOMPARE(snackBars->current(), "Loading.....");
+
+    QTRY_VERIFY(findItem(app_.window->contentItem(), "shareLinkText"));
+    QCOMPARE(snackBars->current(), QString());
+    const QString link = "https://builds.example.org/build.html?id=42";
+    QCOMPARE(item("shareLinkText")->property("text").toString(), link);
+
+    click("copyLinkButton");
+    click("copyLinkButton");
+    QCOMPARE(QGuiApplication::clipboard()->text(), link);
+    QCOMPARE(snackBars->current(), "Copied to your clipboard !");
+    QCOMPARE(snackBars->waiting(), 1);
+    click("openLinkButton");
+    QCOMPARE(opened_, QList<QUrl>({QUrl(link)}));
+    QVERIFY(item("shareLinkText")->isVisible());  // neither button closes it
+    QTest::qWait(300);
+    apptest::snapshot(app_.window);
+
+    app_.shell->home().flush();
+    const int rebuilds = app_.shell->home().rebuildCount();
+    QTest::keyClick(app_.window, Qt::Key_Escape);
+    QTRY_VERIFY(!findItem(app_.window->contentItem(), "shareLinkText"));
+    QTest::qWait(50);
+    QCOMPARE(app_.shell->home().rebuildCount(), rebuilds);
+    QCOMPARE(app_.shell->home().fields()->value("dialoglabel").toString(), QString());
+  }
+
+ private:
+  QQuickItem* item(const QString& objectName) const {
+    QQuickItem* found = findItem(app_.window->contentItem(), objectName);
+    if (!found) qFatal("no item %s", qPrintable(objectName));
+    return found;
+  }
+
+  void click(const QString& objectName) const {
+    QQuickItem* target = item(objectName);
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(app_.window, Qt::LeftButton, {}, centre.toPoint());
+  }
+
+  QTemporaryDir dir_;
+  apptest::LogCapture log_;
+  std::unique_ptr<apptest::ScriptedServer> server_;
+  apptest::RunningApp app_;
+  QList<QUrl> opened_;
+};
+
+QTEST_MAIN(ShareDialogTest)
+#include "sharedialog_test.moc"
