@@ -11,6 +11,7 @@ packages=(
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-dialogs
   qml6-module-qt-labs-folderlistmodel qml6-module-qt-labs-settings qml6-module-qttest
   qml6-module-qt5compat-graphicaleffects
+  qt6-webview-dev qml6-module-qtwebview
   fonts-noto-cjk fonts-noto-core fonts-material-design-icons-iconfont xvfb xauth libgl1-mesa-dri
   clang libclang-rt-14-dev
   locales qt6-translations-l10n

@@ -151,6 +151,9 @@ std::unique_ptr<Storage> Storage::open(const StorageConfig& config, std::string&
         // server and a lost machine alike.
         statements.prepend("PRAGMA synchronous=FULL");
         statements.prepend("PRAGMA journal_mode=WAL");
+      } else {
+        // "relation already exists" on every start is no news.
+        statements.prepend("SET client_min_messages TO warning");
       }
       for (const QString& statement : statements) {
         // Fixed texts, run as they stand: PostgreSQL prepares no table definitions.

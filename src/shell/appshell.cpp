@@ -22,6 +22,10 @@ void configureApplication() {
   QQuickStyle::setStyle(QStringLiteral("Material"));
 }
 
+void prepareWebViews() {
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
 AppShell::AppShell(std::unique_ptr<Preferences> preferences, DeploymentSettings settings,
                    const QLocale& device, QObject* parent)
     : QObject(parent),

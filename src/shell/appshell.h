@@ -25,6 +25,11 @@ namespace qm {
 // is created and before anything reads a standard path or loads a control.
 void configureApplication();
 
+// Web views (the community sites' page) share the window's OpenGL resources, which must be
+// asked for before the application object is created. The web engine itself is loaded
+// when the first web view is made, so the main page starts without it.
+void prepareWebViews();
+
 class AppShell : public QObject {
   Q_OBJECT
 
@@ -50,8 +55,8 @@ class AppShell : public QObject {
   // The back end at the configured address; the version check of the home page's first
   // set-up was started on it when the shell was made.
   BackendClient& backend() { return backend_; }
-  UrlOpener& urlOpener() { return *urlOpener_; }
   // The desktop's browser by default; tests put a recording double in its place.
+  UrlOpener& urlOpener() { return *urlOpener_; }
   void setUrlOpener(std::unique_ptr<UrlOpener> opener);
 
  private:

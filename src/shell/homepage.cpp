@@ -9,11 +9,15 @@
 #include <span>
 #include <utility>
 
+#include "controls/enemytypes.h"
+#include "controls/handlers.h"
+#include "controls/substatsummary.h"
 #include "damage/pass.h"
 #include "exchange/backendapi.h"
 #include "shell/localization.h"
 #include "shell/themeswitcher.h"
 #include "shell/urlopener.h"
+#include "state/numberform.h"
 #include "state/registry.h"
 #include "state/tables.h"
 
@@ -120,6 +124,84 @@ void HomePage::setLabel(const QVariant& text) {
   if (!text.isValid() || text.isNull()) return;
   const std::string label = text.toString().toStdString();
   setState([&](MyHomePageState& s) { s.dialoglabel = label; });
+}
+
+bool HomePage::handle(const QString& name, const QVariant& value) {
+  const std::string key = name.toStdString();
+  const Handler* handler = findHandler(key);
+  HandlerValue arg;
+  bool ok = true;
+  if (handler) {
+    switch (handler->kind) {
+      case HandlerKind::Slider:
+        arg = value.toDouble(&ok);
+        break;
+      case HandlerKind::DropDown:
+        arg = static_cast<Int>(value.toLongLong(&ok));
+        break;
+      case HandlerKind::Chip:
+      case HandlerKind::ResettingChip:
+      case HandlerKind::AlsoOnChip:
+      case HandlerKind::PairedChip:
+        ok = value.typeId() == QMetaType::Bool;
+        arg = value.toBool();
+        break;
+      case HandlerKind::DigitText:
+        arg = value.toString().toStdString();
+        break;
+      default:
+        break;
+    }
+  }
+  HandlerResult result = ok ? applyHandler(state_, key, arg) : applyHandler(state_, key, HandlerValue{});
+  if (result.error) {
+    qWarning().noquote() << QString::fromStdString(*result.error);
+    return false;
+  }
+  if (!result.console.empty())
+    qInfo().noquote() << QString::fromUtf8(result.console.data(), result.console.size());
+  if (result.rebuilds) scheduleRebuild();
+  return true;
+}
+
+double HomePage::divisionValue(double lo, double hi, int divisions, int k) const {
+  return qm::divisionValue(lo, hi, divisions, k);
+}
+
+int HomePage::divisionOf(double lo, double hi, int divisions, double stored) const {
+  return qm::divisionOf(lo, hi, divisions, stored);
+}
+
+QString HomePage::whole(double value) const {
+  if (!std::isfinite(value)) return QString::fromStdString(formatReal(value));
+  return QString::fromStdString(formatWhole(static_cast<Int>(std::trunc(value))));
+}
+
+QString HomePage::imageOf(const QString& table, const QString& key) const {
+  const TextByText* images = table == QLatin1String("weaponimage")     ? state_.weaponimage
+                             : table == QLatin1String("artifactimage") ? state_.artifactimage
+                             : table == QLatin1String("elementimage")  ? state_.elementimage
+                                                                       : nullptr;
+  const std::string* path = images ? images->find(key.toStdString()) : nullptr;
+  return path ? QString::fromStdString(*path) : QString();
+}
+
+QVariantList HomePage::substatSummary(int piece) const {
+  QVariantList lines;
+  for (const SubstatLine& line : qm::substatSummary(state_, piece))
+    lines << QVariantMap{
+        {QStringLiteral("caption"), QString::fromUtf8(line.caption.data(), line.caption.size())},
+        {QStringLiteral("separator"), QString::fromUtf8(line.separator.data(), line.separator.size())},
+        {QStringLiteral("value"), QString::fromStdString(line.value)}};
+  return lines;
+}
+
+QVariantList HomePage::enemyTypes() const {
+  QVariantList items;
+  for (const EnemyType& e : qm::enemyTypes())
+    items << QVariantMap{{QStringLiteral("caption"), QString::fromUtf8(e.caption.data(), e.caption.size())},
+                         {QStringLiteral("value"), QVariant::fromValue<qlonglong>(e.value)}};
+  return items;
 }
 
 void HomePage::oncharactertile(const QString& key) {

@@ -71,6 +71,25 @@ class HomePage : public QObject {
   // undefined or null argument) changes nothing.
   Q_INVOKABLE void setLabel(const QVariant& text);
 
+  // Every control of the panels and tiles: applies the named handler of the handler table
+  // with the value its control passes (a chip's new selected state, a slider's value, a
+  // drop-down item's value, a field's text, nothing for a tap) and rebuilds when the
+  // handler asks for it. A name or value the table refuses changes nothing; false then.
+  Q_INVOKABLE bool handle(const QString& name, const QVariant& value = {});
+  // Key sliders: the value of division k of a slider from lo to hi over d divisions, and
+  // the division that a stored value sits on.
+  Q_INVOKABLE double divisionValue(double lo, double hi, int divisions, int k) const;
+  Q_INVOKABLE int divisionOf(double lo, double hi, int divisions, double stored) const;
+  // A whole number as the panels write it.
+  Q_INVOKABLE QString whole(double value) const;
+  // The picture path that a picture table ("weaponimage", "artifactimage", "elementimage")
+  // gives a key; empty when the table or the key is unknown.
+  Q_INVOKABLE QString imageOf(const QString& table, const QString& key) const;
+  // Piece 1 to 5's sub-stat card: {caption, separator, value} per ticked sub-stat.
+  Q_INVOKABLE QVariantList substatSummary(int piece) const;
+  // The enemy-type drop-down's items in their order: {caption, value}.
+  Q_INVOKABLE QVariantList enemyTypes() const;
+
   // Drawer: "Official Website", opened only when the address is an https address.
   Q_INVOKABLE void onofficialsitetile();
 

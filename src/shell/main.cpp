@@ -8,6 +8,7 @@
 #include "shell/firebaseoptions.h"
 
 int main(int argc, char* argv[]) {
+  qm::prepareWebViews();
   QGuiApplication app(argc, argv);
   qm::configureApplication();
 

@@ -6,6 +6,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include "damage/app/damagepanelmodel.h"
@@ -72,6 +73,14 @@ class DamagePanelsTest : public QObject {
     const int header = 0;
     QVERIFY(!normal->data(normal->index(header), qm::DamagePanelModel::ExpandedRole).toBool());
     QVERIFY(!normal->data(normal->index(1), qm::DamagePanelModel::ShownRole).toBool());
+
+    // Wide and tall: the four columns side by side, the panel at the top of the fourth.
+    app_.window->showNormal();
+    app_.window->resize(1920, 1200);
+    QTRY_COMPARE(app_.window->contentItem()->width(), 1920.0);
+    QSignalSpy frames(app_.window, &QQuickWindow::frameSwapped);
+    app_.window->update();
+    QVERIFY(frames.wait());
 
     QList<QQuickItem*> expanders;
     findItems(item("normalPanel"), "tileExpander", expanders);

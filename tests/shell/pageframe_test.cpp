@@ -114,6 +114,8 @@ class PageFrameTest : public QObject {
     QCOMPARE(app.text("officialSiteTileSubtitle"), app.tr("This is the latest version"));
     QCOMPARE(app.text(key + "Tile"), app.tr(key));
     QCOMPARE(app.item("bannerBar")->height(), 0.0);
+    // The input and enemy panels speak the page's language.
+    QCOMPARE(app.item("enemyType")->property("displayText").toString(), app.tr("Hilichurl"));
     apptest::snapshot(app.window);
   }
 

@@ -9,10 +9,12 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "damage/pass.h"
 #include "exchange/buildrecord.h"
+#include "probe/actions.h"
 #include "probe/analysis.h"
 #include "probe/damagepanels.h"
 #include "probe/statpanels.h"
@@ -27,11 +29,14 @@ constexpr int kBuildError = 1;
 constexpr int kUsageError = 2;
 
 int usage(const std::string& message) {
-  std::cerr << "quillmere-probe: " << message << "\n"
-            << "usage: quillmere-probe [--character KEY] [--weapon KEY] [--slot A=KEY|B=KEY]\n"
-               "                       [--set FIELD=VALUE] [--build FILE] [--all] [--analysis] [--export]\n"
-               "                       [--panel NAME] [FIELD]...\n"
-               "panels: basic, crit, damageplus, reaction, normal, skill, burst, reactions\n";
+  std::cerr
+      << "quillmere-probe: " << message << "\n"
+      << "usage: quillmere-probe [--character KEY] [--weapon KEY] [--slot A=KEY|B=KEY]\n"
+         "                       [--set FIELD=VALUE] [--build FILE] [--do HANDLER[=VALUE]]... [--rebuilds]\n"
+         "                       [--edit K:ROW:ACTION[=VALUE]]... [--do pickweapon=KEY] [--do "
+         "pickset=A:KEY]\n"
+         "                       [--all] [--analysis] [--export] [--panel NAME] [FIELD]...\n"
+         "panels: basic, crit, damageplus, reaction, normal, skill, burst, reactions\n";
   return kUsageError;
 }
 
@@ -67,6 +72,8 @@ int main(int argc, char** argv) {
   std::vector<const qm::FieldInfo*> wanted;
   bool all = false;
   bool exportText = false;
+  bool countRebuilds = false;
+  std::vector<probe::Action> actions;  // run after the one rebuild of the other options
   bool analysis = false;
   std::optional<std::string_view> panel;
   // The options that the page follows with a rebuild (its first frame, a character tile, an
@@ -117,6 +124,18 @@ int main(int argc, char** argv) {
         return kBuildError;
       }
       qm::startOfBuild(s, probe.themeId);
+    } else if (arg == "--do") {
+      if (!needValue(value)) return usage("--do needs a handler name");
+      auto action = probe::parseAction(value);
+      if (auto* error = std::get_if<std::string>(&action)) return usage(*error);
+      actions.push_back(std::get<probe::Action>(action));
+    } else if (arg == "--edit") {
+      if (!needValue(value)) return usage("--edit needs K:ROW:ACTION");
+      auto action = probe::parseEdit(value);
+      if (auto* error = std::get_if<std::string>(&action)) return usage(*error);
+      actions.push_back(std::get<probe::Action>(action));
+    } else if (arg == "--rebuilds") {
+      countRebuilds = true;
     } else if (arg == "--analysis") {
       analysis = true;
     } else if (arg == "--panel") {
@@ -134,6 +153,9 @@ int main(int argc, char** argv) {
   }
 
   qm::rebuild(s, probe.themeId);
+  const auto ran = probe::runActions(s, probe.themeId, actions, std::cerr);
+  if (auto* refusal = std::get_if<std::string>(&ran)) return usage(*refusal);
+  const int rebuilds = std::get<int>(ran);
 
   std::string out;
   auto print = [&](const qm::FieldInfo& f) {
@@ -150,6 +172,7 @@ int main(int argc, char** argv) {
   if (analysis) out += qm::probe::analysisText(s);
   // The build text exactly as "Export Data" saves it: nothing after the closing brace.
   if (exportText) out += qm::exportdata(s);
+  if (countRebuilds) out += (exportText ? "\nrebuilds=" : "rebuilds=") + std::to_string(rebuilds) + "\n";
   std::fwrite(out.data(), 1, out.size(), stdout);
   return 0;
 }

@@ -1,11 +1,11 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls
 import Quillmere
 
 // A legend row above a bar row, entry and bar in the same colour. A strip that scrolls sits
 // in a sideways-scrolling view with a scroll bar; one that does not is cut at the box's edge.
+// Not a bound component file: a Loader cannot create a bound component (Qt 6.4), and the
+// entry's row reads its delegate's properties by id.
 Flickable {
     id: root
 
@@ -13,6 +13,7 @@ Flickable {
     property QtObject entries
     property QtObject bars
 
+    objectName: "statStrip"
     implicitHeight: strip.implicitHeight + (scrollBar.visible ? scrollBar.height : 0)
     contentWidth: strip.implicitWidth
     contentHeight: strip.implicitHeight
@@ -37,7 +38,10 @@ Flickable {
             Repeater {
                 model: root.entries
 
-                StatRow {
+                // Most entries are hidden at any time: only a shown one holds its texts.
+                Loader {
+                    id: entry
+
                     required property string captionKey
                     required property string captionKey2
                     required property string captionTail
@@ -45,10 +49,15 @@ Flickable {
                     required property color entryColor
                     required property bool shown
 
+                    active: shown
                     visible: shown
-                    color: entryColor
-                    topText: qsTr(captionKey) + (captionKey2.length > 0 ? ":" + qsTr(captionKey2) : "") + captionTail
-                    bottomText: valueText
+                    sourceComponent: Component {
+                        StatRow {
+                            color: entry.entryColor
+                            topText: qsTr(entry.captionKey) + (entry.captionKey2.length > 0 ? ":" + qsTr(entry.captionKey2) : "") + entry.captionTail
+                            bottomText: entry.valueText
+                        }
+                    }
                 }
             }
         }

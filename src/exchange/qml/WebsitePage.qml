@@ -1,9 +1,12 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Quillmere
 
-// The two community sites of the game, one per tab.
+// The two community sites of the game, one per tab: each embedded in a web view, or,
+// where no web view is used, a picture of the site with a button that opens it in the
+// browser. A tab's content is made the first time the tab is shown and goes with the page.
 SidePage {
     id: page
 
@@ -15,6 +18,9 @@ SidePage {
 
             objectName: "siteTabs"
             width: parent.width
+            Material.background: ThemeSwitcher.primary
+            Material.foreground: "white"
+            Material.accent: "white"
 
             TabButton {
                 objectName: "wikiTab"
@@ -28,7 +34,85 @@ SidePage {
     ]
 
     StackLayout {
+        id: body
+
         anchors.fill: parent
         currentIndex: tabs.currentIndex
+
+        Repeater {
+            // A count, not a list of sizes: the tabs must survive a change of the window.
+            model: 2
+
+            Item {
+                id: tab
+
+                required property int index
+                readonly property var site: CommunitySites.sites[index] ?? {}
+                // The picture variant's page colour and picture width.
+                readonly property color colour: index === 0 ? "#F44336" : "#2196F3"
+                readonly property real pictureWidth: index === 0 ? Math.max(0, page.Window.height - 100) : page.Window.height / 2
+                property bool shown: false
+
+                objectName: "siteTab" + index
+                clip: true
+
+                Binding on shown {
+                    when: body.currentIndex === tab.index
+                    value: true
+                    restoreMode: Binding.RestoreNone
+                }
+
+                // Loaded by address, so the web view module is read only when a site opens.
+                Loader {
+                    objectName: "siteWebViewLoader"
+                    anchors.fill: parent
+                    active: tab.shown && CommunitySites.embedded && tab.site.homeAddress.toString() !== ""
+                    Component.onCompleted: setSource("SiteWebView.qml", {
+                            "address": tab.site.homeAddress
+                        })
+                }
+
+                Loader {
+                    anchors.fill: parent
+                    active: tab.shown && !CommunitySites.embedded
+                    sourceComponent: Rectangle {
+                        objectName: "sitePicturePage"
+                        color: tab.colour
+
+                        Column {
+                            anchors.centerIn: parent
+
+                            Image {
+                                objectName: "sitePicture"
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                width: tab.pictureWidth
+                                height: implicitWidth > 0 ? width * implicitHeight / implicitWidth : 0
+                                source: tab.site.pictureAddress
+                                fillMode: Image.PreserveAspectFit
+                            }
+
+                            Button {
+                                objectName: "siteButton"
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                padding: 8
+                                flat: true
+                                text: tab.site.title ?? ""
+                                font.pixelSize: 30
+                                font.weight: Font.Bold
+                                font.capitalization: Font.MixedCase
+                                Material.foreground: "white"
+                                Accessible.name: text
+                                background: Rectangle {
+                                    color: "transparent"
+                                    radius: 4
+                                    border.color: Qt.rgba(1, 1, 1, 0.6)
+                                }
+                                onClicked: CommunitySites.open(tab.index)
+                            }
+                        }
+                    }
+                }
+            }
+        }
     }
 }

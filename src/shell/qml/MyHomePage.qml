@@ -12,6 +12,9 @@ Page {
     // The drawer was open when a side page covered this page.
     property bool drawerBeneath: false
 
+    // The page's pickers and editors open over it.
+    Component.onCompleted: PageDialogs.host = page
+
     // The layout follows the window, as the screen the page is shown on.
     PageLayout {
         id: layout

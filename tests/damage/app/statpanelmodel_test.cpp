@@ -159,11 +159,38 @@ class StatPanelModelTest : public QObject {
     const double width = barsBefore.first()->width();
 
     app.shell->home().onstatscaleslider(5);
-    QTest::qWait(100);
-    const double midway = barsBefore.first()->width();
-    QVERIFY2(midway < width && midway > width / 2, "the bar slides, it does not jump");
+    app.shell->home().flush();
+    // The rebuild has given the bar its new width, but it slides there: it has not jumped.
+    QCOMPARE(barsBefore.first()->width(), width);
     QTRY_COMPARE(barsBefore.first()->width(), width / 2);
     QCOMPARE(shownBars(basic), barsBefore);
+  }
+
+  // A strip longer than its box scrolls sideways to its end; the box does not grow.
+  void aLongStripScrollsSideways() {
+    apptest::RunningApp app;
+    app.start(std::make_unique<MemoryPreferences>(), DeploymentSettings{});
+    QVERIFY(QTest::qWaitForWindowExposed(app.window));
+    QList<QQuickItem*> panels;
+    findItems(app.window->contentItem(), "basicPanel", panels);
+    QCOMPARE(panels.size(), 1);
+    const double boxWidth = panels.first()->width();
+    app.shell->home().setState([](MyHomePageState& s) {
+      s.pyro2On = s.tena4pOn = s.nob4pOn = s.gladiator2On = s.echo2On = s.vermillion2On = s.vermillion4On =
+          true;
+      s.reminiscence2On = s.royal4On = s.prototypecrescentOn = s.deathmatchOn = s.dragonslayerOn = true;
+      s.bennetqOn = s.kujoeOn = s.thunderingpulseOn = s.stat1atkpercentOn = s.stat2atkpercentOn = true;
+    });
+    app.shell->home().flush();
+    QList<QQuickItem*> strips;
+    findItems(panels.first(), "statStrip", strips);
+    QVERIFY(!strips.isEmpty());
+    QQuickItem* atk = strips.first();
+    QTRY_VERIFY(atk->property("contentWidth").toDouble() > atk->width());
+    QCOMPARE(panels.first()->width(), boxWidth);
+    QVERIFY(atk->property("interactive").toBool());
+    atk->setProperty("contentX", atk->property("contentWidth").toDouble() - atk->width());
+    apptest::snapshot(app.window);
   }
 
   void everyCaptionIsInTheThreeLanguages() {

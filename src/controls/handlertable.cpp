@@ -1,0 +1,350 @@
+// The handler table: every control handler of the page by name, with its kind and the
+// field(s) it writes. One row per handler; rows are grouped by the panel or tile whose
+// controls call them.
+
+#include <array>
+
+#include "controls/handlers.h"
+
+namespace qm {
+namespace {
+
+using S = MyHomePageState;
+using K = HandlerKind;
+
+constexpr Handler slider(std::string_view n, Int S::*f) {
+  return {.name = n, .kind = K::Slider, .count = f};
+}
+constexpr Handler dropdown(std::string_view n, Int S::*f) {
+  return {.name = n, .kind = K::DropDown, .count = f};
+}
+constexpr Handler chip(std::string_view n, bool S::*f) {
+  return {.name = n, .kind = K::Chip, .flag = f};
+}
+constexpr Handler rebuildOnly(std::string_view n) {
+  return {.name = n, .kind = K::RebuildOnly};
+}
+constexpr Handler clearing(std::string_view n, Int S::*f, Int v) {
+  return {.name = n, .kind = K::ClearingStack, .count = f, .number = v};
+}
+constexpr Handler choice(std::string_view n, Int S::*f, Int v) {
+  return {.name = n, .kind = K::Choice, .count = f, .number = v};
+}
+constexpr Handler jadespear(std::string_view n, Int v) {
+  return {
+      .name = n, .kind = K::JadeSpear, .count = &S::jadespearstack, .flag = &S::jadespear2On, .number = v};
+}
+constexpr Handler resetting(std::string_view n, bool S::*f, Int S::*c, Int v) {
+  return {.name = n, .kind = K::ResettingChip, .count = c, .flag = f, .number = v};
+}
+constexpr Handler alsoOn(std::string_view n, bool S::*f, bool S::*o) {
+  return {.name = n, .kind = K::AlsoOnChip, .flag = f, .other = o};
+}
+constexpr Handler paired(std::string_view n, bool S::*f, bool S::*o) {
+  return {.name = n, .kind = K::PairedChip, .flag = f, .other = o};
+}
+constexpr Handler digits(std::string_view n, Int S::*f, std::string S::*t) {
+  return {.name = n, .kind = K::DigitText, .count = f, .text = t};
+}
+constexpr Handler iconTap(std::string_view n) {
+  return {.name = n, .kind = K::IconTap};
+}
+
+// clang-format off
+constexpr std::array kHandlers{
+    // Character panel
+    slider("onlevelslider",         &S::level),
+    slider("onnormalatklvslider",   &S::normalatklv),
+    slider("oneskilllvslider",      &S::eskilllv),
+    slider("oneburstlvslider",      &S::eburstlv),
+    slider("onconstellationslider", &S::constellation),
+    // Weapon panel
+    slider("onweaponlvslider",      &S::weaponlv),
+    slider("onweaponrefslider",     &S::weaponref),
+    // Artifact panel
+    slider("onfstarslider", &S::fstar),
+    slider("onpstarslider", &S::pstar),
+    slider("onsstarslider", &S::sstar),
+    slider("ongstarslider", &S::gstar),
+    slider("oncstarslider", &S::cstar),
+    slider("onflvslider",   &S::flv),
+    slider("onplvslider",   &S::plv),
+    slider("onslvslider",   &S::slv),
+    slider("onglvslider",   &S::glv),
+    slider("onclvslider",   &S::clv),
+    dropdown("onsandsmaindropdown",   &S::artifact3mainstatcat),
+    dropdown("ongobletmaindropdown",  &S::artifact4mainstatcat),
+    dropdown("oncircletmaindropdown", &S::artifact5mainstatcat),
+    iconTap("onpieceicontap"),
+    // Enemy panels
+    dropdown("onenemytypedropdown", &S::enemytype),
+    slider("onenemylvslider",       &S::enemylv),
+    slider("onenemydefslider",      &S::enemydefinput),
+
+    // Character tile: talents and constellations
+    chip("onundividedheartchip",     &S::undividedheartOn),
+    chip("onharmonychip",            &S::harmonyheavenearthOn),
+    slider("ontricksslider",         &S::tricksstack),
+    chip("onsanctificationchip",     &S::sanctificationOn),
+    chip("onkantenchip",             &S::kantenOn),
+    slider("onresolveslider",        &S::resolvestack),
+    chip("onsanguinerougechip",      &S::lowhpOn),
+    chip("onparamitachip",           &S::paramitaOn),
+    chip("ongrimheart1chip",         &S::grimheart1On),
+    chip("ongrimheart2chip",         &S::grimheart2On),
+    slider("ongrimheartslider",      &S::grimheartstack),
+    slider("onglacialslider",        &S::glacialstack),
+    chip("onroyaldescentchip",       &S::royaldescentOn),
+    chip("oncrimsononichip",         &S::crimsononiOn),
+    chip("onbaneofallevilchip",      &S::xiaoburstOn),
+    rebuildOnly("onconquerorchip"),
+    choice("onconqueror5",           &S::conquerorpercent, 5),
+    choice("onconqueror10",          &S::conquerorpercent, 10),
+    choice("onconqueror15",          &S::conquerorpercent, 15),
+    choice("onconqueror20",          &S::conquerorpercent, 20),
+    choice("onconqueror25",          &S::conquerorpercent, 25),
+    rebuildOnly("ondissolutionchip"),
+    choice("ondissolution0",         &S::dissolutionpercent, 0),
+    choice("ondissolution15",        &S::dissolutionpercent, 15),
+    choice("ondissolution30",        &S::dissolutionpercent, 30),
+    choice("ondissolution45",        &S::dissolutionpercent, 45),
+    chip("onjadeshieldchip",         &S::zhonglieOn),
+    chip("onresonantwaveschip",      &S::zhonglieOn),
+    slider("onresonantwavesslider",  &S::resonantwavesstack),
+    rebuildOnly("ondominancechip"),
+    rebuildOnly("onenlightenedblessingchip"),
+    slider("onsesshousakuraslider",  &S::sesshousakuralv),
+    rebuildOnly("onnamisenchip"),
+    slider("onnamisenslider",        &S::namisenstack),
+    chip("onsuiyuuchip",             &S::suiyuuOn),
+    chip("onganyuc1chip",            &S::ganyuc1On),
+    chip("onbonfireschip",           &S::bonfiresOn),
+    chip("onayakac4chip",            &S::ayakac4On),
+    chip("onayakac6chip",            &S::ayakac6On),
+    chip("onraidenc2chip",           &S::raidenc2On),
+    chip("onhutaoc2chip",            &S::hutaoc2On),
+    chip("onhutaoc6chip",            &S::hutaoc6On),
+    chip("oneulac1chip",             &S::eulac1On),
+    chip("oneulac4chip",             &S::eulac4On),
+    chip("onittoc6chip",             &S::ittoc6On),
+    // The slider's range moves with constellation 2; the fixed count lies in both ranges.
+    resetting("onyaec2chip",         &S::yaec2On, &S::sesshousakuralv, 3),
+    chip("onyaec4chip",              &S::yaec4On),
+    chip("onyaec6chip",              &S::yaec6On),
+    chip("onayatoc1chip",            &S::ayatoc1On),
+    resetting("onayatoc2chip",       &S::ayatoc2On, &S::namisenstack, 4),
+    chip("onayatoc6chip",            &S::ayatoc6On),
+
+    // Weapon tile: conditions of the passives
+    chip("onprototypecrescentchip",   &S::prototypecrescentOn),
+    chip("onrustchip",                &S::rustOn),
+    chip("onthunderingpulse2chip",    &S::thundersealOn),
+    chip("onmistsplitter2chip",       &S::mistsplitteremblemOn),
+    chip("onhamayumienergychip",      &S::hamayumiOn),
+    chip("onhoma2chip",               &S::lowhpOn),
+    chip("onblackcliffchip",          &S::blackcliffOn),
+    chip("onengulfing2chip",          &S::engulfing2On),
+    chip("ondragonsbanechip",         &S::dragonsbaneOn),
+    chip("onjadespear1chip",          &S::jadespearOn),
+    chip("onbrokenpines2chip",        &S::brokenpinesOn),
+    chip("onwolf2chip",               &S::wolf2On),
+    chip("ongoldenmajestyshieldchip", &S::goldenmajestyshieldOn),
+    chip("onvortexshieldchip",        &S::vortexshieldOn),
+    paired("ondeathmatch1chip",       &S::deathmatchOn,  &S::deathmatch2On),
+    paired("ondeathmatch2chip",       &S::deathmatch2On, &S::deathmatchOn),
+    // Weapon tile: chips that only show a passive
+    rebuildOnly("onamos1chip"),
+    rebuildOnly("onamos2chip"),
+    rebuildOnly("onskywardharp1chip"),
+    rebuildOnly("onskywardharp2chip"),
+    rebuildOnly("onjadecutterchip"),
+    rebuildOnly("onthunderingpulse1chip"),
+    rebuildOnly("onmistsplitter1chip"),
+    rebuildOnly("onharan1chip"),
+    rebuildOnly("onharan2chip"),
+    rebuildOnly("onskywardblade1chip"),
+    rebuildOnly("onskywardblade2chip"),
+    rebuildOnly("onhamayumichip"),
+    rebuildOnly("onhoma1chip"),
+    rebuildOnly("onamenomachip"),
+    rebuildOnly("onblackswordchip"),
+    rebuildOnly("onwhitetasselchip"),
+    rebuildOnly("onkaguraskillchip"),
+    rebuildOnly("onkaguradmgchip"),
+    rebuildOnly("onengulfing1chip"),
+    rebuildOnly("onskywardspine1chip"),
+    rebuildOnly("onskywardspine2chip"),
+    rebuildOnly("oncatchdmgchip"),
+    rebuildOnly("oncatchcritchip"),
+    rebuildOnly("onjadespear2chip"),
+    rebuildOnly("onbrokenpines1chip"),
+    rebuildOnly("onredhorn1chip"),
+    rebuildOnly("onredhorn2chip"),
+    rebuildOnly("onwolf1chip"),
+    rebuildOnly("onskywardpride1chip"),
+    rebuildOnly("onskywardpride2chip"),
+    rebuildOnly("onskywardatlaschip"),
+    rebuildOnly("ongoldenmajestychip"),
+    rebuildOnly("onvortexchip"),
+    rebuildOnly("onpolarstaratkchip"),
+    rebuildOnly("onpolarstarchip"),
+    rebuildOnly("onlostprayerchip"),
+    rebuildOnly("onserpentchip"),
+    rebuildOnly("onsealordchip"),
+    // Weapon tile: stack rows that a second tap clears
+    clearing("onserpentstack1",       &S::serpentstack, 1),
+    clearing("onserpentstack2",       &S::serpentstack, 2),
+    clearing("onserpentstack3",       &S::serpentstack, 3),
+    clearing("onserpentstack4",       &S::serpentstack, 4),
+    clearing("onserpentstack5",       &S::serpentstack, 5),
+    clearing("onlostprayerstack1",    &S::lostprayerstack, 1),
+    clearing("onlostprayerstack2",    &S::lostprayerstack, 2),
+    clearing("onlostprayerstack3",    &S::lostprayerstack, 3),
+    clearing("onlostprayerstack4",    &S::lostprayerstack, 4),
+    clearing("onpolarstarstack1",     &S::polarstarstack, 1),
+    clearing("onpolarstarstack2",     &S::polarstarstack, 2),
+    clearing("onpolarstarstack3",     &S::polarstarstack, 3),
+    clearing("onpolarstarstack4",     &S::polarstarstack, 4),
+    clearing("onvortexstack1",        &S::vortexstack, 1),
+    clearing("onvortexstack2",        &S::vortexstack, 2),
+    clearing("onvortexstack3",        &S::vortexstack, 3),
+    clearing("onvortexstack4",        &S::vortexstack, 4),
+    clearing("onvortexstack5",        &S::vortexstack, 5),
+    clearing("ongoldenmajestystack1", &S::goldenmajestystack, 1),
+    clearing("ongoldenmajestystack2", &S::goldenmajestystack, 2),
+    clearing("ongoldenmajestystack3", &S::goldenmajestystack, 3),
+    clearing("ongoldenmajestystack4", &S::goldenmajestystack, 4),
+    clearing("ongoldenmajestystack5", &S::goldenmajestystack, 5),
+    clearing("onwavespikestack1",     &S::wavespikestack, 1),
+    clearing("onwavespikestack2",     &S::wavespikestack, 2),
+    clearing("onwidsithatkchoice",    &S::widsithchoice, 1),
+    clearing("onwidsithdmgchoice",    &S::widsithchoice, 2),
+    clearing("onwidsithemchoice",     &S::widsithchoice, 3),
+    // Weapon tile: stack rows that always keep one chip selected
+    choice("onkagurastack1",          &S::kagurastack, 1),
+    choice("onkagurastack2",          &S::kagurastack, 2),
+    choice("onkagurastack3",          &S::kagurastack, 3),
+    choice("onblackcliffstack1",      &S::blackcliffstack, 1),
+    choice("onblackcliffstack2",      &S::blackcliffstack, 2),
+    choice("onblackcliffstack3",      &S::blackcliffstack, 3),
+    choice("onmistsplitterstack1",    &S::mistsplitterstack, 1),
+    choice("onmistsplitterstack2",    &S::mistsplitterstack, 2),
+    choice("onmistsplitterstack3",    &S::mistsplitterstack, 3),
+    choice("onthundersealstack1",     &S::thundersealstack, 1),
+    choice("onthundersealstack2",     &S::thundersealstack, 2),
+    choice("onthundersealstack3",     &S::thundersealstack, 3),
+    choice("onamosflighttime1",       &S::amosflighttime, 1),
+    choice("onamosflighttime2",       &S::amosflighttime, 2),
+    choice("onamosflighttime3",       &S::amosflighttime, 3),
+    choice("onamosflighttime4",       &S::amosflighttime, 4),
+    choice("onamosflighttime5",       &S::amosflighttime, 5),
+    jadespear("onjadespearstack1", 1),
+    jadespear("onjadespearstack2", 2),
+    jadespear("onjadespearstack3", 3),
+    jadespear("onjadespearstack4", 4),
+    jadespear("onjadespearstack5", 5),
+    jadespear("onjadespearstack6", 6),
+    jadespear("onjadespearstack7", 7),
+
+    // Artifact tile: set bonuses
+    chip("onblizzard2chip",       &S::blizzard2On),
+    chip("onblizzard4chip",       &S::blizzard4On),
+    chip("onblizzard4frozenchip", &S::blizzard4frozenOn),
+    chip("ontroupe2chip",         &S::troupe2On),
+    chip("ontroupe4chip",         &S::troupe4On),
+    chip("onroyal2chip",          &S::royal2On),
+    chip("onroyal4chip",          &S::royal4On),
+    chip("ongladiator2chip",      &S::gladiator2On),
+    chip("ongladiator4chip",      &S::gladiator4On),
+    chip("onthunderbird2chip",    &S::thunderbird2On),
+    chip("onthunderbird4chip",    &S::thunderbird4On),
+    chip("onthundersoother4chip", &S::thundersoother4On),
+    chip("onreminiscence4chip",   &S::reminiscence4On),
+    rebuildOnly("onblood2chip"),
+    rebuildOnly("onviridescent2chip"),
+    rebuildOnly("onarchaic2chip"),
+    rebuildOnly("ontenacity2chip"),
+    rebuildOnly("ontenacity4chip"),
+    rebuildOnly("onbolide2chip"),
+    rebuildOnly("onbolide4chip"),
+    rebuildOnly("onecho4chip"),
+    clearing("onvermillionstack1", &S::vermillionstack, 1),
+    clearing("onvermillionstack2", &S::vermillionstack, 2),
+    clearing("onvermillionstack3", &S::vermillionstack, 3),
+    clearing("onvermillionstack4", &S::vermillionstack, 4),
+    clearing("onhuskstack1",       &S::huskstack, 1),
+    clearing("onhuskstack2",       &S::huskstack, 2),
+    clearing("onhuskstack3",       &S::huskstack, 3),
+    clearing("onhuskstack4",       &S::huskstack, 4),
+    clearing("onpalestack1",       &S::palestack, 1),
+    clearing("onpalestack2",       &S::palestack, 2),
+    clearing("onwitchstack1",      &S::witchstack, 1),
+    clearing("onwitchstack2",      &S::witchstack, 2),
+    clearing("onwitchstack3",      &S::witchstack, 3),
+
+    // Usual Buffs tile
+    chip("onpyro2chip",          &S::pyro2On),
+    chip("oncryo2chip",          &S::cryo2On),
+    chip("ongeo2chip",           &S::geo2On),
+    chip("onzhonglieteamchip",   &S::zhonglieOn),
+    chip("onvsetchip",           &S::vsetOn),
+    chip("ondragonslayerchip",   &S::dragonslayerOn),
+    chip("onsuperconductchip",   &S::superconductOn),
+    chip("ontena4pchip",         &S::tena4pOn),
+    chip("onnob4pchip",          &S::nob4pOn),
+    chip("onbennetqchip",        &S::bennetqOn),
+    chip("onbennetc1chip",       &S::bennetc1On),
+    chip("onkujoechip",          &S::kujoeOn),
+    chip("onkazuhatchip",        &S::kazuhatOn),
+    chip("onmonaqchip",          &S::monaqOn),
+    chip("onraidenechip",        &S::raideneOn),
+    chip("ongoroue1chip",        &S::goroue1On),
+    alsoOn("ongoroue3chip",      &S::goroue3On, &S::goroue1On),
+    chip("ongoroutalentchip",    &S::goroutalentOn),
+    chip("onyunjinqchip",        &S::yunjinqOn),
+    chip("onyunjinc2chip",       &S::yunjinc2On),
+    chip("onshenheepresschip",   &S::shenheepressOn),
+    chip("onshenheeholdchip",    &S::shenheeholdOn),
+    chip("onshenheqchip",        &S::shenheqOn),
+    dropdown("onbennetqlvdropdown",      &S::bennetqlv),
+    dropdown("onkujoelvdropdown",        &S::kujoelv),
+    dropdown("onmonaqlvdropdown",        &S::monaqlv),
+    dropdown("onraidenelvdropdown",      &S::raidenelv),
+    dropdown("ongorouelvdropdown",       &S::gorouelv),
+    dropdown("onyunjinqlvdropdown",      &S::yunjinqlv),
+    dropdown("onyunjinpartynumdropdown", &S::yunjinpartynum),
+    dropdown("onshenheelvdropdown",      &S::shenheelv),
+    dropdown("onshenheqlvdropdown",      &S::shenheqlv),
+    digits("onbennetbasicatkinput", &S::bennetbasicatk, &S::bennetbasicatkcontroller),
+    digits("onkujobasicatkinput",   &S::kujobasicatk,   &S::kujobasicatkcontroller),
+    digits("onkazuhaeminput",       &S::kazuhaem,       &S::kazuhaemcontroller),
+    digits("onyunjindefinput",      &S::yunjindef,      &S::yunjindefcontroller),
+    digits("onshenheatkinput",      &S::shenheatk,      &S::shenheatkcontroller),
+
+    // Manual Adjusts tile
+    chip("onmanualatkchip",        &S::manualatkOn),
+    chip("onmanualcrpercentchip",  &S::manualCRpercentOn),
+    chip("onmanualatkpercentchip", &S::manualatkpercentOn),
+    chip("onmanualcdpercentchip",  &S::manualCDpercentOn),
+    chip("onmanualemchip",         &S::manualEMOn),
+    chip("onmanualdmgpercentchip", &S::manualDMGpercentOn),
+    chip("onmanualresdebuffchip",  &S::manualresdebuffOn),
+    chip("onmanualbasicatkchip",   &S::manualbasicatkOn),
+    digits("onmanualatkinput",        &S::manualatk,        &S::manualatkcontroller),
+    digits("onmanualcrpercentinput",  &S::manualCRpercent,  &S::manualCRpercentcontroller),
+    digits("onmanualatkpercentinput", &S::manualatkpercent, &S::manualatkpercentcontroller),
+    digits("onmanualcdpercentinput",  &S::manualCDpercent,  &S::manualCDpercentcontroller),
+    digits("onmanualeminput",         &S::manualEM,         &S::manualEMcontroller),
+    digits("onmanualdmgpercentinput", &S::manualDMGpercent, &S::manualDMGpercentcontroller),
+    digits("onmanualresdebuffinput",  &S::manualresdebuff,  &S::manualresdebuffcontroller),
+    digits("onmanualbasicatkinput",   &S::manualbasicatk,   &S::manualbasicatkcontroller),
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const Handler> allHandlers() {
+  return kHandlers;
+}
+
+}  // namespace qm

@@ -1,0 +1,44 @@
+import QtQuick
+import QtQuick.Controls
+import Quillmere
+
+// A caption with the stored value ("Lv: 80") beside the key slider that sets it.
+Row {
+    id: row
+
+    required property string caption     // translated
+    required property string handler
+    required property real stored
+    property real lo: 0
+    property real hi: 1
+    property int divisions: 0
+    property string separator: ": "      // between caption and value, untranslated
+    property string suffix: ""           // shown after the value, untranslated
+    property string shownValue: HomePage.whole(stored)
+    property alias slider: slider
+    property int captionWidth: 150
+    property int sliderWidth: 200
+
+    spacing: 8
+
+    Label {
+        width: row.captionWidth
+        anchors.verticalCenter: parent.verticalCenter
+        horizontalAlignment: Text.AlignRight
+        wrapMode: Text.Wrap
+        text: row.caption + row.separator + row.shownValue + row.suffix
+    }
+
+    KeySlider {
+        id: slider
+
+        width: row.sliderWidth
+        anchors.verticalCenter: parent.verticalCenter
+        handler: row.handler
+        caption: row.caption
+        lo: row.lo
+        hi: row.hi
+        divisions: row.divisions
+        stored: row.stored
+    }
+}

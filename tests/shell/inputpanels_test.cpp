@@ -1,0 +1,277 @@
+// The input and enemy panels on the real main page, and the shared controls on their own:
+// every division of every key slider by arrow keys and by clicks stores a table key, the
+// drop-downs store their item's value and report picks only, chips never flip
+// themselves, and digit fields keep to digits without cutting an imported text.
+
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "shell/homepage.h"
+#include "support/apptestsupport.h"
+
+namespace {
+
+QQuickItem* findItem(QQuickItem* root, const QString& objectName) {
+  if (root->objectName() == objectName) return root;
+  for (QQuickItem* child : root->childItems())
+    if (QQuickItem* found = findItem(child, objectName)) return found;
+  return nullptr;
+}
+
+struct Page : apptest::RunningApp {
+  qm::HomePage& home() const { return shell->home(); }
+  QQuickItem* item(const QString& objectName) const {
+    QQuickItem* found = findItem(window->contentItem(), objectName);
+    if (!found) qFatal("no item %s", qPrintable(objectName));
+    return found;
+  }
+  // The key slider of a caption-and-slider row.
+  QQuickItem* slider(const QString& rowName) const {
+    return item(rowName)->property("slider").value<QQuickItem*>();
+  }
+  qlonglong field(const char* name) const { return home().fields()->value(name).toLongLong(); }
+  void settle() const {
+    QCoreApplication::processEvents();
+    home().flush();
+  }
+  // Shows the item in its column's scroll view, so a click lands on it.
+  void reveal(QQuickItem* target) const {
+    for (QQuickItem* p = target->parentItem(); p; p = p->parentItem()) {
+      if (!p->inherits("QQuickFlickable")) continue;
+      const QPointF at = target->mapToItem(p->property("contentItem").value<QQuickItem*>(), QPointF(0, 0));
+      const double maxY = std::max(0.0, p->property("contentHeight").toDouble() - p->height());
+      p->setProperty("contentY", std::clamp(at.y() - 40, 0.0, maxY));
+    }
+    QTest::qWait(20);
+  }
+  // A click on the slider's track at position 0..1 of its travel.
+  void clickAt(QQuickItem* s, double position) const {
+    reveal(s);
+    const double left = s->property("leftPadding").toDouble();
+    const double travel = s->property("availableWidth").toDouble();
+    const double handle = s->property("handle").value<QQuickItem*>()->width();
+    const QPointF local(left + handle / 2 + position * (travel - handle), s->height() / 2);
+    const QPoint scenePt = s->mapToScene(local).toPoint();
+    QTest::mouseClick(window, Qt::LeftButton, {}, scenePt);
+    settle();
+  }
+};
+
+}  // namespace
+
+class InputPanelsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { qm::configureApplication(); }
+
+  void init() {
+    QVERIFY(dir_.isValid());
+    log_.start();
+    page_.start(std::make_unique<qm::MemoryPreferences>(), qm::DeploymentSettings{});
+    QVERIFY(page_.window);
+    page_.window->showNormal();
+    page_.window->resize(1600, 1000);
+    QVERIFY(QTest::qWaitForWindowExposed(page_.window));
+    QTRY_COMPARE(page_.window->contentItem()->size(), QSizeF(1600, 1000));
+  }
+
+  void cleanup() {
+    page_.engine.reset();
+    page_.shell.reset();
+    log_.stop();
+    QVERIFY2(log_.warnings.isEmpty(), qPrintable(log_.warnings.join('\n')));
+  }
+
+  void everyDivisionStoresAKey_data() {
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QList<qlonglong>>("keys");
+    QTest::newRow("character Lv") << "levelRow"
+                                  << "level" << QList<qlonglong>{1, 10, 20, 30, 40, 50, 60, 70, 80, 90};
+    QTest::newRow("normal attack") << "normalatkRow"
+                                   << "normalatklv"
+                                   << QList<qlonglong>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    QTest::newRow("constellation") << "constellationRow"
+                                   << "constellation" << QList<qlonglong>{0, 1, 2, 3, 4, 5, 6};
+    QTest::newRow("weapon Lv") << "weaponLvRow"
+                               << "weaponlv" << QList<qlonglong>{1,  5,  10, 15, 20, 25, 30, 35, 40, 45,
+                                                                 50, 55, 60, 65, 70, 75, 80, 85, 90};
+    QTest::newRow("refinement") << "weaponRefRow"
+                                << "weaponref" << QList<qlonglong>{1, 2, 3, 4, 5};
+    QTest::newRow("goblet star") << "star4"
+                                 << "gstar" << QList<qlonglong>{4, 5};
+    QTest::newRow("circlet Lv") << "lv5"
+                                << "clv" << QList<qlonglong>{1, 4, 8, 12, 16, 20};
+  }
+
+  // Arrow keys walk the divisions one by one from the left end; a click lands on each.
+  void everyDivisionStoresAKey() {
+    QFETCH(QString, row);
+    QFETCH(QString, field);
+    QFETCH(QList<qlonglong>, keys);
+    const QByteArray name = field.toLatin1();
+    QQuickItem* s = page_.slider(row);
+    page_.reveal(s);
+    s->forceActiveFocus(Qt::TabFocusReason);
+    for (int i = 0; i < keys.size(); ++i) {
+      QTest::keyClick(page_.window, Qt::Key_Left);
+      page_.settle();
+    }
+    QCOMPARE(page_.field(name), keys.front());
+    for (int k = 1; k < keys.size(); ++k) {
+      QTest::keyClick(page_.window, Qt::Key_Right);
+      page_.settle();
+      QCOMPARE(page_.field(name), keys[k]);
+    }
+    for (int k = keys.size() - 1; k >= 0; --k) {
+      page_.clickAt(s, double(k) / (keys.size() - 1));
+      QCOMPARE(page_.field(name), keys[k]);
+    }
+  }
+
+  // Without divisions: the right end stores 100, just left of it 99; keys step by 1.
+  void enemyLevelEnds() {
+    QQuickItem* s = page_.slider("enemyLv");
+    page_.reveal(s);
+    s->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(page_.window, Qt::Key_Right);
+    page_.settle();
+    QCOMPARE(page_.field("enemylv"), 81);
+    // A pixel past the end of the travel still lands on the track, at its end.
+    page_.clickAt(s, 1.03);
+    QCOMPARE(page_.field("enemylv"), 100);
+    page_.clickAt(s, 0.99);
+    QCOMPARE(page_.field("enemylv"), 99);
+    QTest::keyClick(page_.window, Qt::Key_Left);
+    page_.settle();
+    QCOMPARE(page_.field("enemylv"), 98);
+    page_.clickAt(s, 0.0);
+    QCOMPARE(page_.field("enemylv"), 1);
+  }
+
+  // The enemy list stores the item's value, not its place; a rebuild that shows another
+  // item calls no handler.
+  void enemyTypeStoresTheItemsValue() {
+    QQuickItem* combo = page_.item("enemyType");
+    page_.reveal(combo);
+    combo->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(page_.window, Qt::Key_Down);
+    page_.settle();
+    QCOMPARE(page_.field("enemytype"), 2);
+    QTest::keyClick(page_.window, Qt::Key_Down);
+    page_.settle();
+    QCOMPARE(page_.field("enemytype"), 74);  // the third item, "Ruin Grader"
+    QCOMPARE(combo->property("displayText").toString(), "Ruin Grader");
+
+    QSignalSpy rebuilt(&page_.home(), &qm::HomePage::rebuilt);
+    page_.home().setState([](qm::MyHomePageState& s) { s.enemytype = 113; });
+    page_.settle();
+    QTest::qWait(20);
+    QCOMPARE(rebuilt.count(), 1);
+    QCOMPARE(combo->property("currentIndex").toInt(), 112);
+    QCOMPARE(page_.field("enemytype"), 113);
+  }
+
+  void subStatCardListsTheTickedStats() {
+    QQuickItem* card = page_.item("subStats1");
+    QCOMPARE(card->property("lines").toList().size(), 0);
+    page_.home().setState([](qm::MyHomePageState& s) {
+      s.stat1atkpercent = 5.8;
+      s.stat1atkpercentOn = true;
+      s.stat1EM = 23;
+      s.stat1EMOn = true;
+    });
+    page_.settle();
+    const QVariantList lines = card->property("lines").toList();
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0].toMap().value("value").toString(), "5.8");
+    QCOMPARE(lines[1].toMap().value("caption").toString(), "Elemental Mastery");
+  }
+
+  void pieceIconChangesNothing() {
+    QSignalSpy rebuilt(&page_.home(), &qm::HomePage::rebuilt);
+    QQuickItem* icon = page_.item("pieceIcon2");
+    icon->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(page_.window, Qt::Key_Return);
+    QTest::keyClick(page_.window, Qt::Key_Space);
+    QTest::qWait(20);
+    QCOMPARE(rebuilt.count(), 0);
+    QCOMPARE(log_.messages.count("Card tapped."), 2);
+  }
+
+  // The shared chip and digit field on a page of their own.
+  void chipsShowTheFieldAndNeverFlipThemselves() {
+    page_.start(std::make_unique<qm::MemoryPreferences>(), qm::DeploymentSettings{}, R"(
+      import QtQuick
+      import QtQuick.Controls
+      import Quillmere
+      ApplicationWindow {
+        width: 400; height: 300; visible: true
+        Column {
+          Chip { objectName: "toggle"; text: "toggle"; handler: "onparamitachip"; selected: HomePage.fields.paramitaOn }
+          Chip { objectName: "shown"; text: "shown"; handler: "onconquerorchip"; selected: HomePage.fields.xiaoburstOn }
+          DigitField { objectName: "digits"; handler: "onmanualcrpercentinput"; digits: 2
+                       stored: HomePage.fields.manualCRpercentcontroller }
+        }
+      })",
+                QUrl("qrc:/chiptest.qml"));
+    QVERIFY(page_.window);
+    QVERIFY(QTest::qWaitForWindowExposed(page_.window));
+    QQuickItem* toggle = page_.item("toggle");
+    toggle->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(page_.window, Qt::Key_Return);
+    page_.settle();
+    QCOMPARE(toggle->property("selected").toBool(), true);
+    QTest::keyClick(page_.window, Qt::Key_Space);
+    page_.settle();
+    QCOMPARE(page_.home().state().paramitaOn, false);
+
+    QQuickItem* shown = page_.item("shown");
+    shown->forceActiveFocus(Qt::TabFocusReason);
+    QTest::mouseClick(page_.window, Qt::LeftButton, {}, shown->mapToScene(QPointF(10, 10)).toPoint());
+    page_.settle();
+    // Its handler writes nothing, so it goes on showing the flag it shows.
+    QCOMPARE(shown->property("selected").toBool(), false);
+    QCOMPARE(shown->property("checked").toBool(), false);
+
+    QQuickItem* digits = page_.item("digits");
+    digits->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(page_.window, Qt::Key_A, Qt::ControlModifier);
+    for (char c : std::string("1a-5.7")) QTest::keyClick(page_.window, c);
+    page_.settle();
+    QCOMPARE(digits->property("text").toString(), "15");
+    QCOMPARE(page_.home().state().manualCRpercent, 15);
+    // An imported text shows whole, although longer than the field takes when typed.
+    page_.home().setState([](qm::MyHomePageState& s) {
+      s.manualCRpercent = 150;
+      s.manualCRpercentcontroller = "150";
+    });
+    page_.settle();
+    QCOMPARE(digits->property("text").toString(), "150");
+    QCOMPARE(page_.home().state().manualCRpercent, 150);
+    QTest::keyClick(page_.window, Qt::Key_Backspace);
+    page_.settle();
+    QCOMPARE(page_.home().state().manualCRpercent, 15);
+  }
+
+  void unknownHandlersAreRefused() {
+    QVERIFY(!page_.home().handle("level", 90));
+    QVERIFY(!page_.home().handle("onparamitachip", "true"));
+    page_.settle();
+    QCOMPARE(page_.field("level"), 80);
+    QCOMPARE(page_.home().state().paramitaOn, false);
+    QCOMPARE(log_.warnings, QStringList({"no handler is named \"level\"",
+                                         "onparamitachip takes a selected state (true or false)"}));
+    log_.warnings.clear();
+  }
+
+ private:
+  QTemporaryDir dir_;
+  apptest::LogCapture log_;
+  Page page_;
+};
+
+QTEST_MAIN(InputPanelsTest)
+#include "inputpanels_test.moc"

@@ -1,0 +1,281 @@
+// The community-sites page, both ways of showing the sites: embedded in web views (pages
+// served on loopback), and as pictures with buttons that open the sites in the browser.
+// The web engine refuses to run as root with its sandbox: ctest turns the sandbox off for
+// this test alone.
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QQuickItem>
+#include <QtTest>
+
+#include "exchange/app/communitysites.h"
+#include "support/apptestsupport.h"
+#include "support/loopbackhttp.h"
+#include "support/recordingurlopener.h"
+
+namespace {
+
+// A 4 by 2 PNG, so a picture's height follows its width by half.
+QByteArray widePng() {
+  QImage image(4, 2, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+QByteArray htmlPage(const QByteArray& title) {
+  return "<!doctype html><html><head><title>" + title + "</title></head><body><h1>" + title +
+         "</h1></body></html>";
+}
+
+struct RunningApp : apptest::RunningApp {
+  QList<QQuickItem*> findAll(const QString& objectName, QQuickItem* root = nullptr) const {
+    root = root ? root : window->contentItem();
+    QList<QQuickItem*> found;
+    if (root->objectName() == objectName) found << root;
+    for (QQuickItem* child : root->childItems()) found << findAll(objectName, child);
+    return found;
+  }
+  QQuickItem* item(const QString& objectName, QQuickItem* root = nullptr) const {
+    const QList<QQuickItem*> found = findAll(objectName, root);
+    if (found.size() != 1) qFatal("%lld items %s", qlonglong(found.size()), qPrintable(objectName));
+    return found.front();
+  }
+  QQuickItem* page() const { return item("websitePage"); }
+  QQuickItem* tab(int index) const { return item("siteTab" + QString::number(index), page()); }
+  QQuickItem* stack() const { return item("pageStack"); }
+
+  void open() const {
+    QMetaObject::invokeMethod(item("homePage"), "ontoolboxtile");
+    QTRY_COMPARE(stack()->property("depth").toInt(), 2);
+    QTRY_VERIFY(!stack()->property("busy").toBool());
+  }
+  void close() const {
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_COMPARE(stack()->property("depth").toInt(), 1);
+  }
+  void selectTab(const QString& objectName) const {
+    QQuickItem* button = item(objectName);
+    QTest::mouseClick(window, Qt::LeftButton, {},
+                      button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    QTRY_COMPARE(item("siteTabs")->property("currentItem").value<QQuickItem*>(), button);
+  }
+  void click(QQuickItem* target) const {
+    QTest::mouseClick(window, Qt::LeftButton, {},
+                      target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+  }
+  qm::CommunitySites* sites() const {
+    const int id = qmlTypeId("Quillmere", 1, 0, "CommunitySites");
+    return engine->singletonInstance<qm::CommunitySites*>(id);
+  }
+};
+
+}  // namespace
+
+class WebsitePageTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { qm::configureApplication(); }
+
+  void init() {
+    QVERIFY(dir_.isValid());
+    log_.start();
+  }
+
+  void cleanup() {
+    log_.stop();
+    QStringList warnings;
+    for (const QString& warning : log_.warnings)
+      if (!isWebEngineStartupLine(warning)) warnings << warning;
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+  }
+
+  void eachTabEmbedsItsSiteAndClosingReleasesBoth() {
+    apptest::LoopbackHttp sites;
+    sites.answer("/wiki.html", {200, "text/html; charset=utf-8", htmlPage("Wiki home")});
+    sites.answer("/wish.html", {200, "text/html; charset=utf-8", htmlPage("Wish home")});
+    RunningApp app = start("en", sites.address() + "/wiki.html", sites.address() + "/wish.html");
+    QVERIFY(app.sites()->embedded());
+    app.open();
+
+    QCOMPARE(app.item("siteTabs")->property("currentIndex").toInt(), 0);
+    QCOMPARE(app.item("sidePageTitle", app.page())->property("text").toString(), "Torvane toolbox");
+    QCOMPARE(app.item("wikiTab")->property("text").toString(), "Torvane Wiki");
+    QCOMPARE(app.item("wishCounterTab")->property("text").toString(), "Wish Counter");
+    // Only the shown tab has made its web view.
+    QTRY_COMPARE(app.findAll("siteWebView", app.page()).size(), 1);
+    QPointer<QQuickItem> wiki = app.item("siteWebView", app.tab(0));
+    QTRY_COMPARE(wiki->property("title").toString(), "Wiki home");
+    QCOMPARE(wiki->size(), app.tab(0)->size());
+    // A change of the window's size keeps the view and its page, at the new size.
+    app.window->resize(1000, 700);
+    QTRY_COMPARE(wiki->size(), app.tab(0)->size());
+    QVERIFY(wiki);
+    QCOMPARE(wiki->property("title").toString(), "Wiki home");
+
+    app.selectTab("wishCounterTab");
+    QTRY_COMPARE(app.findAll("siteWebView", app.page()).size(), 2);
+    QPointer<QQuickItem> wish = app.item("siteWebView", app.tab(1));
+    QTRY_COMPARE(wish->property("title").toString(), "Wish home");
+    QVERIFY(sites.requests().contains("GET /wiki.html"));
+    QVERIFY(sites.requests().contains("GET /wish.html"));
+    apptest::snapshot(app.window);
+
+    // Every view goes with the page, not only the one made last.
+    QList<QPointer<QObject>> everything;
+    for (QObject* o : wiki->findChildren<QObject*>()) everything << o;
+    for (QObject* o : wish->findChildren<QObject*>()) everything << o;
+    app.close();
+    QTRY_VERIFY(!wiki && !wish);
+    for (const QPointer<QObject>& o : everything) QVERIFY(!o);
+
+    // Opened again, the page starts anew on the first tab.
+    app.open();
+    QCOMPARE(app.item("siteTabs")->property("currentIndex").toInt(), 0);
+    QTRY_COMPARE(app.findAll("siteWebView", app.page()).size(), 1);
+  }
+
+  // An address that may not be loaded leaves its tab empty: no web view at all.
+  void onlyHttpsOrLoopbackSitesAreEmbedded_data() {
+    QTest::addColumn<QString>("address");
+    QTest::newRow("http elsewhere") << "http://wiki.example.org/";
+    QTest::newRow("file") << "file:///etc/passwd";
+    QTest::newRow("javascript") << "javascript:alert(1)";
+    QTest::newRow("unset") << "";
+  }
+
+  void onlyHttpsOrLoopbackSitesAreEmbedded() {
+    QFETCH(QString, address);
+    RunningApp app = start("en", address, address);
+    app.open();
+    QTest::qWait(200);
+    QCOMPARE(app.findAll("siteWebView", app.page()).size(), 0);
+  }
+
+  void picturesWithButtonsOpenTheSites_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("wikiTab");
+    QTest::newRow("en") << "en"
+                        << "Torvane toolbox"
+                        << "Torvane Wiki";
+    QTest::newRow("zh_Hans") << "zh_Hans"
+                             << "Torvane 工具箱"
+                             << "Torvane 百科";
+    QTest::newRow("ja_JP") << "ja_JP"
+                           << "Torvane ツールボックス"
+                           << "Torvane Wiki";
+  }
+
+  void picturesWithButtonsOpenTheSites() {
+    QFETCH(QString, locale);
+    QFETCH(QString, title);
+    QFETCH(QString, wikiTab);
+    apptest::LoopbackHttp pictures;
+    pictures.answer("/wiki.png", {200, "image/png", widePng()});
+    pictures.answer("/wish.png", {200, "image/png", widePng()});
+    QList<QUrl> opened;
+    RunningApp app = start(locale, "https://wiki.example.org", "https://wish.example.org",
+                           pictures.address() + "/wiki.png", pictures.address() + "/wish.png");
+    app.shell->setUrlOpener(std::make_unique<RecordingUrlOpener>(opened));
+    app.sites()->setEmbedded(false);
+    app.open();
+    QCOMPARE(app.item("sidePageTitle", app.page())->property("text").toString(), title);
+    QCOMPARE(app.item("wikiTab")->property("text").toString(), wikiTab);
+
+    const double height = app.window->height();
+    struct Tab {
+      QString button;
+      double pictureWidth;
+      QColor colour;
+      QString site;
+      QString title;
+    };
+    const Tab tabs[] = {
+        {"wikiTab", height - 100, QColor("#F44336"), "https://wiki.example.org", "Wiki site"},
+        {"wishCounterTab", height / 2, QColor("#2196F3"), "https://wish.example.org", "Wish site"}};
+    for (int i = 0; i < 2; ++i) {
+      app.selectTab(tabs[i].button);
+      QQuickItem* picture = app.item("sitePicture", app.tab(i));
+      QTRY_COMPARE(picture->property("status").toInt(), 1);  // Image.Ready
+      QCOMPARE(picture->width(), tabs[i].pictureWidth);
+      QCOMPARE(picture->height(), tabs[i].pictureWidth / 2);
+      QCOMPARE(app.item("sitePicturePage", app.tab(i))->property("color").value<QColor>(), tabs[i].colour);
+      QQuickItem* button = app.item("siteButton", app.tab(i));
+      QCOMPARE(button->property("text").toString(), tabs[i].title);  // never translated
+      app.click(button);
+      app.click(button);
+      QCOMPARE(opened, QList<QUrl>(2, QUrl(tabs[i].site)));
+      opened.clear();
+    }
+    QCOMPARE(app.findAll("siteWebView", app.page()).size(), 0);
+    apptest::snapshot(app.window);
+
+    // A taller window widens the first picture by as much, the second by half of it.
+    app.window->resize(app.window->width(), int(height) + 100);
+    QTRY_COMPARE(app.item("sitePicture", app.tab(0))->width(), height);
+    QTRY_COMPARE(app.item("sitePicture", app.tab(1))->width(), (height + 100) / 2);
+  }
+
+  // Below 100 pixels of height the first picture is drawn at no width, never a negative one.
+  void firstPictureNeverNegative() {
+    RunningApp app = start("en", "https://wiki.example.org", "https://wish.example.org");
+    app.sites()->setEmbedded(false);
+    app.open();
+    app.window->resize(app.window->width(), 60);
+    QTRY_COMPARE(app.window->height(), 60);
+    QTRY_COMPARE(app.item("sitePicture", app.tab(0))->width(), 0.0);
+  }
+
+ private:
+  // What the web engine itself says when it starts here, as root without a GPU; none of
+  // it comes from the program's pages.
+  static bool isWebEngineStartupLine(const QString& line) {
+    static const QStringList known = {
+        "QWebEngineCertificateError is neither a QObject, nor default- and copy-constructible. You "
+        "should not use it as a QML type.",
+        "QWebEngineFullScreenRequest is neither a QObject, nor default- and copy-constructible. You "
+        "should not use it as a QML type.",
+        "QWebEngineLoadingInfo is neither a QObject, nor default- and copy-constructible. You should "
+        "not use it as a QML type.",
+        "No suitable graphics backend found",
+        // The engine is loaded when the first web view is made, not at start-up.
+        "QtWebEngineQuick::initialize() called with QCoreApplication object already created and should "
+        "be call before. This is depreciated and may fail in the future.",
+    };
+    return known.contains(line.trimmed());
+  }
+
+  RunningApp start(const QString& locale, const QString& wikiHome, const QString& wishHome,
+                   const QString& wikiPicture = {}, const QString& wishPicture = {}) {
+    RunningApp app;
+    auto preferences = std::make_unique<qm::SettingsPreferences>(apptest::preferencesFile(dir_));
+    preferences->setValue("locale", locale);
+    qm::DeploymentSettings settings;
+    settings.communitySites = {{"Wiki site", wikiHome, wikiPicture}, {"Wish site", wishHome, wishPicture}};
+    app.start(std::move(preferences), settings);
+    if (!app.window) qFatal("Main.qml did not load");
+    app.window->showNormal();
+    app.window->resize(1200, 800);
+    if (!QTest::qWaitForWindowExposed(app.window)) qFatal("the window was not shown");
+    return app;
+  }
+
+  QTemporaryDir dir_;
+  apptest::LogCapture log_;
+};
+
+// Web views need their preparation before the application object exists.
+int main(int argc, char** argv) {
+  qm::prepareWebViews();
+  QGuiApplication app(argc, argv);
+  WebsitePageTest test;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "websitepage_test.moc"
