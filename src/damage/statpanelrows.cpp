@@ -85,9 +85,6 @@ struct SectionSpec {
 Real r(const S& s) {
   return static_cast<Real>(s.weaponref);
 }
-bool is(const S& s, std::string_view character) {
-  return s.currentcharacter == character;
-}
 bool wields(const S& s, std::string_view weapon) {
   return s.weapon == weapon;
 }
