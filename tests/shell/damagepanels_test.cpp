@@ -16,12 +16,7 @@
 
 namespace {
 
-QQuickItem* findItem(QQuickItem* root, const QString& objectName) {
-  if (root->objectName() == objectName) return root;
-  for (QQuickItem* child : root->childItems())
-    if (QQuickItem* found = findItem(child, objectName)) return found;
-  return nullptr;
-}
+using apptest::findItem;
 
 // Every item of that name under root, in tree order.
 void findItems(QQuickItem* root, const QString& objectName, QList<QQuickItem*>& out) {

@@ -12,12 +12,7 @@
 
 namespace {
 
-QQuickItem* findItem(QQuickItem* root, const QString& objectName) {
-  if (root->objectName() == objectName) return root;
-  for (QQuickItem* child : root->childItems())
-    if (QQuickItem* found = findItem(child, objectName)) return found;
-  return nullptr;
-}
+using apptest::findItem;
 
 struct Page : apptest::RunningApp {
   qm::HomePage& home() const { return shell->home(); }

@@ -20,15 +20,9 @@ struct RunningApp : apptest::RunningApp {
 
   // The drawer's items live in the window's overlay, so the search follows the visual tree.
   QQuickItem* item(const QString& objectName) const {
-    QQuickItem* found = findItem(window->contentItem(), objectName);
+    QQuickItem* found = apptest::findItem(window->contentItem(), objectName);
     if (!found) qFatal("no item %s", qPrintable(objectName));
     return found;
-  }
-  static QQuickItem* findItem(QQuickItem* root, const QString& objectName) {
-    if (root->objectName() == objectName) return root;
-    for (QQuickItem* child : root->childItems())
-      if (QQuickItem* found = findItem(child, objectName)) return found;
-    return nullptr;
   }
   QObject* drawer() const { return window->findChild<QObject*>("pageDrawer"); }
   QString text(const QString& objectName) const { return item(objectName)->property("text").toString(); }
@@ -90,13 +84,7 @@ class PageFrameTest : public QObject {
     QVERIFY2(log_.warnings.isEmpty(), qPrintable(log_.warnings.join('\n')));
   }
 
-  void loadsEveryCharacterInEveryLocale_data() {
-    QTest::addColumn<int>("themeId");
-    QTest::addColumn<QString>("locale");
-    for (const auto& [id, key] : qm::tables::characterindex())
-      for (const QString locale : {"en", "zh_Hans", "ja_JP"})
-        QTest::addRow("%s-%s", key.c_str(), qPrintable(locale)) << int(id) << locale;
-  }
+  void loadsEveryCharacterInEveryLocale_data() { apptest::addCharacterLocaleRows(); }
 
   void loadsEveryCharacterInEveryLocale() {
     QFETCH(int, themeId);
@@ -295,8 +283,8 @@ class PageFrameTest : public QObject {
     QQuickItem* japanese = app.item("japaneseTile");
     for (int i = 0; i < 20 && !japanese->hasActiveFocus(); ++i) QTest::keyClick(app.window, Qt::Key_Down);
     QVERIFY(japanese->hasActiveFocus());
-    QVERIFY(RunningApp::findItem(japanese, "focusMark")->isVisible());
-    QVERIFY(!RunningApp::findItem(app.item("englishTile"), "focusMark")->isVisible());
+    QVERIFY(apptest::findItem(japanese, "focusMark")->isVisible());
+    QVERIFY(!apptest::findItem(app.item("englishTile"), "focusMark")->isVisible());
     const QRectF shown = japanese->mapRectToItem(list, QRectF(QPointF(), japanese->size()));
     QVERIFY2(shown.top() >= 0 && shown.bottom() <= list->height(), qPrintable(QString::number(shown.top())));
     QTest::keyClick(app.window, Qt::Key_Up);

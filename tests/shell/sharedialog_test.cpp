@@ -14,12 +14,7 @@
 
 namespace {
 
-QQuickItem* findItem(QQuickItem* root, const QString& objectName) {
-  if (root->objectName() == objectName) return root;
-  for (QQuickItem* child : root->childItems())
-    if (QQuickItem* found = findItem(child, objectName)) return found;
-  return nullptr;
-}
+using apptest::findItem;
 
 }  // namespace
 

@@ -4,12 +4,14 @@
 // page loaded; and pictures of the window on request.
 
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
 #include "shell/appshell.h"
+#include "state/tables.h"
 
 namespace apptest {
 
@@ -51,6 +53,25 @@ inline QString testName() {
 // A preferences file of its own for the running test and row, so none sees another's choices.
 inline QString preferencesFile(const QTemporaryDir& dir) {
   return dir.filePath(testName() + ".ini");
+}
+
+// The first item of that name under root, in tree order (the window's overlay, where
+// drawers and dialogs live, is under its content item); null when there is none.
+inline QQuickItem* findItem(QQuickItem* root, const QString& objectName) {
+  if (root->objectName() == objectName) return root;
+  for (QQuickItem* child : root->childItems())
+    if (QQuickItem* found = findItem(child, objectName)) return found;
+  return nullptr;
+}
+
+// Data rows "<character>-<locale>" with the columns themeId and locale: every character
+// in every language.
+inline void addCharacterLocaleRows() {
+  QTest::addColumn<int>("themeId");
+  QTest::addColumn<QString>("locale");
+  for (const auto& [id, key] : qm::tables::characterindex())
+    for (const QString locale : {"en", "zh_Hans", "ja_JP"})
+      QTest::addRow("%s-%s", key.c_str(), qPrintable(locale)) << int(id) << locale;
 }
 
 struct RunningApp {

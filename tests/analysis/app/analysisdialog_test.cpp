@@ -16,12 +16,7 @@
 
 namespace {
 
-QQuickItem* findItem(QQuickItem* root, const QString& objectName) {
-  if (root->objectName() == objectName) return root;
-  for (QQuickItem* child : root->childItems())
-    if (QQuickItem* found = findItem(child, objectName)) return found;
-  return nullptr;
-}
+using apptest::findItem;
 
 struct RunningApp : apptest::RunningApp {
   // The dialog lives in the window's overlay, so the search follows the visual tree.
@@ -85,13 +80,7 @@ class AnalysisDialogTest : public QObject {
     QVERIFY2(log_.warnings.isEmpty(), qPrintable(log_.warnings.join('\n')));
   }
 
-  void opensForEveryCharacterInEveryLocale_data() {
-    QTest::addColumn<int>("themeId");
-    QTest::addColumn<QString>("locale");
-    for (const auto& [id, key] : qm::tables::characterindex())
-      for (const QString locale : {"en", "zh_Hans", "ja_JP"})
-        QTest::addRow("%s-%s", key.c_str(), qPrintable(locale)) << int(id) << locale;
-  }
+  void opensForEveryCharacterInEveryLocale_data() { apptest::addCharacterLocaleRows(); }
 
   void opensForEveryCharacterInEveryLocale() {
     QFETCH(int, themeId);
