@@ -10,15 +10,12 @@ import Quillmere
 QtObject {
     property Item host
 
-    readonly property Component weaponPicker: Component {
-        WeaponPickerDialog {}
-    }
-    readonly property Component setPicker: Component {
-        SetPickerDialog {}
-    }
-    readonly property Component subStatEditor: Component {
-        SubStatEditorDialog {}
-    }
+    // The dialogs are named by file, not by type: they import this module, whose singleton
+    // this is, and a type reference here makes the type loader see a cycle and refuse to
+    // load the page.
+    readonly property Component weaponPicker: Qt.createComponent("WeaponPickerDialog.qml")
+    readonly property Component setPicker: Qt.createComponent("SetPickerDialog.qml")
+    readonly property Component subStatEditor: Qt.createComponent("SubStatEditorDialog.qml")
 
     function openOver(component, properties) {
         if (!host)
