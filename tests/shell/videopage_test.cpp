@@ -97,6 +97,7 @@ class VideoPageTest : public QObject {
     }
     QCOMPARE(findOne(cards[0], "videoDescription")->property("text").toString(), "A <i>build</i>");
     QCOMPARE(findOne(cards[0], "videoDescription")->property("textFormat").toInt(), int(Qt::PlainText));
+    apptest::snapshot(app.window);
 
     QMetaObject::invokeMethod(findOne(cards[1], "openVideoButton"), "clicked");
     QMetaObject::invokeMethod(findOne(cards[0], "openBuildButton"), "clicked");
