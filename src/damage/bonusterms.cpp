@@ -53,31 +53,6 @@ bool meleeWeaponType(const S& s) {
   return c && c->wtype != "bow" && c->wtype != "catalyst";
 }
 
-Real thundersealAmount(const S& s) {
-  switch (s.thundersealstack) {
-    case 1:
-      return 3 * r(s) + 9;
-    case 2:
-      return 6 * r(s) + 18;
-    default:
-      return 10 * r(s) + 30;
-  }
-}
-
-Real emblemAmount(const S& s) {
-  switch (s.mistsplitterstack) {
-    case 1:
-      return 2 * r(s) + 6;
-    case 2:
-      return 4 * r(s) + 12;
-    default:
-      return 7 * r(s) + 21;
-  }
-}
-
-Real engulfingPercent(const S& s) {
-  return std::min((s.allER - 100) * (7 * r(s) + 21) / 100, 10 * r(s) + 70);
-}
 Real shieldFactor(bool shielded) {
   return shielded ? 2.0 : 1.0;
 }
@@ -128,11 +103,6 @@ Real goldenMajestyPercent(const S& s) {
 Real vortexPercent(const S& s) {
   return (r(s) + 3) * s.vortexstack * shieldFactor(s.vortexshieldOn);
 }
-// Four stacks give more than four single stacks.
-Real polarStarPercent(const S& s) {
-  return s.polarstarstack == 4 ? 12 * r(s) + 36 : (7.5 + 2.5 * r(s)) * s.polarstarstack;
-}
-
 // One row: its name, its condition and its amount, each an expression of the state s.
 #define QM_TERM(NAME, CONDITION, AMOUNT)                                              \
   BonusTerm {                                                                         \
@@ -485,6 +455,40 @@ Real sumRows(const S& s) {
 
 }  // namespace
 
+Real thundersealAmount(const S& s) {
+  switch (s.thundersealstack) {
+    case 1:
+      return 3 * r(s) + 9;
+    case 2:
+      return 6 * r(s) + 18;
+    default:
+      return 10 * r(s) + 30;
+  }
+}
+
+Real emblemAmount(const S& s) {
+  switch (s.mistsplitterstack) {
+    case 1:
+      return 2 * r(s) + 6;
+    case 2:
+      return 4 * r(s) + 12;
+    default:
+      return 7 * r(s) + 21;
+  }
+}
+
+Real engulfingPercent(const S& s) {
+  // Written as a comparison so that a total that is not a number still gives the cap.
+  const Real t = (s.allER - 100) * (7 * r(s) + 21) / 100;
+  const Real cap = 10 * r(s) + 70;
+  return t < cap ? t : cap;
+}
+
+// Four stacks give more than four single stacks.
+Real polarStarPercent(const S& s) {
+  return s.polarstarstack == 4 ? 12 * r(s) + 36 : (7.5 + 2.5 * r(s)) * s.polarstarstack;
+}
+
 std::span<const BonusTerm> bonusTerms(BonusTarget target) {
   switch (target) {
     case BonusTarget::kER:
@@ -577,6 +581,13 @@ Real sumTerms(const MyHomePageState& s, BonusTarget target) {
       return sumRows<kAnemo>(s);
     case BonusTarget::kGeo:
       return sumRows<kGeo>(s);
+  }
+  return 0.0;
+}
+
+Real termAmount(const MyHomePageState& s, BonusTarget target, std::string_view name) {
+  for (const BonusTerm& t : bonusTerms(target)) {
+    if (t.name == name) return t.amount(s);
   }
   return 0.0;
 }

@@ -54,6 +54,18 @@ struct TermValue {
 
 std::span<const BonusTerm> bonusTerms(BonusTarget target);
 
+// Amounts with a rule of their own, which the option captions state as well.
+// Rule-by-thunder's seal bonus and Mistsplitter's emblem bonus, by stack count.
+Real thundersealAmount(const MyHomePageState& s);
+Real emblemAmount(const MyHomePageState& s);
+// Engulfing lightning's ATK percent from energy recharge, up to its cap.
+Real engulfingPercent(const MyHomePageState& s);
+Real polarStarPercent(const MyHomePageState& s);
+
+// The amount of the target's row of that name for the state, whether or not the row
+// applies now (a caption states what a chip would add); 0 for a name not in the table.
+Real termAmount(const MyHomePageState& s, BonusTarget target, std::string_view name);
+
 // The field that the pass stores the target's sum in ("bonusatk", "bonusPyroDMGpercent").
 std::string_view targetField(BonusTarget target);
 

@@ -21,6 +21,17 @@ ApplicationWindow {
     height: 1000
     visible: true
 
+    id: window
+
+    Component.onCompleted: PageDialogs.host = window.contentItem
+
+    CaptionedCard {
+        objectName: "weaponCard"
+        cardWidth: 200
+        cardHeight: 200
+        onClicked: PageDialogs.showSimpleDialogw()
+    }
+
     SubStatEditorDialog { piece: 3 }
     WeaponPickerDialog {}
     SetPickerDialog { slot: "B" }
@@ -49,6 +60,10 @@ class EditorDialogsTest : public QObject {
     QQuickItem* found = find(app_.window->contentItem(), name, index, seen);
     if (!found) qFatal("no item %s #%d", qPrintable(name), index);
     return found;
+  }
+  QQuickItem* findOptional(const QString& name) {
+    int seen = 0;
+    return find(app_.window->contentItem(), name, 0, seen);
   }
   void click(QQuickItem* target, QPointF at = {-1, -1}) {
     if (at.x() < 0) at = QPointF(target->width() / 2, target->height() / 2);
@@ -131,9 +146,21 @@ class EditorDialogsTest : public QObject {
     const QVariantList options = dialog("weaponPicker")->property("options").toList();
     QCOMPARE(options.size(), 8);
     QCOMPARE(options.last().toMap()["key"].toString(), QString("bow"));
-    QCOMPARE(rebuildsAfter([&] { click(item("weaponPickerOption", 4)); }), 1);
+    // A press on the option's picture picks it too.
+    QCOMPARE(rebuildsAfter([&] { click(item("weaponPickerOption", 4), QPointF(75, 75)); }), 1);
     QCOMPARE(QString::fromStdString(home().state().weapon), QString("rust"));
     QTRY_VERIFY(!dialog("weaponPicker")->property("visible").toBool());
+  }
+
+  void theWeaponCardOpensAFreshPickerThatGoesWhenItCloses() {
+    click(item("weaponCard"));
+    QQuickItem* option = nullptr;
+    QTRY_VERIFY((option = findOptional("weaponPickerOption")));
+    QCOMPARE(rebuildsAfter([&] {
+               QTest::keyClick(app_.window, Qt::Key_Escape);
+               QTRY_VERIFY(!findOptional("weaponPickerOption"));
+             }),
+             0);
   }
 
   void aSetPickFillsItsSlot() {

@@ -31,7 +31,7 @@ AbstractButton {
         width: card.cardWidth
         height: card.cardHeight
         padding: 4
-        Material.elevation: card.pressed ? 6 : 2
+        Material.elevation: card.pressed || pointer.pressed ? 6 : 2
         Material.background: "white"
 
         Image {
@@ -55,5 +55,14 @@ AbstractButton {
         anchors.horizontalCenter: parent.horizontalCenter
         visible: card.caption !== ""
         text: card.caption
+    }
+
+    // A Pane takes every mouse button for itself, so the card's face would swallow the
+    // clicks meant for the card: presses land here, on top of it, instead.
+    MouseArea {
+        id: pointer
+
+        anchors.fill: face
+        onClicked: card.clicked()
     }
 }

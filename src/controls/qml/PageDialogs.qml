@@ -1,25 +1,19 @@
 pragma Singleton
 
 import QtQuick
-import Quillmere
 
 // The openers of the page's dialogs, in one place: the weapon picker, the two set pickers
 // and the five sub-stat editors (piece 1 flower to 5 circlet). Cards call them without
 // waiting. Each opening makes its dialog afresh over `host`, so it shows the state as it is
-// now, and the dialog goes when it has closed.
+// now, and the dialog goes when it has closed. The dialogs are loaded by file name: a
+// singleton that named them as types would depend on its own module in a cycle.
 QtObject {
     property Item host
 
-    // The dialogs are named by file, not by type: they import this module, whose singleton
-    // this is, and a type reference here makes the type loader see a cycle and refuse to
-    // load the page.
-    readonly property Component weaponPicker: Qt.createComponent("WeaponPickerDialog.qml")
-    readonly property Component setPicker: Qt.createComponent("SetPickerDialog.qml")
-    readonly property Component subStatEditor: Qt.createComponent("SubStatEditorDialog.qml")
-
-    function openOver(component, properties) {
+    function openOver(file, properties) {
         if (!host)
             return null;
+        const component = Qt.createComponent(Qt.resolvedUrl(file));
         const dialog = component.createObject(host, properties);
         dialog.closed.connect(() => dialog.destroy());
         dialog.open();
@@ -27,24 +21,24 @@ QtObject {
     }
 
     function showSimpleDialogw() {
-        return openOver(weaponPicker, {});
+        return openOver("WeaponPickerDialog.qml", {});
     }
 
     function showSimpleDialogasA() {
-        return openOver(setPicker, {
+        return openOver("SetPickerDialog.qml", {
             "slot": "A"
         });
     }
 
     function showSimpleDialogasB() {
-        return openOver(setPicker, {
+        return openOver("SetPickerDialog.qml", {
             "slot": "B"
         });
     }
 
     // Sub-stat editor of piece k (1 to 5).
     function showSimpleDialog(k) {
-        return openOver(subStatEditor, {
+        return openOver("SubStatEditorDialog.qml", {
             "piece": k
         });
     }

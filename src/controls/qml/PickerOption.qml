@@ -30,16 +30,17 @@ ItemDelegate {
             RowLayout {
                 anchors.fill: parent
 
-                Pane {
+                // A plain rounded card: a Pane would take the presses meant for the option.
+                Rectangle {
                     Layout.alignment: Qt.AlignHCenter | Qt.AlignVCenter
-                    padding: 5
-                    background: Rectangle {
-                        radius: 8
-                        color: option.Material.background
-                        border.color: "#E0E0E0"
-                    }
+                    implicitWidth: 150
+                    implicitHeight: 150
+                    radius: 8
+                    color: option.Material.background
+                    border.color: "#E0E0E0"
 
                     Image {
+                        anchors.centerIn: parent
                         width: 140
                         height: 140
                         fillMode: Image.PreserveAspectFit

@@ -1,0 +1,174 @@
+#include "optiontilemodel.h"
+
+#include <QQmlEngine>
+#include <QVariantMap>
+#include <algorithm>
+#include <cmath>
+
+#include "shell/appshell.h"
+#include "shell/homepage.h"
+
+namespace qm {
+namespace {
+
+QString qs(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString kindName(OptionKind kind) {
+  switch (kind) {
+    case OptionKind::Heading:
+      return QStringLiteral("heading");
+    case OptionKind::Break:
+      return QStringLiteral("break");
+    case OptionKind::Toggle:
+      return QStringLiteral("toggle");
+    case OptionKind::Display:
+      return QStringLiteral("display");
+    case OptionKind::Choice:
+      return QStringLiteral("choice");
+    case OptionKind::ClearingChoice:
+      return QStringLiteral("clearingChoice");
+    case OptionKind::Slider:
+      return QStringLiteral("slider");
+    case OptionKind::DropDown:
+      return QStringLiteral("dropDown");
+    case OptionKind::DigitField:
+      return QStringLiteral("digitField");
+  }
+  return {};
+}
+
+QVariantList pieces(const Caption& caption) {
+  QVariantList out;
+  for (const CaptionPiece& p : caption)
+    out << QVariantMap{{QStringLiteral("text"), qs(p.text)}, {QStringLiteral("translate"), p.translate}};
+  return out;
+}
+
+// Two lists hold the same controls when each row is the same kind of control calling
+// the same handler; then the page keeps its items and only their values change.
+bool sameControls(const std::vector<OptionControl>& a, const std::vector<OptionControl>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].kind != b[i].kind || a[i].handler != b[i].handler || a[i].field != b[i].field) return false;
+  }
+  return true;
+}
+
+// A slider over d divisions stores at division k the value (k / d) x (hi - lo) + lo, so
+// every position stores a value its handler takes as it is (the whole part of it).
+QVariantList divisionValues(const OptionControl& c) {
+  QVariantList out;
+  for (int k = 0; k <= c.divisions; ++k) out << (static_cast<double>(k) / c.divisions) * (c.hi - c.lo) + c.lo;
+  return out;
+}
+// The division nearest the stored value: where the thumb sits, also for a stored value
+// outside the range (it sits at the nearer end).
+int position(const OptionControl& c) {
+  if (c.divisions <= 0 || !(c.hi > c.lo)) return 0;
+  const double k = std::round((c.value - c.lo) / (c.hi - c.lo) * c.divisions);
+  return static_cast<int>(std::clamp(k, 0.0, static_cast<double>(c.divisions)));
+}
+
+}  // namespace
+
+int OptionTileModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+QVariant OptionTileModel::data(const QModelIndex& index, int role) const {
+  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
+  const OptionControl& c = rows_[static_cast<std::size_t>(index.row())];
+  switch (role) {
+    case KindRole:
+      return kindName(c.kind);
+    case HandlerRole:
+      return qs(c.handler);
+    case FieldRole:
+      return qs(c.field);
+    case CaptionRole:
+      return pieces(c.caption);
+    case TooltipRole:
+      return pieces(c.tooltip);
+    case SelectedRole:
+      return c.selected;
+    case NumberRole:
+      return static_cast<qlonglong>(c.number);
+    case LoRole:
+      return c.lo;
+    case HiRole:
+      return c.hi;
+    case DivisionsRole:
+      return c.divisions;
+    case ValueRole:
+      return c.value;
+    case MaxLengthRole:
+      return c.maxLength;
+    case WidthRole:
+      return c.width;
+    case TextRole:
+      return QString::fromStdString(c.text);
+    case PositionRole:
+      return position(c);
+    case DivisionValuesRole:
+      return divisionValues(c);
+    default:
+      return {};
+  }
+}
+
+QHash<int, QByteArray> OptionTileModel::roleNames() const {
+  return {{KindRole, "kind"},
+          {HandlerRole, "handler"},
+          {FieldRole, "field"},
+          {CaptionRole, "caption"},
+          {TooltipRole, "tooltip"},
+          {SelectedRole, "selected"},
+          {NumberRole, "number"},
+          {LoRole, "lo"},
+          {HiRole, "hi"},
+          {DivisionsRole, "divisions"},
+          {ValueRole, "value"},
+          {MaxLengthRole, "maxLength"},
+          {WidthRole, "fieldWidth"},
+          {TextRole, "text"},
+          {PositionRole, "position"},
+          {DivisionValuesRole, "divisionValues"}};
+}
+
+void OptionTileModel::refresh(const MyHomePageState& s) {
+  std::vector<OptionControl> next = optionTile(s, tile_);
+  if (!sameControls(rows_, next)) {
+    beginResetModel();
+    rows_ = std::move(next);
+    endResetModel();
+    return;
+  }
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    if (rows_[i] == next[i]) continue;
+    rows_[i] = std::move(next[i]);
+    const QModelIndex at = index(static_cast<int>(i));
+    emit dataChanged(at, at);
+  }
+}
+
+OptionTiles::OptionTiles(HomePage& home, QObject* parent) : QObject(parent), home_(home) {
+  for (OptionTileModel& m : models_) QJSEngine::setObjectOwnership(&m, QJSEngine::CppOwnership);
+  refresh();
+  connect(&home_, &HomePage::rebuilt, this, &OptionTiles::refresh);
+}
+
+OptionTiles* OptionTiles::create(QQmlEngine* engine, QJSEngine*) {
+  AppShell* shell = AppShell::of(engine);
+  if (!shell) qFatal("QML engine used without AppShell::attach()");
+  auto* tiles = new OptionTiles(shell->home(), engine);
+  QJSEngine::setObjectOwnership(tiles, QJSEngine::CppOwnership);
+  return tiles;
+}
+
+void OptionTiles::refresh() {
+  for (OptionTileModel& m : models_) m.refresh(home_.state());
+}
+
+}  // namespace qm
