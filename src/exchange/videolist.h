@@ -43,7 +43,4 @@ std::variant<std::vector<DVideo>, std::string> parseVideoList(
 // guess at (no spaces, no control characters).
 bool isHttpsAddress(std::string_view address);
 
-// The request's path and query below the back end's base address.
-inline constexpr std::string_view kVideoListPath = "/api/d-videos?populate=*&sort[0]=updatedAt%3Adesc";
-
 }  // namespace qm

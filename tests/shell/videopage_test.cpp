@@ -1,0 +1,199 @@
+// The recommended-videos page: one request per opening, the back end's videos as cards in
+// the order given, their buttons opening https addresses, and a spinner that stays while
+// no list has come (no answer, a refused or malformed list).
+
+#include <QQuickItem>
+#include <QtTest>
+#include <algorithm>
+
+#include "exchange/backendapi.h"
+#include "support/apptestsupport.h"
+#include "support/backendfixture.h"
+#include "support/loopbackhttp.h"
+#include "support/recordingurlopener.h"
+
+namespace {
+
+QList<QQuickItem*> findAll(QQuickItem* root, const QString& objectName) {
+  QList<QQuickItem*> found;
+  if (root->objectName() == objectName) found << root;
+  for (QQuickItem* child : root->childItems()) found += findAll(child, objectName);
+  return found;
+}
+
+QQuickItem* findOne(QQuickItem* root, const QString& objectName) {
+  const QList<QQuickItem*> found = findAll(root, objectName);
+  return found.isEmpty() ? nullptr : found.constFirst();
+}
+
+// The cards in their place in the grid: row by row, from the left.
+QList<QQuickItem*> cardsInOrder(QQuickItem* page) {
+  QList<QQuickItem*> cards = findAll(page, "videoCard");
+  std::sort(cards.begin(), cards.end(), [](QQuickItem* a, QQuickItem* b) {
+    return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+  });
+  return cards;
+}
+
+const QByteArray kVideoPath(qm::backend::kVideoListPath.data(), qm::backend::kVideoListPath.size());
+
+}  // namespace
+
+class VideoPageTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { qm::configureApplication(); }
+
+  void init() {
+    QVERIFY(dir_.isValid());
+    opened_.clear();
+    log_.start();
+  }
+
+  void cleanup() {
+    log_.stop();
+    QVERIFY2(log_.warnings.isEmpty(), qPrintable(log_.warnings.join('\n')));
+  }
+
+  // The real back end's videos, newest first as it sorts them; a card shows the
+  // description and "Open Build" only with a build link, and its buttons open its links.
+  void listsTheServersVideosInOrder() {
+    qm::testing::BackendFixture server;
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    // The pictures' host refuses connections; their load failures are expected below.
+    const QString picture = "https://127.0.0.1:1/picture.png";
+    QCOMPARE(server.addVideo({"--title", "Oldest", "--user", "Ann", "--video-link", "https://v.test/1",
+                              "--image-link", picture, "--description", "not shown"}),
+             0);
+    QCOMPARE(server.addVideo({"--title", "Middle", "--user", "Bo", "--video-link", "https://v.test/2",
+                              "--image-link", picture, "--build-link", "https://b.test/2"}),
+             0);
+    QCOMPARE(server.addVideo({"--title", "Newest <b>", "--user", "Cy", "--video-link", "https://v.test/3",
+                              "--image-link", picture, "--build-link", "https://b.test/3", "--description",
+                              "A <i>build</i>"}),
+             0);
+    apptest::RunningApp app = start(server.baseAddress());
+    QQuickItem* page = openPage(app);
+    QVERIFY(page);
+
+    QTRY_COMPARE_WITH_TIMEOUT(cardsInOrder(page).size(), 3, 10000);
+    QTRY_VERIFY(!findOne(page, "videoSpinner")->isVisible());
+    const QList<QQuickItem*> cards = cardsInOrder(page);
+    struct Expected {
+      QString title, user;
+      bool description, build;
+    };
+    const QList<Expected> expected = {
+        {"Newest <b>", "Cy", true, true}, {"Middle", "Bo", false, true}, {"Oldest", "Ann", false, false}};
+    for (int i = 0; i < 3; ++i) {
+      QCOMPARE(findOne(cards[i], "videoTitle")->property("text").toString(), expected[i].title);
+      QCOMPARE(findOne(cards[i], "videoUser")->property("text").toString(), expected[i].user);
+      QCOMPARE(findOne(cards[i], "videoDescription")->isVisible(), expected[i].description);
+      QCOMPARE(findOne(cards[i], "openBuildButton")->isVisible(), expected[i].build);
+      QCOMPARE(findOne(cards[i], "videoPicture")->property("source").toUrl(), QUrl(picture));
+      QTRY_COMPARE(findOne(cards[i], "videoPicture")->property("status").toInt(), 3);  // Image.Error
+      QVERIFY(cards[i]->width() >= 320);
+    }
+    QCOMPARE(findOne(cards[0], "videoDescription")->property("text").toString(), "A <i>build</i>");
+    QCOMPARE(findOne(cards[0], "videoDescription")->property("textFormat").toInt(), int(Qt::PlainText));
+    apptest::snapshot(app.window);
+
+    QMetaObject::invokeMethod(findOne(cards[1], "openVideoButton"), "clicked");
+    QMetaObject::invokeMethod(findOne(cards[0], "openBuildButton"), "clicked");
+    QCOMPARE(opened_, (QList<QUrl>{QUrl("https://v.test/2"), QUrl("https://b.test/3")}));
+    log_.warnings.removeIf([](const QString& w) { return w.endsWith("QQuickImage: Connection refused"); });
+  }
+
+  // Nothing but a whole, valid list replaces the spinner; the page sends one request per
+  // opening, and a resize sends none.
+  void theSpinnerStaysWithoutAList_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("listed");
+    const QByteArray good = R"({"data":[{"attributes":{"title":"T","user":"U"}}]})";
+    QTest::newRow("listed") << 200 << good << true;
+    QTest::newRow("empty list") << 200 << QByteArray(R"({"data":[]})") << true;
+    QTest::newRow("404 with JSON") << 404 << good << false;
+    QTest::newRow("500 not JSON") << 500 << QByteArray("<html>oops</html>") << false;
+    QTest::newRow("200 not JSON") << 200 << QByteArray("oops") << false;
+    QTest::newRow("one text id") << 200
+                                 << QByteArray(R"({"data":[{"attributes":{"title":"T"}},)"
+                                               R"({"attributes":{"id":"7"}}]})")
+                                 << false;
+  }
+
+  void theSpinnerStaysWithoutAList() {
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, listed);
+    apptest::LoopbackHttp http;
+    http.answer(kVideoPath, {status, "application/json", body});
+    http.answer(QByteArray(qm::backend::kVersionPath.data()), {200, "application/json", "{}"});
+    apptest::RunningApp app = start(http.address());
+    QQuickItem* page = openPage(app);
+    QVERIFY(page);
+    QObject* list = page->findChild<QObject*>("videoList");
+    QVERIFY(list);
+
+    const auto videoRequests = [&] { return http.requests().count("GET " + kVideoPath); };
+    QTRY_COMPARE(videoRequests(), 1);
+    if (listed)
+      QTRY_VERIFY_WITH_TIMEOUT(list->property("loaded").toBool(), 10000);
+    else
+      QTest::qWait(300);  // time for the answer to arrive and be refused
+    QCOMPARE(list->property("loaded").toBool(), listed);
+    QCOMPARE(findOne(page, "videoSpinner")->isVisible(), !listed);
+    QCOMPARE(cardsInOrder(page).size(), listed ? int(body.count("attributes")) : 0);
+
+    app.window->resize(700, 500);
+    QTRY_COMPARE(page->width(), 700.0);
+    QTest::qWait(200);
+    QCOMPARE(videoRequests(), 1);
+  }
+
+  // No back end at all: the spinner stays and nothing is shown.
+  void theSpinnerStaysWithoutAnAnswer() {
+    apptest::RunningApp app = start("http://127.0.0.1:1");
+    QQuickItem* page = openPage(app);
+    QVERIFY(page);
+    QObject* list = page->findChild<QObject*>("videoList");
+    QTest::qWait(500);
+    QVERIFY(!list->property("loaded").toBool());
+    QVERIFY(findOne(page, "videoSpinner")->isVisible());
+    QVERIFY(cardsInOrder(page).isEmpty());
+  }
+
+ private:
+  apptest::RunningApp start(const QString& backendAddress) {
+    apptest::RunningApp app;
+    qm::DeploymentSettings settings;
+    settings.backendBaseAddress = backendAddress;
+    app.start(std::make_unique<qm::SettingsPreferences>(apptest::preferencesFile(dir_)), settings);
+    if (!app.window) {
+      log_.stop();
+      qFatal("Main.qml did not load: %s", qPrintable(log_.messages.join('\n')));
+    }
+    app.shell->setUrlOpener(std::make_unique<RecordingUrlOpener>(opened_));
+    app.window->showNormal();
+    app.window->resize(1000, 800);
+    if (!QTest::qWaitForWindowExposed(app.window)) qFatal("the window was not shown");
+    return app;
+  }
+
+  static QQuickItem* openPage(const apptest::RunningApp& app) {
+    QQuickItem* stack = findOne(app.window->contentItem(), "pageStack");
+    QMetaObject::invokeMethod(findOne(stack, "homePage"), "onvideopagetile");
+    const bool shown = QTest::qWaitFor(
+        [&] { return stack->property("depth").toInt() == 2 && !stack->property("busy").toBool(); });
+    if (!shown) return nullptr;
+    return qvariant_cast<QQuickItem*>(stack->property("currentItem"));
+  }
+
+  QTemporaryDir dir_;
+  apptest::LogCapture log_;
+  QList<QUrl> opened_;
+};
+
+QTEST_MAIN(VideoPageTest)
+#include "videopage_test.moc"
