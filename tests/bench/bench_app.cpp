@@ -14,37 +14,16 @@
 #include <chrono>
 #include <memory>
 
+#include "bench/benchpage.h"
 #include "shell/appshell.h"
 #include "shell/homepage.h"
 #include "shell/preferences.h"
 
 namespace {
 
-struct RunningPage {
-  std::unique_ptr<qm::AppShell> shell;
-  std::unique_ptr<QQmlApplicationEngine> engine;
-  QQuickWindow* window = nullptr;
-};
-
-// Waits until the window has shown a new frame; false after a second without one.
-bool waitForFrame(QQuickWindow* window) {
-  QEventLoop loop;
-  QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-  QTimer::singleShot(1000, &loop, [&loop] { loop.exit(1); });
-  return loop.exec() == 0;
-}
-
-RunningPage startPage() {
-  RunningPage page;
-  page.shell = std::make_unique<qm::AppShell>(std::make_unique<qm::MemoryPreferences>(),
-                                              qm::DeploymentSettings{}, QLocale(QLocale::English));
-  page.engine = std::make_unique<QQmlApplicationEngine>();
-  page.shell->attach(*page.engine);
-  page.engine->load(qm::AppShell::kMainQml);
-  if (!page.engine->rootObjects().isEmpty())
-    page.window = qobject_cast<QQuickWindow*>(page.engine->rootObjects().constFirst());
-  return page;
-}
+using benchpage::RunningPage;
+using benchpage::startPage;
+using benchpage::waitForFrame;
 
 // Measured once per process: only the first start pays for loading the QML module.
 void BM_StartToFirstFrame(benchmark::State& state) {

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "bench/benchpage.h"
 #include "shell/appshell.h"
 #include "shell/homepage.h"
 #include "shell/preferences.h"
@@ -21,12 +22,9 @@
 
 namespace {
 
-bool nextFrame(QQuickWindow* window) {
-  QEventLoop loop;
-  QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-  QTimer::singleShot(1000, &loop, [&loop] { loop.exit(1); });
-  return loop.exec() == 0;
-}
+using benchpage::RunningPage;
+using benchpage::startPage;
+using benchpage::waitForFrame;
 
 double residentMB() {
   QFile status("/proc/self/status");
@@ -59,7 +57,7 @@ void BM_TableHandlerToNextFrame(benchmark::State& state) {
   engine.load(qm::AppShell::kMainQml);
   auto* window =
       engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
-  if (!window || !nextFrame(window)) {
+  if (!window || !waitForFrame(window)) {
     state.SkipWithError("the main page showed no frame");
     return;
   }
@@ -68,7 +66,7 @@ void BM_TableHandlerToNextFrame(benchmark::State& state) {
     QElapsedTimer timer;
     timer.start();
     shell.home().handle(QStringLiteral("onlevelslider"), kLevels[i ^= 1]);
-    if (!nextFrame(window)) {
+    if (!waitForFrame(window)) {
       state.SkipWithError("no frame after the handler");
       return;
     }
@@ -86,7 +84,7 @@ void BM_EmptyControlsWindowMemory(benchmark::State& state) {
   )");
   auto* window =
       engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
-  if (!window || !nextFrame(window)) {
+  if (!window || !waitForFrame(window)) {
     state.SkipWithError("the empty window showed no frame");
     return;
   }

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "bench/benchpage.h"
 #include "damage/damagepanels.h"
 #include "damage/pass.h"
 #include "shell/appshell.h"
@@ -19,6 +20,10 @@
 #include "state/tables.h"
 
 namespace {
+
+using benchpage::RunningPage;
+using benchpage::startPage;
+using benchpage::waitForFrame;
 
 void BM_DamagePanelLines(benchmark::State& state) {
   qm::MyHomePageState s;
@@ -33,13 +38,6 @@ void BM_DamagePanelLines(benchmark::State& state) {
 }
 BENCHMARK(BM_DamagePanelLines)->Unit(benchmark::kMicrosecond);
 
-bool nextFrame(QQuickWindow* window) {
-  QEventLoop loop;
-  QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-  QTimer::singleShot(1000, &loop, [&loop] { loop.exit(1); });
-  return loop.exec() == 0;
-}
-
 void BM_InfusionToggleToNextFrame(benchmark::State& state) {
   auto preferences = std::make_unique<qm::MemoryPreferences>();
   preferences->setValue("selectedThemeId", 4);  // hutao
@@ -49,7 +47,7 @@ void BM_InfusionToggleToNextFrame(benchmark::State& state) {
   engine.load(qm::AppShell::kMainQml);
   auto* window =
       engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
-  if (!window || !nextFrame(window)) {
+  if (!window || !waitForFrame(window)) {
     state.SkipWithError("the main page showed no frame");
     return;
   }
@@ -63,7 +61,7 @@ void BM_InfusionToggleToNextFrame(benchmark::State& state) {
     QElapsedTimer timer;
     timer.start();
     home.setState([on](qm::MyHomePageState& s) { s.paramitaOn = on; });
-    if (!nextFrame(window)) {
+    if (!waitForFrame(window)) {
       state.SkipWithError("no frame after the toggle");
       return;
     }

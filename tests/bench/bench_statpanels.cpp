@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "bench/benchpage.h"
 #include "damage/statpanelrows.h"
 #include "shell/appshell.h"
 #include "shell/homepage.h"
@@ -18,35 +19,14 @@
 
 namespace {
 
-struct Page {
-  std::unique_ptr<qm::AppShell> shell;
-  std::unique_ptr<QQmlApplicationEngine> engine;
-  QQuickWindow* window = nullptr;
-};
-
-bool nextFrame(QQuickWindow* window) {
-  QEventLoop loop;
-  QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-  QTimer::singleShot(1000, &loop, [&loop] { loop.exit(1); });
-  return loop.exec() == 0;
-}
-
-Page showPage() {
-  Page page;
-  page.shell = std::make_unique<qm::AppShell>(std::make_unique<qm::MemoryPreferences>(),
-                                              qm::DeploymentSettings{}, QLocale(QLocale::English));
-  page.engine = std::make_unique<QQmlApplicationEngine>();
-  page.shell->attach(*page.engine);
-  page.engine->load(qm::AppShell::kMainQml);
-  if (!page.engine->rootObjects().isEmpty())
-    page.window = qobject_cast<QQuickWindow*>(page.engine->rootObjects().constFirst());
-  return page;
-}
+using benchpage::RunningPage;
+using benchpage::startPage;
+using benchpage::waitForFrame;
 
 template <class Step>
 void handlerToFrame(benchmark::State& state, Step step) {
-  Page page = showPage();
-  if (!page.window || !nextFrame(page.window)) {
+  RunningPage page = startPage();
+  if (!page.window || !waitForFrame(page.window)) {
     state.SkipWithError("the main page showed no frame");
     return;
   }
@@ -55,7 +35,7 @@ void handlerToFrame(benchmark::State& state, Step step) {
     QElapsedTimer timer;
     timer.start();
     step(page.shell->home(), i++);
-    if (!nextFrame(page.window)) {
+    if (!waitForFrame(page.window)) {
       state.SkipWithError("no frame after the handler");
       return;
     }
