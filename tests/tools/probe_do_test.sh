@@ -8,18 +8,8 @@ probe="$1"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-expect() {
-  local want="$1"
-  shift
-  local got
-  got="$("$probe" "$@")" || fail "$* exited with $?"
-  [ "$got" = "$want" ] || fail "$*: got '$got', want '$want'"
-}
+# shellcheck source=probe_expect.sh
+source "$(dirname "$0")/probe_expect.sh"
 
 # A slider's reported value is cut to its whole part; a --set comes first, the actions after.
 expect $'level=10\nrebuilds=1' --set level=90 --do onlevelslider=10.888888888888889 --rebuilds level

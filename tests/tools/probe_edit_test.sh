@@ -9,18 +9,8 @@ probe="$1"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-expect() {
-  local want="$1"
-  shift
-  local got
-  got="$("$probe" "$@")" || fail "$* exited with $?"
-  [ "$got" = "$want" ] || fail "$*: got '$got', want '$want'"
-}
+# shellcheck source=probe_expect.sh
+source "$(dirname "$0")/probe_expect.sh"
 
 # Arrows step by a tenth and stop at the row's bound; every press rebuilds.
 expect $'stat3CRpercent=0.1\nrebuilds=3' --edit 3:CRpercent:right --edit 3:CRpercent:right \
