@@ -2,8 +2,6 @@
 
 #include <QQmlEngine>
 #include <QVariantMap>
-#include <algorithm>
-#include <cmath>
 
 #include "shell/appshell.h"
 #include "shell/homepage.h"
@@ -56,21 +54,6 @@ bool sameControls(const std::vector<OptionControl>& a, const std::vector<OptionC
   return true;
 }
 
-// A slider over d divisions stores at division k the value (k / d) x (hi - lo) + lo, so
-// every position stores a value its handler takes as it is (the whole part of it).
-QVariantList divisionValues(const OptionControl& c) {
-  QVariantList out;
-  for (int k = 0; k <= c.divisions; ++k) out << (static_cast<double>(k) / c.divisions) * (c.hi - c.lo) + c.lo;
-  return out;
-}
-// The division nearest the stored value: where the thumb sits, also for a stored value
-// outside the range (it sits at the nearer end).
-int position(const OptionControl& c) {
-  if (c.divisions <= 0 || !(c.hi > c.lo)) return 0;
-  const double k = std::round((c.value - c.lo) / (c.hi - c.lo) * c.divisions);
-  return static_cast<int>(std::clamp(k, 0.0, static_cast<double>(c.divisions)));
-}
-
 }  // namespace
 
 int OptionTileModel::rowCount(const QModelIndex& parent) const {
@@ -109,10 +92,6 @@ QVariant OptionTileModel::data(const QModelIndex& index, int role) const {
       return c.width;
     case TextRole:
       return QString::fromStdString(c.text);
-    case PositionRole:
-      return position(c);
-    case DivisionValuesRole:
-      return divisionValues(c);
     default:
       return {};
   }
@@ -132,9 +111,7 @@ QHash<int, QByteArray> OptionTileModel::roleNames() const {
           {ValueRole, "value"},
           {MaxLengthRole, "maxLength"},
           {WidthRole, "fieldWidth"},
-          {TextRole, "text"},
-          {PositionRole, "position"},
-          {DivisionValuesRole, "divisionValues"}};
+          {TextRole, "text"}};
 }
 
 void OptionTileModel::refresh(const MyHomePageState& s) {

@@ -39,8 +39,6 @@ class OptionTileModel : public QAbstractListModel {
     MaxLengthRole,
     WidthRole,
     TextRole,
-    PositionRole,        // slider: the division the stored value sits on
-    DivisionValuesRole,  // slider: the value each division stores
   };
 
   explicit OptionTileModel(OptionTile tile, QObject* parent = nullptr)

@@ -19,9 +19,6 @@ AbstractButton {
     Accessible.name: caption === "" ? text : caption
     Accessible.role: Accessible.Button
 
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
-
     contentItem: Item {}
 
     Pane {
@@ -41,10 +38,11 @@ AbstractButton {
             sourceSize: Qt.size(card.cardWidth, card.cardHeight)
             fillMode: Image.PreserveAspectFit
         }
+    }
 
-        KeyFocusFrame {
-            shown: card.visualFocus
-        }
+    FocusMark {
+        control: card
+        anchors.fill: face
     }
 
     Label {

@@ -33,7 +33,5 @@ TextField {
         HomePage.handle(handler, cleaned);
     }
 
-    KeyFocusFrame {
-        shown: control.activeFocus
-    }
+    FocusMark {}
 }

@@ -16,6 +16,8 @@ ComboBox {
     property int smallFrom: -1
     property int largeSize: 15
     property int smallSize: 10
+    // Shown when no item holds the stored value (an imported level the list does not offer).
+    property string unlistedText
 
     textRole: "text"
     // Read again after every rebuild.
@@ -23,6 +25,7 @@ ComboBox {
         HomePage.rebuildCount;
         return model ? model.findIndex(item => item.value === stored) : -1;
     }
+    displayText: currentIndex >= 0 ? currentText : unlistedText
     font.pixelSize: smallFrom >= 0 && currentIndex >= smallFrom ? smallSize : largeSize
     Material.accent: ThemeSwitcher.primary
     Accessible.name: caption
@@ -40,7 +43,5 @@ ComboBox {
         hoverEnabled: control.hoverEnabled
     }
 
-    KeyFocusFrame {
-        shown: control.visualFocus
-    }
+    FocusMark {}
 }

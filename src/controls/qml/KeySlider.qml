@@ -41,5 +41,5 @@ Slider {
         text: HomePage.whole(control.stored)
     }
 
-    KeyFocusFrame {}
+    FocusMark {}
 }

@@ -16,6 +16,13 @@ Column {
 
     width: parent ? parent.width : 0
 
+    // The caption beside a slider, drop-down or digit field.
+    component ControlCaption: Label {
+        anchors.verticalCenter: parent.verticalCenter
+        font.pixelSize: 15
+        color: "black"
+    }
+
     // A caption's pieces joined, looking up the pieces that hold words and keeping numbers
     // and signs as they stand.
     function join(pieces) {
@@ -75,8 +82,6 @@ Column {
                 required property int maxLength
                 required property int fieldWidth
                 required property string text
-                required property int position
-                required property var divisionValues
 
                 readonly property string captionText: tile.join(caption)
 
@@ -92,8 +97,11 @@ Column {
                         return dropDown;
                     case "digitField":
                         return digitField;
+                    case "choice":
+                    case "clearingChoice":
+                        return choiceChip;
                     default:
-                        return chip;
+                        return filterChip;
                     }
                 }
 
@@ -119,63 +127,96 @@ Column {
                 }
 
                 Component {
-                    id: chip
+                    id: filterChip
 
-                    OptionChip {
+                    Chip {
                         objectName: "chip_" + slot.handler + "_" + slot.field
-                        kind: slot.kind
                         handler: slot.handler
+                        passesState: slot.kind === "toggle"
                         selected: slot.selected
                         text: slot.captionText
                         tip: tile.join(slot.tooltip)
                         width: Math.min(implicitWidth, flow.width)
-                        contentItem: Label {
-                            text: slot.captionText
-                            font: parent.font
-                            wrapMode: Text.Wrap
-                            horizontalAlignment: Text.AlignHCenter
-                            verticalAlignment: Text.AlignVCenter
-                            color: parent.selected ? "white" : "black"
-                        }
+                    }
+                }
+
+                Component {
+                    id: choiceChip
+
+                    ChoiceChip {
+                        objectName: "chip_" + slot.handler + "_" + slot.field
+                        handler: slot.handler
+                        selected: slot.selected
+                        text: slot.captionText
+                        tip: tile.join(slot.tooltip)
                     }
                 }
 
                 Component {
                     id: slider
 
-                    OptionSlider {
-                        objectName: "slider_" + slot.handler
-                        caption: slot.captionText
-                        handler: slot.handler
-                        divisions: slot.divisions
-                        position: slot.position
-                        divisionValues: slot.divisionValues
+                    Row {
+                        spacing: 8
+
+                        ControlCaption {
+                            text: slot.captionText
+                        }
+
+                        KeySlider {
+                            objectName: "slider_" + slot.handler
+                            width: 150
+                            handler: slot.handler
+                            caption: slot.captionText
+                            lo: slot.lo
+                            hi: slot.hi
+                            divisions: slot.divisions
+                            stored: slot.value
+                        }
                     }
                 }
 
                 Component {
                     id: dropDown
 
-                    OptionDropDown {
-                        objectName: "dropDown_" + slot.handler
-                        caption: slot.captionText
-                        handler: slot.handler
-                        lo: slot.lo
-                        hi: slot.hi
-                        stored: slot.value
+                    Row {
+                        spacing: 10
+
+                        ControlCaption {
+                            text: slot.captionText
+                        }
+
+                        DropDown {
+                            objectName: "dropDown_" + slot.handler
+                            width: 70
+                            handler: slot.handler
+                            caption: slot.captionText
+                            model: Array.from({length: slot.hi - slot.lo + 1},
+                                              (_, i) => ({text: String(slot.lo + i), value: slot.lo + i}))
+                            stored: slot.value
+                            unlistedText: String(slot.value)
+                        }
                     }
                 }
 
                 Component {
                     id: digitField
 
-                    OptionDigitField {
-                        objectName: "digitField_" + slot.handler
-                        caption: slot.captionText
-                        handler: slot.handler
-                        stored: slot.text
-                        digits: slot.maxLength
-                        fieldWidth: slot.fieldWidth
+                    Row {
+                        spacing: 10
+
+                        ControlCaption {
+                            text: slot.captionText
+                        }
+
+                        DigitField {
+                            objectName: "digitField_" + slot.handler
+                            width: slot.fieldWidth
+                            font.pixelSize: 15
+                            handler: slot.handler
+                            caption: slot.captionText
+                            stored: slot.text
+                            digits: slot.maxLength
+                        }
                     }
                 }
             }

@@ -15,8 +15,6 @@ ItemDelegate {
     implicitHeight: 150 * content.scale
     padding: 0
     Accessible.name: qsTr(name)
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
 
     contentItem: Item {
         Item {

@@ -15,6 +15,4 @@ RoundButton {
         font.pixelSize: 30
         color: button.Material.primary
     }
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
 }

@@ -30,8 +30,6 @@ ItemDelegate {
             checked: root.row.ticked ?? false
             Accessible.name: root.caption
             onClicked: root.acted("tick", checked ? 0 : 1)
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
         }
 
         ColumnLayout {

@@ -9,10 +9,13 @@ import QtQuick
 // Enter and Return press any control built on AbstractButton (Button, ToolButton,
 // ItemDelegate, CheckBox, Switch, chips and tiles) as Space does: the application's
 // KeyboardActivation filter does that for all of them. A control that is not a button
-// handles its own keys (Keys.onReturnPressed) and still takes a FocusMark.
+// handles its own keys (Keys.onReturnPressed) and still takes a FocusMark. A mark that
+// rings only a part of its control names the control and fills that part instead:
+//     FocusMark { control: card; anchors.fill: face }
 Rectangle {
-    readonly property bool shown: parent && (parent.visualFocus !== undefined ? parent.visualFocus
-                                                                               : parent.activeFocus)
+    property Item control: parent
+    readonly property bool shown: control !== null && (control.visualFocus !== undefined ? control.visualFocus
+                                                                                          : control.activeFocus)
 
     objectName: "focusMark"
     anchors.fill: parent
