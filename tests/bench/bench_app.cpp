@@ -1,13 +1,17 @@
 // The app's speed: a handler to its published fields, a handler to the next rendered
 // frame, start to the first frame and the resident memory of the idle main page.
-// Budgets: 1 ms, 8 ms, 600 ms and 150 MB.
+// Budgets: 1 ms, 8 ms, 600 ms and 1.3 times an empty Qt Quick Controls window
+// (BM_IdleMemoryRatio, which measures each figure in a fresh process).
 
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTimer>
@@ -27,6 +31,10 @@ using benchpage::waitForFrame;
 
 // Measured once per process: only the first start pays for loading the QML module.
 void BM_StartToFirstFrame(benchmark::State& state) {
+  if (benchpage::processUsed()) {
+    state.SkipWithError("needs a process that has loaded no page yet: run it alone or first");
+    return;
+  }
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
@@ -75,24 +83,59 @@ void BM_HandlerToNextFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HandlerToNextFrame)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 
-// Resident memory of the process with the idle main page shown, in MB.
-double residentMegabytes() {
-  QFile status("/proc/self/status");
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-  return 0;
-}
-
 void BM_IdleMainPageMemory(benchmark::State& state) {
+  if (benchpage::processUsed()) {
+    state.SkipWithError("needs a process of its own: run it alone, or run BM_IdleMemoryRatio");
+    return;
+  }
   RunningPage page = startPage();
   if (!page.window || !waitForFrame(page.window)) {
     state.SkipWithError("the main page showed no frame");
     return;
   }
   for (auto _ : state) QCoreApplication::processEvents();
-  state.counters["resident_MB"] = residentMegabytes();
+  state.counters["resident_MB"] = benchpage::residentMegabytes();
 }
 BENCHMARK(BM_IdleMainPageMemory)->Iterations(1);
+
+// The resident memory of one benchmark in a fresh run of this program on the same display,
+// or a negative number with the reason in `error`.
+double residentInFreshProcess(const QString& benchmark, QString& error) {
+  QProcess child;
+  child.start(
+      QCoreApplication::applicationFilePath(),
+      {QStringLiteral("--benchmark_filter=^%1/").arg(benchmark), QStringLiteral("--benchmark_format=json")});
+  if (!child.waitForFinished(60000) || child.exitCode() != 0) {
+    error = benchmark + QStringLiteral(" did not finish");
+    return -1;
+  }
+  const QJsonArray runs =
+      QJsonDocument::fromJson(child.readAllStandardOutput())[QStringLiteral("benchmarks")].toArray();
+  if (runs.size() != 1 || runs[0][QStringLiteral("error_occurred")].toBool()) {
+    error = benchmark + QStringLiteral(" gave no figure");
+    return -1;
+  }
+  return runs[0][QStringLiteral("resident_MB")].toDouble();
+}
+
+// The memory budget's ratio: the idle main page over an empty Qt Quick Controls (Material)
+// window, each measured in a process of its own (run under xvfb-run for an X display).
+void BM_IdleMemoryRatio(benchmark::State& state) {
+  double page = 0;
+  double empty = 0;
+  for (auto _ : state) {
+    QString error;
+    page = residentInFreshProcess(QStringLiteral("BM_IdleMainPageMemory"), error);
+    empty = page < 0 ? -1 : residentInFreshProcess(QStringLiteral("BM_EmptyControlsWindowMemory"), error);
+    if (empty <= 0) {
+      state.SkipWithError(qPrintable(error));
+      return;
+    }
+  }
+  state.counters["page_MB"] = page;
+  state.counters["empty_MB"] = empty;
+  state.counters["ratio"] = page / empty;
+}
+BENCHMARK(BM_IdleMemoryRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

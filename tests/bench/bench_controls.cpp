@@ -1,15 +1,15 @@
-// The controls' speed with the input and enemy panels on the page: a table handler to its
-// published fields and to the next rendered frame (budgets 1 ms and 8 ms), and the
-// resident memory of an empty Qt Quick Controls window, the base of the memory budget
-// (run it alone: --benchmark_filter=BM_EmptyControlsWindowMemory).
+// The controls' speed with every panel on the page: a table handler to its published fields
+// and to the next rendered frame, a chip tap to the next rendered frame (budgets 1 ms, 8 ms
+// and 8 ms), and the resident memory of an empty Qt Quick Controls window, the base of the
+// memory budget (in a process of its own: see BM_IdleMemoryRatio).
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
 #include <memory>
@@ -19,20 +19,13 @@
 #include "shell/homepage.h"
 #include "shell/preferences.h"
 #include "shell/themeswitcher.h"
+#include "support/itemsearch.h"
 
 namespace {
 
 using benchpage::RunningPage;
 using benchpage::startPage;
 using benchpage::waitForFrame;
-
-double residentMB() {
-  QFile status("/proc/self/status");
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-  return 0;
-}
 
 // The character level between two of its divisions: every panel's numbers change.
 constexpr double kLevels[2] = {10.88888888888889, 90.0};
@@ -50,14 +43,8 @@ void BM_TableHandlerToPublishedFields(benchmark::State& state) {
 BENCHMARK(BM_TableHandlerToPublishedFields)->Unit(benchmark::kMicrosecond);
 
 void BM_TableHandlerToNextFrame(benchmark::State& state) {
-  qm::AppShell shell(std::make_unique<qm::MemoryPreferences>(), qm::DeploymentSettings{},
-                     QLocale(QLocale::English));
-  QQmlApplicationEngine engine;
-  shell.attach(engine);
-  engine.load(qm::AppShell::kMainQml);
-  auto* window =
-      engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
-  if (!window || !waitForFrame(window)) {
+  RunningPage page = startPage();
+  if (!page.window || !waitForFrame(page.window)) {
     state.SkipWithError("the main page showed no frame");
     return;
   }
@@ -65,8 +52,8 @@ void BM_TableHandlerToNextFrame(benchmark::State& state) {
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
-    shell.home().handle(QStringLiteral("onlevelslider"), kLevels[i ^= 1]);
-    if (!waitForFrame(window)) {
+    page.shell->home().handle(QStringLiteral("onlevelslider"), kLevels[i ^= 1]);
+    if (!waitForFrame(page.window)) {
       state.SkipWithError("no frame after the handler");
       return;
     }
@@ -75,7 +62,43 @@ void BM_TableHandlerToNextFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TableHandlerToNextFrame)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 
+// A tap on a toggle chip of the Options box's Character tile (ganyu's, the character of a
+// new user), on and off in turn: the handler, the rebuild and every panel that follows it.
+void BM_OptionChipTapToNextFrame(benchmark::State& state) {
+  RunningPage page = startPage();
+  if (!page.window || !waitForFrame(page.window)) {
+    state.SkipWithError("the main page showed no frame");
+    return;
+  }
+  QQuickItem* chip = apptest::findItem(page.window->contentItem(),
+                                       QStringLiteral("chip_onundividedheartchip_undividedheartOn"));
+  if (!chip || !chip->isVisible()) {
+    state.SkipWithError("no Undivided Heart chip on the page");
+    return;
+  }
+  const bool before = page.shell->home().state().undividedheartOn;
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    benchpage::click(chip);
+    if (!waitForFrame(page.window)) {
+      state.SkipWithError("no frame after the tap");
+      return;
+    }
+    state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+  }
+  // An odd number of taps leaves the flag flipped: proof that every tap reached the handler.
+  if (page.shell->home().state().undividedheartOn == before)
+    state.SkipWithError("the taps did not toggle the flag");
+}
+BENCHMARK(BM_OptionChipTapToNextFrame)->UseManualTime()->Iterations(51)->Unit(benchmark::kMillisecond);
+
 void BM_EmptyControlsWindowMemory(benchmark::State& state) {
+  if (benchpage::processUsed()) {
+    state.SkipWithError("needs a process of its own: run it alone, or run BM_IdleMemoryRatio");
+    return;
+  }
+  benchpage::processUsed() = true;
   QQmlApplicationEngine engine;
   engine.loadData(R"(
     import QtQuick.Controls
@@ -89,7 +112,7 @@ void BM_EmptyControlsWindowMemory(benchmark::State& state) {
     return;
   }
   for (auto _ : state) QCoreApplication::processEvents();
-  state.counters["resident_MB"] = residentMB();
+  state.counters["resident_MB"] = benchpage::residentMegabytes();
 }
 BENCHMARK(BM_EmptyControlsWindowMemory)->Iterations(1);
 

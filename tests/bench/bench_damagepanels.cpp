@@ -41,27 +41,22 @@ BENCHMARK(BM_DamagePanelLines)->Unit(benchmark::kMicrosecond);
 void BM_InfusionToggleToNextFrame(benchmark::State& state) {
   auto preferences = std::make_unique<qm::MemoryPreferences>();
   preferences->setValue("selectedThemeId", 4);  // hutao
-  qm::AppShell shell(std::move(preferences), qm::DeploymentSettings{}, QLocale(QLocale::English));
-  QQmlApplicationEngine engine;
-  shell.attach(engine);
-  engine.load(qm::AppShell::kMainQml);
-  auto* window =
-      engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
-  if (!window || !waitForFrame(window)) {
+  RunningPage page = startPage(std::move(preferences));
+  if (!page.window || !waitForFrame(page.window)) {
     state.SkipWithError("the main page showed no frame");
     return;
   }
-  if (auto* card = window->findChild<QObject*>("normalPanel")) {
+  if (auto* card = page.window->findChild<QObject*>("normalPanel")) {
     QObject* model = card->property("model").value<QObject*>();
     QMetaObject::invokeMethod(model, "toggleTile", Q_ARG(int, 0));
   }
-  qm::HomePage& home = shell.home();
+  qm::HomePage& home = page.shell->home();
   bool on = true;
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
     home.setState([on](qm::MyHomePageState& s) { s.paramitaOn = on; });
-    if (!waitForFrame(window)) {
+    if (!waitForFrame(page.window)) {
       state.SkipWithError("no frame after the toggle");
       return;
     }

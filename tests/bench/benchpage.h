@@ -1,11 +1,15 @@
 #pragma once
-// What the page benchmarks share: the real page on fresh in-memory preferences, and a wait
-// for its next frame.
+// What the page benchmarks share: the real page on fresh in-memory preferences, a wait for
+// its next frame, a synthesized click, and the resident memory of the process.
 
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QObject>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
 #include <memory>
@@ -29,9 +33,42 @@ inline bool waitForFrame(QQuickWindow* window) {
   return loop.exec() == 0;
 }
 
+// Whether this process has loaded no page or window yet. A memory figure means something
+// only from such a process: Qt keeps caches, glyphs and loaded modules for the process's
+// lifetime, so whatever ran before would be counted in.
+inline bool& processUsed() {
+  static bool used = false;
+  return used;
+}
+
+// Resident memory of this process, in MB.
+inline double residentMegabytes() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+  return 0;
+}
+
+// A left click in the middle of an item, as the window system would deliver it. Each click
+// is stamped a second after the one before, so two clicks never make a double click.
+inline void click(QQuickItem* item) {
+  static ulong timestamp = 0;
+  QQuickWindow* window = item->window();
+  const QPointF scene = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+  const QPointF global = window->mapToGlobal(scene);
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent event(type, scene, scene, global, Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    event.setTimestamp(timestamp += 1000);
+    QCoreApplication::sendEvent(window, &event);
+  }
+}
+
 // The main page on these preferences (fresh ones by default), as on an English device.
 inline RunningPage startPage(
     std::unique_ptr<qm::Preferences> preferences = std::make_unique<qm::MemoryPreferences>()) {
+  processUsed() = true;
   RunningPage page;
   page.shell = std::make_unique<qm::AppShell>(std::move(preferences), qm::DeploymentSettings{},
                                               QLocale(QLocale::English));

@@ -12,6 +12,7 @@
 
 #include "shell/appshell.h"
 #include "state/tables.h"
+#include "support/itemsearch.h"
 
 namespace apptest {
 
@@ -53,15 +54,6 @@ inline QString testName() {
 // A preferences file of its own for the running test and row, so none sees another's choices.
 inline QString preferencesFile(const QTemporaryDir& dir) {
   return dir.filePath(testName() + ".ini");
-}
-
-// The first item of that name under root, in tree order (the window's overlay, where
-// drawers and dialogs live, is under its content item); null when there is none.
-inline QQuickItem* findItem(QQuickItem* root, const QString& objectName) {
-  if (root->objectName() == objectName) return root;
-  for (QQuickItem* child : root->childItems())
-    if (QQuickItem* found = findItem(child, objectName)) return found;
-  return nullptr;
 }
 
 // Data rows "<character>-<locale>" with the columns themeId and locale: every character
