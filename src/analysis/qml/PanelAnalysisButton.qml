@@ -4,9 +4,13 @@ import QtQuick.Controls.Material
 import Quillmere
 
 // The floating "Panel Analysis" button over the lower right corner of the page body; it
-// opens the analysis of the current character.
+// opens the analysis of the current character. The dialog is made on the first opening and
+// kept: while it does not exist, a rebuild does not lay out a panel nobody sees.
 RoundButton {
     id: button
+
+    // Made on the first opening.
+    property PanelAnalysisDialog dialog: null
 
     objectName: "panelAnalysisButton"
     anchors.right: parent.right
@@ -26,9 +30,15 @@ RoundButton {
         color: "white"
     }
 
-    onClicked: dialog.showSimpleDialogC()
+    onClicked: {
+        if (!dialog)
+            dialog = dialogComponent.createObject(button);
+        dialog.showSimpleDialogC();
+    }
 
-    PanelAnalysisDialog {
-        id: dialog
+    Component {
+        id: dialogComponent
+
+        PanelAnalysisDialog {}
     }
 }
