@@ -6,15 +6,22 @@ import Quillmere
 // An expandable tile of the Options box: a title that opens and closes it, then its
 // controls in wrapping runs. The tile's items live as long as the page, so whether it is
 // open survives rebuilds and character switches; while the tile keeps the same controls
-// the model reports only changed values and every control stays the same item.
+// the model reports only changed values and every control stays the same item. A tile's
+// controls are made the first time it is open, so one that starts closed costs nothing at
+// start-up and on rebuilds until the user opens it.
 Column {
     id: tile
 
     property string title
     property bool expanded: true
-    property alias model: controls.model
+    property var model
+    // Set for good when the tile is first open: from then on the controls exist.
+    property bool made: false
 
     width: parent ? parent.width : 0
+
+    onExpandedChanged: if (expanded) made = true
+    Component.onCompleted: made = expanded
 
     // The caption beside a slider, drop-down or digit field.
     component ControlCaption: Label {
@@ -65,6 +72,8 @@ Column {
 
         Repeater {
             id: controls
+
+            model: tile.made ? tile.model : null
 
             delegate: Loader {
                 id: slot
