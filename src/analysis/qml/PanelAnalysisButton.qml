@@ -5,12 +5,13 @@ import Quillmere
 
 // The floating "Panel Analysis" button over the lower right corner of the page body; it
 // opens the analysis of the current character. The dialog is made on the first opening and
-// kept: while it does not exist, a rebuild does not lay out a panel nobody sees.
+// kept: while it does not exist, a rebuild does not lay out a panel nobody sees. It is
+// loaded by file name, so its file and the effects module it imports are read only then.
 RoundButton {
     id: button
 
     // Made on the first opening.
-    property PanelAnalysisDialog dialog: null
+    property QtObject dialog: null
 
     objectName: "panelAnalysisButton"
     anchors.right: parent.right
@@ -32,13 +33,7 @@ RoundButton {
 
     onClicked: {
         if (!dialog)
-            dialog = dialogComponent.createObject(button);
+            dialog = Qt.createComponent("PanelAnalysisDialog.qml").createObject(button);
         dialog.showSimpleDialogC();
-    }
-
-    Component {
-        id: dialogComponent
-
-        PanelAnalysisDialog {}
     }
 }
