@@ -38,6 +38,9 @@ Column {
         text: tile.title
         font.pixelSize: 16
         Material.foreground: "black"
+        // An item delegate takes no focus by default; the header must, or the closed tiles
+        // could not be opened from the keyboard.
+        focusPolicy: Qt.StrongFocus
         Accessible.name: tile.title
         Accessible.role: Accessible.Button
         onClicked: tile.expanded = !tile.expanded
@@ -160,9 +163,15 @@ Column {
 
                         ControlCaption {
                             text: slot.captionText
+                            // The caption ends in the count: while the slider is dragged it
+                            // keeps its width, so the slider does not move under the pointer
+                            // when the count gains a digit.
+                            width: stackSlider.pressed ? width : implicitWidth
                         }
 
                         KeySlider {
+                            id: stackSlider
+
                             objectName: "slider_" + slot.handler
                             width: 150
                             handler: slot.handler
