@@ -660,27 +660,26 @@ void manualAdjustsTile(const S& s, Tile& t) {
                   std::string_view fieldHandler) {
     t.toggle(std::move(chip), flag, on, chipHandler);
     t.digits(std::move(label), controller, text, maxLength, width, fieldHandler);
+    // A chip and its field stay on one line: two pairs do not fit beside each other in
+    // the column, and a split pair reads as the next chip's field.
+    t.brk();
   };
   pair({T("ATK")}, F(manualatkOn), "onmanualatkchip", {T("Bonus atk"), L(":")}, F(manualatkcontroller), 4,
        100, "onmanualatkinput");
   pair({T("Crit Rate"), L("%")}, F(manualCRpercentOn), "onmanualcrpercentchip",
        {T("Bonus Crit Rate"), L("%:")}, F(manualCRpercentcontroller), 2, 100, "onmanualcrpercentinput");
-  t.brk();
   pair({T("ATK"), L("%")}, F(manualatkpercentOn), "onmanualatkpercentchip", {T("Bonus atk"), L("%:")},
        F(manualatkpercentcontroller), 3, 100, "onmanualatkpercentinput");
   pair({T("Crit Damage"), L("%")}, F(manualCDpercentOn), "onmanualcdpercentchip",
        {T("Bonus Crit Damage"), L("%:")}, F(manualCDpercentcontroller), 3, 120, "onmanualcdpercentinput");
-  t.brk();
   pair({T("EM")}, F(manualEMOn), "onmanualemchip", {T("Bonus EM"), L(":")}, F(manualEMcontroller), 3, 100,
        "onmanualeminput");
   pair({T("Damage Bonus"), L("%")}, F(manualDMGpercentOn), "onmanualdmgpercentchip",
        {T("Damage Bonus"), L("%:")}, F(manualDMGpercentcontroller), 3, 100, "onmanualdmgpercentinput");
-  t.brk();
   pair({T("RES debuff")}, F(manualresdebuffOn), "onmanualresdebuffchip", {T("Enemy Res Decrease"), L(":")},
        F(manualresdebuffcontroller), 2, 120, "onmanualresdebuffinput");
   pair({T("Basic ATK")}, F(manualbasicatkOn), "onmanualbasicatkchip", {T("Bonus basic atk"), L(":")},
        F(manualbasicatkcontroller), 4, 100, "onmanualbasicatkinput");
-  t.brk();
 }
 
 #undef F

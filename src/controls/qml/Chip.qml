@@ -17,8 +17,6 @@ Button {
     property string tip   // shown above the chip while hovered; none when empty
 
     checkable: false
-    highlighted: selected
-    flat: !selected
     font.capitalization: Font.MixedCase
     font.pixelSize: 13
     Material.accent: ThemeSwitcher.primary
@@ -29,6 +27,22 @@ Button {
     ToolTip.visible: tip !== "" && hovered
     ToolTip.text: tip
     ToolTip.delay: 500
+
+    leftPadding: 12
+    rightPadding: 12
+    topPadding: 6
+    bottomPadding: 6
+
+    // An outlined chip while off, filled with the accent while on.
+    background: Rectangle {
+        implicitHeight: 32
+        radius: 8
+        color: control.selected ? control.Material.accentColor
+                                : control.down ? Qt.rgba(0, 0, 0, 0.12) : control.hovered ? Qt.rgba(0, 0, 0, 0.06)
+                                                                                          : "transparent"
+        border.width: control.selected ? 0 : 1
+        border.color: Qt.rgba(0, 0, 0, 0.38)
+    }
 
     // Long captions wrap inside the width the chip is given.
     contentItem: Label {

@@ -120,9 +120,11 @@ Column {
                 Component {
                     id: lineEnd
 
+                    // A positioner skips items of no height, so the line end is one
+                    // pixel high; with the spacing on both sides runs stand 21 apart.
                     Item {
                         width: flow.width
-                        height: 0
+                        height: 1
                     }
                 }
 
