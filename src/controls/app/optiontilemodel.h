@@ -39,6 +39,8 @@ class OptionTileModel : public QAbstractListModel {
     MaxLengthRole,
     WidthRole,
     TextRole,
+    SelectedColourRole,  // a colour, or nothing for the toolkit's own
+    IdleColourRole,
   };
 
   explicit OptionTileModel(OptionTile tile, QObject* parent = nullptr)

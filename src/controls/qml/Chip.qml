@@ -15,6 +15,11 @@ Button {
     property bool selected: false
     property bool passesState: true
     property string tip   // shown above the chip while hovered; none when empty
+    property color selectedColor: Material.accentColor
+    // A chip with no fill of its own while off is outlined.
+    property color idleColor: "transparent"
+
+    readonly property color fill: selected ? selectedColor : idleColor
 
     checkable: false
     font.capitalization: Font.MixedCase
@@ -33,15 +38,20 @@ Button {
     topPadding: 6
     bottomPadding: 6
 
-    // An outlined chip while off, filled with the accent while on.
+    // Filled while on; while off outlined, or filled with its own idle colour.
     background: Rectangle {
         implicitHeight: 32
         radius: 8
-        color: control.selected ? control.Material.accentColor
-                                : control.down ? Qt.rgba(0, 0, 0, 0.12) : control.hovered ? Qt.rgba(0, 0, 0, 0.06)
-                                                                                          : "transparent"
-        border.width: control.selected ? 0 : 1
+        color: control.fill
+        border.width: control.fill.a > 0 ? 0 : 1
         border.color: Qt.rgba(0, 0, 0, 0.38)
+
+        // Pressed and hovered shading over whatever fill the chip has.
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: control.down ? Qt.rgba(0, 0, 0, 0.12) : control.hovered ? Qt.rgba(0, 0, 0, 0.06) : "transparent"
+        }
     }
 
     // Long captions wrap inside the width the chip is given.
@@ -51,7 +61,9 @@ Button {
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        color: control.selected ? "white" : "black"
+        // Dark text on light fills, white on dark ones.
+        color: control.fill.a > 0 && 0.299 * control.fill.r + 0.587 * control.fill.g + 0.114 * control.fill.b < 0.6
+               ? "white" : "black"
     }
 
     onClicked: {

@@ -82,6 +82,8 @@ Column {
                 required property int maxLength
                 required property int fieldWidth
                 required property string text
+                required property var selectedColour   // undefined: the toolkit's colour
+                required property var idleColour
 
                 readonly property string captionText: tile.join(caption)
 
@@ -139,6 +141,8 @@ Column {
                         text: slot.captionText
                         tip: tile.join(slot.tooltip)
                         width: Math.min(implicitWidth, flow.width)
+                        selectedColor: slot.selectedColour ?? Material.accentColor
+                        idleColor: slot.idleColour ?? "transparent"
                     }
                 }
 
@@ -173,6 +177,7 @@ Column {
                             hi: slot.hi
                             divisions: slot.divisions
                             stored: slot.value
+                            Material.accent: slot.selectedColour ?? ThemeSwitcher.primary
                         }
                     }
                 }
