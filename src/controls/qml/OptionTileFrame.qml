@@ -40,6 +40,8 @@ Column {
         Material.foreground: "black"
         Accessible.name: tile.title
         Accessible.role: Accessible.Button
+        // A delegate takes no keyboard focus of its own; this one opens a tile, so Tab stops here.
+        focusPolicy: Qt.StrongFocus
         onClicked: tile.expanded = !tile.expanded
 
         Label {
