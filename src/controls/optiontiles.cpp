@@ -61,6 +61,9 @@ class Tile {
     idle_ = idle;
   }
 
+  // Whether the lines of the controls added from here on stand centred.
+  void centre(bool on) { centred_ = on; }
+
   void heading(std::string_view text) { add({.kind = K::Heading, .caption = {T(text)}}); }
   void brk() {
     if (!out_.empty() && out_.back().kind != K::Break) add({.kind = K::Break});
@@ -131,12 +134,14 @@ class Tile {
     if (c.kind != K::Heading && c.kind != K::Break) {
       c.selectedColour = selected_;
       c.idleColour = idle_;
+      c.centred = centred_;
     }
     out_.push_back(std::move(c));
   }
 
   std::vector<OptionControl> out_;
   std::uint32_t selected_ = 0, idle_ = 0;
+  bool centred_ = false;
 };
 
 #define F(field) #field, s.field
@@ -654,6 +659,8 @@ void usualBuffsTile(const S& s, Tile& t) {
   t.toggle({T("Noblesse Oblige 4: ATK +20%")}, F(nob4pOn), "onnob4pchip");
   t.brk();
   auto label = [](std::string_view caption) { return Caption{T(caption), L(":")}; };
+  // The supporters' runs stand centred.
+  t.centre(true);
   t.toggle({T("Bennet(burst)")}, F(bennetqOn), "onbennetqchip");
   t.toggle({T("Bennet(C1)")}, F(bennetc1On), "onbennetc1chip");
   t.digits(label("Bennet Basic atk"), F(bennetbasicatkcontroller), 3, 100, "onbennetbasicatkinput");
@@ -705,6 +712,7 @@ void manualAdjustsTile(const S& s, Tile& t) {
     // the column, and a split pair reads as the next chip's field.
     t.brk();
   };
+  t.centre(true);
   pair({T("ATK")}, F(manualatkOn), "onmanualatkchip", {T("Bonus atk"), L(":")}, F(manualatkcontroller), 4,
        100, "onmanualatkinput");
   pair({T("Crit Rate"), L("%")}, F(manualCRpercentOn), "onmanualcrpercentchip",
@@ -717,6 +725,8 @@ void manualAdjustsTile(const S& s, Tile& t) {
        "onmanualeminput");
   pair({T("Damage Bonus"), L("%")}, F(manualDMGpercentOn), "onmanualdmgpercentchip",
        {T("Damage Bonus"), L("%:")}, F(manualDMGpercentcontroller), 3, 100, "onmanualdmgpercentinput");
+  // The last two pairs stand at the left, as they always have.
+  t.centre(false);
   pair({T("RES debuff")}, F(manualresdebuffOn), "onmanualresdebuffchip", {T("Enemy Res Decrease"), L(":")},
        F(manualresdebuffcontroller), 2, 120, "onmanualresdebuffinput");
   pair({T("Basic ATK")}, F(manualbasicatkOn), "onmanualbasicatkchip", {T("Bonus basic atk"), L(":")},

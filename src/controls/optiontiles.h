@@ -55,6 +55,7 @@ struct OptionControl {
   // Chip: its fill when selected and when not; slider: its active and inactive track.
   // ARGB; 0 leaves the toolkit's colour.
   std::uint32_t selectedColour = 0, idleColour = 0;
+  bool centred = false;  // its line stands centred across the tile
   bool operator==(const OptionControl&) const = default;
 };
 

@@ -101,6 +101,8 @@ QVariant OptionTileModel::data(const QModelIndex& index, int role) const {
       return colour(c.selectedColour);
     case IdleColourRole:
       return colour(c.idleColour);
+    case CentredRole:
+      return c.centred;
     default:
       return {};
   }
@@ -122,7 +124,8 @@ QHash<int, QByteArray> OptionTileModel::roleNames() const {
           {WidthRole, "fieldWidth"},
           {TextRole, "text"},
           {SelectedColourRole, "selectedColour"},
-          {IdleColourRole, "idleColour"}};
+          {IdleColourRole, "idleColour"},
+          {CentredRole, "centred"}};
 }
 
 void OptionTileModel::refresh(const MyHomePageState& s) {

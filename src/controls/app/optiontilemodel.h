@@ -41,6 +41,7 @@ class OptionTileModel : public QAbstractListModel {
     TextRole,
     SelectedColourRole,  // a colour, or nothing for the toolkit's own
     IdleColourRole,
+    CentredRole,
   };
 
   explicit OptionTileModel(OptionTile tile, QObject* parent = nullptr)

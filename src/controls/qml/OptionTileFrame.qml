@@ -4,9 +4,10 @@ import QtQuick.Controls.Material
 import Quillmere
 
 // An expandable tile of the Options box: a title that opens and closes it, then its
-// controls in wrapping runs. The tile's items live as long as the page, so whether it is
-// open survives rebuilds and character switches; while the tile keeps the same controls
-// the model reports only changed values and every control stays the same item.
+// controls in wrapping runs (a break in the model ends a run). The tile's items live as
+// long as the page, so whether it is open survives rebuilds and character switches; while
+// the tile keeps the same controls the model reports only changed values and every
+// control stays the same item.
 Column {
     id: tile
 
@@ -56,7 +57,7 @@ Column {
         FocusMark {}
     }
 
-    Flow {
+    RunFlow {
         id: flow
 
         objectName: "tileContent"
@@ -86,6 +87,8 @@ Column {
                 required property string text
                 required property var selectedColour   // undefined: the toolkit's colour
                 required property var idleColour
+                required property bool centred
+                readonly property bool lineEnd: kind === "break"
 
                 readonly property string captionText: tile.join(caption)
 
@@ -94,7 +97,7 @@ Column {
                     case "heading":
                         return heading;
                     case "break":
-                        return lineEnd;
+                        return null;
                     case "slider":
                         return slider;
                     case "dropDown":
@@ -118,17 +121,6 @@ Column {
                         font.pixelSize: 15
                         color: "black"
                         wrapMode: Text.Wrap
-                    }
-                }
-
-                Component {
-                    id: lineEnd
-
-                    // A positioner skips items of no height, so the line end is one
-                    // pixel high; with the spacing on both sides runs stand 21 apart.
-                    Item {
-                        width: flow.width
-                        height: 1
                     }
                 }
 
@@ -187,22 +179,31 @@ Column {
                 Component {
                     id: dropDown
 
-                    Row {
-                        spacing: 10
+                    // The drop-down and its caption stand centred in a box at least 210 wide.
+                    Item {
+                        implicitWidth: Math.max(210, captioned.implicitWidth)
+                        implicitHeight: captioned.implicitHeight
 
-                        ControlCaption {
-                            text: slot.captionText
-                        }
+                        Row {
+                            id: captioned
 
-                        DropDown {
-                            objectName: "dropDown_" + slot.handler
-                            width: 70
-                            handler: slot.handler
-                            caption: slot.captionText
-                            model: Array.from({length: slot.hi - slot.lo + 1},
-                                              (_, i) => ({text: String(slot.lo + i), value: slot.lo + i}))
-                            stored: slot.value
-                            unlistedText: String(slot.value)
+                            anchors.centerIn: parent
+                            spacing: 10
+
+                            ControlCaption {
+                                text: slot.captionText
+                            }
+
+                            DropDown {
+                                objectName: "dropDown_" + slot.handler
+                                width: 70
+                                handler: slot.handler
+                                caption: slot.captionText
+                                model: Array.from({length: slot.hi - slot.lo + 1},
+                                                  (_, i) => ({text: String(slot.lo + i), value: slot.lo + i}))
+                                stored: slot.value
+                                unlistedText: String(slot.value)
+                            }
                         }
                     }
                 }
