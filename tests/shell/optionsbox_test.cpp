@@ -132,6 +132,11 @@ qm::MyHomePageState withInts(qm::MyHomePageState s, const QString& assignments) 
   return s;
 }
 
+// The colour a chip's background shows.
+QColor chipFill(QQuickItem* chip) {
+  return chip->property("background").value<QQuickItem*>()->property("color").value<QColor>();
+}
+
 Qt::Key keyNamed(const QString& name) {
   static const QMap<QString, Qt::Key> keys{{"Space", Qt::Key_Space}, {"Return", Qt::Key_Return},
                                            {"Enter", Qt::Key_Enter}, {"Left", Qt::Key_Left},
@@ -326,10 +331,11 @@ class OptionsBoxTest : public QObject {
     QCOMPARE(page_.field(field), stored);
     QCOMPARE(target->property(qPrintable(shownProperty)), shown);
     if (rebuilds >= 0) QCOMPARE(rebuilt.count(), rebuilds);
-    // A chip shows only its field: never checked by itself, highlighted while selected.
+    // A chip shows only its field: never checked by itself, filled while selected.
     if (target->objectName().startsWith("chip_")) {
       QCOMPARE(target->property("checked").toBool(), false);
-      QCOMPARE(target->property("highlighted"), target->property("selected"));
+      QCOMPARE(chipFill(target),
+               target->property(shown.toBool() ? "selectedColor" : "idleColor").value<QColor>());
     }
   }
 
@@ -365,7 +371,8 @@ class OptionsBoxTest : public QObject {
       QCOMPARE(page_.field(field).toBool(), on);
       for (const QString& chip : chips) {
         QVERIFY2(page_.item(chip)->property("selected").toBool() == on, qPrintable(chip));
-        QVERIFY2(page_.item(chip)->property("highlighted").toBool() == on, qPrintable(chip));
+        QVERIFY2(chipFill(page_.item(chip)) == page_.item(chip)->property(on ? "selectedColor" : "idleColor"),
+                 qPrintable(chip));
       }
     }
   }
