@@ -16,6 +16,11 @@ using S = MyHomePageState;
 using K = OptionKind;
 using B = BonusTarget;
 
+// Palette shades of the character tile's chips and sliders.
+constexpr std::uint32_t red = 0xFFF44336, red200 = 0xFFEF9A9A, purple = 0xFF9C27B0, purple200 = 0xFFCE93D8,
+                        purple300 = 0xFFBA68C8, blue = 0xFF2196F3, blue200 = 0xFF90CAF9, blue300 = 0xFF64B5F6,
+                        green = 0xFF4CAF50, yellowOrange = 0xFFFFC107, yellowOrange200 = 0xFFFFE082;
+
 CaptionPiece T(std::string_view text) {
   return {std::string(text), true};
 }
@@ -48,6 +53,16 @@ Int ref(const S& s) {
 class Tile {
  public:
   std::vector<OptionControl> take() { return std::move(out_); }
+
+  // The colours of the chips and sliders added from here on; paint() goes back to the
+  // toolkit's own.
+  void paint(std::uint32_t selected = 0, std::uint32_t idle = 0) {
+    selected_ = selected;
+    idle_ = idle;
+  }
+
+  // Whether the lines of the controls added from here on stand centred.
+  void centre(bool on) { centred_ = on; }
 
   void heading(std::string_view text) { add({.kind = K::Heading, .caption = {T(text)}}); }
   void brk() {
@@ -115,9 +130,18 @@ class Tile {
          .tooltip = std::move(tip),
          .selected = on});
   }
-  void add(OptionControl c) { out_.push_back(std::move(c)); }
+  void add(OptionControl c) {
+    if (c.kind != K::Heading && c.kind != K::Break) {
+      c.selectedColour = selected_;
+      c.idleColour = idle_;
+      c.centred = centred_;
+    }
+    out_.push_back(std::move(c));
+  }
 
   std::vector<OptionControl> out_;
+  std::uint32_t selected_ = 0, idle_ = 0;
+  bool centred_ = false;
 };
 
 #define F(field) #field, s.field
@@ -127,27 +151,35 @@ void characterTile(const S& s, Tile& t) {
   t.heading("Talents");
   t.brk();
   if (c == "ganyu") {
+    t.paint(yellowOrange, yellowOrange200);
     t.toggle({T("Undivided Heart: CRIT Rate + 20%")}, F(undividedheartOn), "onundividedheartchip");
     t.toggle({T("Harmony between Heaven and Earth: Cryo DMG + 20%")}, F(harmonyheavenearthOn),
              "onharmonychip");
   } else if (c == "yoimiya") {
+    t.paint(red, red200);
     t.slider("Tricks of the Trouble-Maker:2% pryo per stack", F(tricksstack), 0, 10, 10, "ontricksslider");
   } else if (c == "ayaka") {
+    t.paint(blue, blue200);
     t.toggle({T("Amatsumi Kunitsumi Sanctification:Normal & Charged Atk DMG +30%")}, F(sanctificationOn),
              "onsanctificationchip");
     t.toggle({T("Kanten Senmyou Blessing:Cryo DMG +18%")}, F(kantenOn), "onkantenchip");
   } else if (c == "raiden") {
+    t.paint(purple200, purple200);
     t.display({T("Enlightened One:Musou Isshin Energy restoration +"),
                dp1(s.musouisshinenergyrestorationpercent), L("%("), dp1(s.musouisshinenergyrestorationvalue),
                T(") & Electro DMG +"), dp1(termAmount(s, B::kElectro, "raiden")), L("%")},
               "", true, "");
     t.brk();
+    t.paint(purple, purple200);
     t.slider("Resolve Stack", F(resolvestack), 0, 60, 60, "onresolveslider");
   } else if (c == "hutao") {
+    t.paint(yellowOrange, yellowOrange200);
     t.toggle({T("Sanguine Rouge:When HP is less than 50%, Pyro DMG +33%")}, F(lowhpOn),
              "onsanguinerougechip");
+    t.paint(red, red200);
     t.toggle({T("Paramita Papilio:ATK increase based on Max HP")}, F(paramitaOn), "onparamitachip");
   } else if (c == "eula") {
+    t.paint(yellowOrange, yellowOrange200);
     const char* g1 = "Grimheart1: Physical RES & Cyro RES - ";
     t.toggle({T(g1), whole(s.icetideresdecreasepercent), L("%")}, F(grimheart1On), "ongrimheart1chip",
              {T(g1)});
@@ -156,6 +188,7 @@ void characterTile(const S& s, Tile& t) {
   if (c == "eula") {
     const char* g2 = "Grimheart2: Increase resistance & DEF + ";
     t.toggle({T(g2), whole(30 * s.grimheartstack), L("%")}, F(grimheart2On), "ongrimheart2chip", {T(g2)});
+    t.paint(blue, blue200);
     t.slider("Grimheart Stack", F(grimheartstack), 1, 2, 30, "ongrimheartslider");
     t.brk();
     t.slider("Glacial Illumination Stack", F(glacialstack), 0, 30, 30, "onglacialslider");
@@ -165,21 +198,26 @@ void characterTile(const S& s, Tile& t) {
     t.toggle({T("Bloodline of the Crimson Oni: Arataki Kesagiri DMG increased by 35% of Itto's DEF")},
              F(crimsononiOn), "oncrimsononichip");
   } else if (c == "xiao") {
+    t.paint(green);
     t.toggle({T("Bane of All Evil: Normal/Charged/Plunging Attack DMG + "),
               real(s.baneofallevilbonusdmgpercent), L("%")},
              F(xiaoburstOn), "onbaneofallevilchip");
     t.display({T("Conqueror of Evil: DMG + "), whole(s.conquerorpercent), L("%")}, F(xiaoburstOn),
               "onconquerorchip");
+    t.paint();
     t.brk();
     for (Int n : {5, 10, 15, 20, 25})
       t.choice(F(conquerorpercent), n, numbered("onconqueror", n), {whole(n)}, false, {});
     t.brk();
+    t.paint(green);
     t.display({T("Dissolution Eon: Skill DMG + "), whole(s.dissolutionpercent), L("%")}, "", true,
               "ondissolutionchip");
+    t.paint();
     t.brk();
     for (Int n : {0, 15, 30, 45})
       t.choice(F(dissolutionpercent), n, numbered("ondissolution", n), {whole(n)}, false, {});
   } else if (c == "zhongli") {
+    t.paint(yellowOrange, yellowOrange200);
     t.toggle({T("Jade Shield:Enemy All res - 20%")}, F(zhonglieOn), "onjadeshieldchip");
     t.brk();
     t.toggle({T("Resonant Waves: When Jade Shield takes DMG + 5% Shield Strengh")}, F(zhonglieOn),
@@ -189,28 +227,36 @@ void characterTile(const S& s, Tile& t) {
     t.display({T("Dominance of Earth: Zhongli deals bonus DMG based on Max HP")}, "", true,
               "ondominancechip");
   } else if (c == "yae") {
+    t.paint(purple300);
     t.display({T("Enlightened Blessing"), L(":"), T("Elemental Skill DMG"), L(" +"),
                dp1(termAmount(s, B::kSkill, "yae")), L("%")},
               "", true, "onenlightenedblessingchip");
     t.brk();
     const bool c2 = s.yaec2On;
+    t.paint(purple, purple300);
     t.slider("Sesshou Sakura LV", F(sesshousakuralv), c2 ? 2 : 1, c2 ? 4 : 3, 2, "onsesshousakuraslider");
   } else if (c == "ayato") {
+    t.paint(blue300);
     t.display({T("Namisen:Shunsuiken DMG +"), dp1(s.namisendmgbonuspercent), T("% Max HP/Stack")}, "", true,
               "onnamisenchip");
     t.brk();
     const int top = s.ayatoc2On ? 5 : 4;
+    t.paint(blue, blue300);
     t.slider("Namisen Stack", F(namisenstack), 0, top, top, "onnamisenslider");
+    t.paint(blue300);
     t.brk();
     t.toggle({T("Kamisato Art:Suiyuu:Chara within Normal ATK DMG +"), dp1(s.suiyuunormalatkdmgbonuspercent),
               L("%")},
              F(suiyuuOn), "onsuiyuuchip");
   }
+  t.paint();
   t.brk();
   t.heading("Constellation");
   t.brk();
   // Yae's and ayato's chips stand one under another, the others side by side.
   const bool stacked = c == "yae" || c == "ayato";
+  if (c == "yae") t.paint(purple300);
+  if (c == "ayato") t.paint(blue300);
   auto cons = [&](std::string_view caption, std::string_view field, bool on, std::string_view handler) {
     t.toggle({T(caption)}, field, on, handler);
     if (stacked) t.brk();
@@ -613,6 +659,8 @@ void usualBuffsTile(const S& s, Tile& t) {
   t.toggle({T("Noblesse Oblige 4: ATK +20%")}, F(nob4pOn), "onnob4pchip");
   t.brk();
   auto label = [](std::string_view caption) { return Caption{T(caption), L(":")}; };
+  // The supporters' runs stand centred.
+  t.centre(true);
   t.toggle({T("Bennet(burst)")}, F(bennetqOn), "onbennetqchip");
   t.toggle({T("Bennet(C1)")}, F(bennetc1On), "onbennetc1chip");
   t.digits(label("Bennet Basic atk"), F(bennetbasicatkcontroller), 3, 100, "onbennetbasicatkinput");
@@ -660,27 +708,29 @@ void manualAdjustsTile(const S& s, Tile& t) {
                   std::string_view fieldHandler) {
     t.toggle(std::move(chip), flag, on, chipHandler);
     t.digits(std::move(label), controller, text, maxLength, width, fieldHandler);
+    // A chip and its field stay on one line: two pairs do not fit beside each other in
+    // the column, and a split pair reads as the next chip's field.
+    t.brk();
   };
+  t.centre(true);
   pair({T("ATK")}, F(manualatkOn), "onmanualatkchip", {T("Bonus atk"), L(":")}, F(manualatkcontroller), 4,
        100, "onmanualatkinput");
   pair({T("Crit Rate"), L("%")}, F(manualCRpercentOn), "onmanualcrpercentchip",
        {T("Bonus Crit Rate"), L("%:")}, F(manualCRpercentcontroller), 2, 100, "onmanualcrpercentinput");
-  t.brk();
   pair({T("ATK"), L("%")}, F(manualatkpercentOn), "onmanualatkpercentchip", {T("Bonus atk"), L("%:")},
        F(manualatkpercentcontroller), 3, 100, "onmanualatkpercentinput");
   pair({T("Crit Damage"), L("%")}, F(manualCDpercentOn), "onmanualcdpercentchip",
        {T("Bonus Crit Damage"), L("%:")}, F(manualCDpercentcontroller), 3, 120, "onmanualcdpercentinput");
-  t.brk();
   pair({T("EM")}, F(manualEMOn), "onmanualemchip", {T("Bonus EM"), L(":")}, F(manualEMcontroller), 3, 100,
        "onmanualeminput");
   pair({T("Damage Bonus"), L("%")}, F(manualDMGpercentOn), "onmanualdmgpercentchip",
        {T("Damage Bonus"), L("%:")}, F(manualDMGpercentcontroller), 3, 100, "onmanualdmgpercentinput");
-  t.brk();
+  // The last two pairs stand at the left, as they always have.
+  t.centre(false);
   pair({T("RES debuff")}, F(manualresdebuffOn), "onmanualresdebuffchip", {T("Enemy Res Decrease"), L(":")},
        F(manualresdebuffcontroller), 2, 120, "onmanualresdebuffinput");
   pair({T("Basic ATK")}, F(manualbasicatkOn), "onmanualbasicatkchip", {T("Bonus basic atk"), L(":")},
        F(manualbasicatkcontroller), 4, 100, "onmanualbasicatkinput");
-  t.brk();
 }
 
 #undef F

@@ -4,6 +4,7 @@
 // here, next to the bonus rows they state), what they show and the handler they call.
 // The page lays them out; it computes nothing.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,10 @@ struct OptionControl {
   int maxLength = 0;   // digit field
   int width = 0;       // digit field, in pixels
   std::string text{};  // digit field: the stored text
+  // Chip: its fill when selected and when not; slider: its active and inactive track.
+  // ARGB; 0 leaves the toolkit's colour.
+  std::uint32_t selectedColour = 0, idleColour = 0;
+  bool centred = false;  // its line stands centred across the tile
   bool operator==(const OptionControl&) const = default;
 };
 

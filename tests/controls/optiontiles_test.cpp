@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -218,6 +219,52 @@ TEST(OptionTiles, SlidersFollowTheConstellationRanges) {
   EXPECT_EQ(slider("onnamisenslider").divisions, 5);
   s.currentcharacter = "eula";
   EXPECT_EQ(slider("ongrimheartslider").divisions, 30);
+}
+
+// Each character's talent chips and sliders carry their own colours; choice chips and the
+// other characters' constellation chips keep the toolkit's.
+TEST(OptionTiles, CharacterControlsCarryTheirColours) {
+  struct Row {
+    const char* character;
+    const char* handler;
+    std::uint32_t selected, idle;
+  };
+  constexpr std::uint32_t none = 0;
+  const Row rows[] = {
+      {"ganyu", "onundividedheartchip", 0xFFFFC107, 0xFFFFE082},
+      {"ganyu", "onganyuc1chip", none, none},
+      {"yoimiya", "ontricksslider", 0xFFF44336, 0xFFEF9A9A},
+      {"raiden", "onresolveslider", 0xFF9C27B0, 0xFFCE93D8},
+      {"hutao", "onsanguinerougechip", 0xFFFFC107, 0xFFFFE082},
+      {"hutao", "onparamitachip", 0xFFF44336, 0xFFEF9A9A},
+      {"eula", "ongrimheart2chip", 0xFFFFC107, 0xFFFFE082},
+      {"eula", "onglacialslider", 0xFF2196F3, 0xFF90CAF9},
+      {"itto", "onroyaldescentchip", none, none},
+      {"xiao", "onbaneofallevilchip", 0xFF4CAF50, none},
+      {"xiao", "onconqueror25", none, none},
+      {"zhongli", "onresonantwavesslider", 0xFFFFC107, 0xFFFFE082},
+      {"yae", "onsesshousakuraslider", 0xFF9C27B0, 0xFFBA68C8},
+      {"yae", "onyaec6chip", 0xFFBA68C8, none},
+      {"ayato", "onsuiyuuchip", 0xFF64B5F6, none},
+      {"ayato", "onayatoc2chip", 0xFF64B5F6, none},
+  };
+  for (const Row& row : rows) {
+    MyHomePageState s;
+    s.currentcharacter = row.character;
+    const auto tile = optionTile(s, OptionTile::Character);
+    const OptionControl* c = find(tile, row.handler);
+    ASSERT_NE(c, nullptr) << row.handler;
+    EXPECT_EQ(c->selectedColour, row.selected) << row.handler;
+    EXPECT_EQ(c->idleColour, row.idle) << row.handler;
+  }
+  MyHomePageState raiden;
+  raiden.currentcharacter = "raiden";
+  const auto tile = optionTile(raiden, OptionTile::Character);
+  const auto chip = std::find_if(tile.begin(), tile.end(),
+                                 [](const OptionControl& c) { return c.kind == OptionKind::Display; });
+  ASSERT_NE(chip, tile.end());
+  EXPECT_EQ(chip->selectedColour, 0xFFCE93D8u);
+  EXPECT_EQ(chip->idleColour, 0xFFCE93D8u);
 }
 
 TEST(OptionTiles, OnlyTheCurrentCharactersBlocksShow) {

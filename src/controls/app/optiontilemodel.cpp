@@ -1,5 +1,6 @@
 #include "optiontilemodel.h"
 
+#include <QColor>
 #include <QQmlEngine>
 #include <QVariantMap>
 
@@ -54,6 +55,10 @@ bool sameControls(const std::vector<OptionControl>& a, const std::vector<OptionC
   return true;
 }
 
+QVariant colour(std::uint32_t argb) {
+  return argb == 0 ? QVariant() : QVariant(QColor::fromRgba(argb));
+}
+
 }  // namespace
 
 int OptionTileModel::rowCount(const QModelIndex& parent) const {
@@ -92,6 +97,12 @@ QVariant OptionTileModel::data(const QModelIndex& index, int role) const {
       return c.width;
     case TextRole:
       return QString::fromStdString(c.text);
+    case SelectedColourRole:
+      return colour(c.selectedColour);
+    case IdleColourRole:
+      return colour(c.idleColour);
+    case CentredRole:
+      return c.centred;
     default:
       return {};
   }
@@ -111,7 +122,10 @@ QHash<int, QByteArray> OptionTileModel::roleNames() const {
           {ValueRole, "value"},
           {MaxLengthRole, "maxLength"},
           {WidthRole, "fieldWidth"},
-          {TextRole, "text"}};
+          {TextRole, "text"},
+          {SelectedColourRole, "selectedColour"},
+          {IdleColourRole, "idleColour"},
+          {CentredRole, "centred"}};
 }
 
 void OptionTileModel::refresh(const MyHomePageState& s) {

@@ -39,6 +39,9 @@ class OptionTileModel : public QAbstractListModel {
     MaxLengthRole,
     WidthRole,
     TextRole,
+    SelectedColourRole,  // a colour, or nothing for the toolkit's own
+    IdleColourRole,
+    CentredRole,
   };
 
   explicit OptionTileModel(OptionTile tile, QObject* parent = nullptr)

@@ -20,11 +20,9 @@ ComboBox {
     property string unlistedText
 
     textRole: "text"
-    // Read again after every rebuild.
-    currentIndex: {
-        HomePage.rebuildCount;
-        return model ? model.findIndex(item => item.value === stored) : -1;
-    }
+    // Read again after every rebuild; the count is part of the expression, as a bare
+    // statement would be dropped by the QML compiler.
+    currentIndex: HomePage.rebuildCount >= 0 && model ? model.findIndex(item => item.value === stored) : -1
     displayText: currentIndex >= 0 ? currentText : unlistedText
     font.pixelSize: smallFrom >= 0 && currentIndex >= smallFrom ? smallSize : largeSize
     Material.accent: ThemeSwitcher.primary

@@ -24,11 +24,10 @@ Slider {
     to: divided ? divisions : hi
     stepSize: 1
     snapMode: divided ? Slider.SnapAlways : Slider.NoSnap
-    // Read again after every rebuild, so a move the handler did not store springs back.
-    value: {
-        HomePage.rebuildCount;
-        return divided ? HomePage.divisionOf(lo, hi, divisions, stored) : stored;
-    }
+    // Read again after every rebuild, so a move the handler did not store springs back. The
+    // count is part of the expression: the QML compiler drops a bare `HomePage.rebuildCount;`
+    // statement, and the binding with it would wait for the stored value to change.
+    value: HomePage.rebuildCount >= 0 && divided ? HomePage.divisionOf(lo, hi, divisions, stored) : stored
     Material.accent: ThemeSwitcher.primary
     Accessible.name: caption
     focusPolicy: Qt.StrongFocus

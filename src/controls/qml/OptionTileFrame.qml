@@ -4,11 +4,11 @@ import QtQuick.Controls.Material
 import Quillmere
 
 // An expandable tile of the Options box: a title that opens and closes it, then its
-// controls in wrapping runs. The tile's items live as long as the page, so whether it is
-// open survives rebuilds and character switches; while the tile keeps the same controls
-// the model reports only changed values and every control stays the same item. A tile's
-// controls are made the first time it is open, so one that starts closed costs nothing at
-// start-up and on rebuilds until the user opens it.
+// controls in wrapping runs (a break in the model ends a run). The tile's items live as
+// long as the page, so whether it is open survives rebuilds and character switches; while
+// the tile keeps the same controls the model reports only changed values and every
+// control stays the same item. A tile's controls are made the first time it is open, so
+// one that starts closed costs nothing at start-up and on rebuilds until the user opens it.
 Column {
     id: tile
 
@@ -47,6 +47,8 @@ Column {
         Material.foreground: "black"
         Accessible.name: tile.title
         Accessible.role: Accessible.Button
+        // A delegate takes no keyboard focus of its own; this one opens a tile, so Tab stops here.
+        focusPolicy: Qt.StrongFocus
         onClicked: tile.expanded = !tile.expanded
 
         Label {
@@ -61,7 +63,7 @@ Column {
         FocusMark {}
     }
 
-    Flow {
+    RunFlow {
         id: flow
 
         objectName: "tileContent"
@@ -91,6 +93,10 @@ Column {
                 required property int maxLength
                 required property int fieldWidth
                 required property string text
+                required property var selectedColour   // undefined: the toolkit's colour
+                required property var idleColour
+                required property bool centred
+                readonly property bool lineEnd: kind === "break"
 
                 readonly property string captionText: tile.join(caption)
 
@@ -99,7 +105,7 @@ Column {
                     case "heading":
                         return heading;
                     case "break":
-                        return lineEnd;
+                        return null;
                     case "slider":
                         return slider;
                     case "dropDown":
@@ -127,15 +133,6 @@ Column {
                 }
 
                 Component {
-                    id: lineEnd
-
-                    Item {
-                        width: flow.width
-                        height: 0
-                    }
-                }
-
-                Component {
                     id: filterChip
 
                     Chip {
@@ -146,6 +143,8 @@ Column {
                         text: slot.captionText
                         tip: tile.join(slot.tooltip)
                         width: Math.min(implicitWidth, flow.width)
+                        selectedColor: slot.selectedColour ?? Material.accentColor
+                        idleColor: slot.idleColour ?? "transparent"
                     }
                 }
 
@@ -169,9 +168,15 @@ Column {
 
                         ControlCaption {
                             text: slot.captionText
+                            // The caption ends in the count: while the slider is dragged it
+                            // keeps its width, so the slider does not move under the pointer
+                            // when the count gains a digit.
+                            width: stackSlider.pressed ? width : implicitWidth
                         }
 
                         KeySlider {
+                            id: stackSlider
+
                             objectName: "slider_" + slot.handler
                             width: 150
                             handler: slot.handler
@@ -180,6 +185,7 @@ Column {
                             hi: slot.hi
                             divisions: slot.divisions
                             stored: slot.value
+                            Material.accent: slot.selectedColour ?? ThemeSwitcher.primary
                         }
                     }
                 }
@@ -187,22 +193,31 @@ Column {
                 Component {
                     id: dropDown
 
-                    Row {
-                        spacing: 10
+                    // The drop-down and its caption stand centred in a box at least 210 wide.
+                    Item {
+                        implicitWidth: Math.max(210, captioned.implicitWidth)
+                        implicitHeight: captioned.implicitHeight
 
-                        ControlCaption {
-                            text: slot.captionText
-                        }
+                        Row {
+                            id: captioned
 
-                        DropDown {
-                            objectName: "dropDown_" + slot.handler
-                            width: 70
-                            handler: slot.handler
-                            caption: slot.captionText
-                            model: Array.from({length: slot.hi - slot.lo + 1},
-                                              (_, i) => ({text: String(slot.lo + i), value: slot.lo + i}))
-                            stored: slot.value
-                            unlistedText: String(slot.value)
+                            anchors.centerIn: parent
+                            spacing: 10
+
+                            ControlCaption {
+                                text: slot.captionText
+                            }
+
+                            DropDown {
+                                objectName: "dropDown_" + slot.handler
+                                width: 70
+                                handler: slot.handler
+                                caption: slot.captionText
+                                model: Array.from({length: slot.hi - slot.lo + 1},
+                                                  (_, i) => ({text: String(slot.lo + i), value: slot.lo + i}))
+                                stored: slot.value
+                                unlistedText: String(slot.value)
+                            }
                         }
                     }
                 }

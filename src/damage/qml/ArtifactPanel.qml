@@ -181,10 +181,10 @@ Column {
                 CaptionedCard {
                     id: subCard
 
-                    readonly property var lines: {
-                        HomePage.rebuildCount;
-                        return HomePage.substatSummary(pieceRow.modelData.piece);
-                    }
+                    // Read again after every rebuild (the count inside the expression, where
+                    // the QML compiler keeps it).
+                    readonly property var lines: HomePage.rebuildCount >= 0
+                                                 ? HomePage.substatSummary(pieceRow.modelData.piece) : []
 
                     objectName: "subStats" + pieceRow.modelData.piece
                     anchors.verticalCenter: parent.verticalCenter

@@ -1,0 +1,37 @@
+#pragma once
+// A wrapping layout of runs for the Options tiles. Items stand side by side with `spacing`
+// between them and wrap to a new line when the next one does not fit; each line centres
+// its items vertically, and a line whose first item has `centred` set is also centred
+// across the width. An item with `lineEnd` set ends the run: it takes no place itself,
+// the next item starts a new line and a gap of `spacing` stands between the runs.
+
+#include <QtQml/qqmlregistration.h>
+
+#include <QQuickItem>
+
+namespace qm {
+
+class RunFlow : public QQuickItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(qreal spacing READ spacing WRITE setSpacing NOTIFY spacingChanged)
+
+ public:
+  explicit RunFlow(QQuickItem* parent = nullptr);
+
+  qreal spacing() const { return spacing_; }
+  void setSpacing(qreal spacing);
+
+ signals:
+  void spacingChanged();
+
+ protected:
+  void itemChange(ItemChange change, const ItemChangeData& data) override;
+  void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+  void updatePolish() override;
+
+ private:
+  qreal spacing_ = 10;
+};
+
+}  // namespace qm

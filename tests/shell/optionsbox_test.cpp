@@ -1,0 +1,526 @@
+// The Options box on the real main page, driven through its own controls: one of each
+// control family tapped, typed, dragged and keyed, then the stored field and what the
+// control shows after the rebuild; flags that several chips show; imported values the
+// controls show without writing them back; the tiles' open state; the keyboard; and the
+// box for every weapon each character can hold, in every language, without a warning.
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "controls/optiontiles.h"
+#include "controls/pickers.h"
+#include "exchange/buildrecord.h"
+#include "shell/homepage.h"
+#include "shell/localization.h"
+#include "state/registry.h"
+#include "support/apptestsupport.h"
+
+namespace {
+
+using apptest::findItem;
+
+const QStringList kTiles = {"characterTile", "weaponTile", "artifactTile", "usualBuffsTile",
+                            "manualAdjustsTile"};
+
+// Every item under root whose objectName starts with prefix, in tree order.
+void collect(QQuickItem* root, const QString& prefix, QList<QQuickItem*>& out) {
+  if (root->objectName().startsWith(prefix)) out << root;
+  for (QQuickItem* child : root->childItems()) collect(child, prefix, out);
+}
+
+struct Page : apptest::RunningApp {
+  qm::HomePage& home() const { return shell->home(); }
+
+  QQuickItem* item(const QString& objectName, QQuickItem* root = nullptr) const {
+    QQuickItem* found = findItem(root ? root : window->contentItem(), objectName);
+    if (!found) qFatal("no item %s", qPrintable(objectName));
+    return found;
+  }
+  QQuickItem* tile(const QString& name) const { return item(name); }
+  // A control by "tile/objectName" or by its name alone (the first on the page). A tile
+  // that starts closed makes its controls when first opened: a control not on the page yet
+  // is looked for in the closed tiles, opened one at a time.
+  QQuickItem* control(const QString& path) const {
+    const int slash = path.indexOf('/');
+    const QString name = path.mid(slash + 1);
+    for (const QString& closed : kTiles) {
+      QQuickItem* root = slash < 0 ? window->contentItem() : tile(path.left(slash));
+      if (QQuickItem* found = findItem(root, name)) return found;
+      if (!tile(closed)->property("expanded").toBool()) {
+        tile(closed)->setProperty("expanded", true);
+        frame();
+      }
+    }
+    return item(name, slash < 0 ? nullptr : tile(path.left(slash)));
+  }
+  // The tile a control lies in.
+  QQuickItem* tileOf(QQuickItem* control) const {
+    for (QQuickItem* p = control; p; p = p->parentItem())
+      if (kTiles.contains(p->objectName())) return p;
+    return nullptr;
+  }
+  QVariant field(const QString& name) const { return home().fields()->value(name); }
+
+  void settle() const {
+    QCoreApplication::processEvents();
+    home().flush();
+    QCoreApplication::processEvents();
+  }
+  // The next frame, so positioners have placed what the rebuild changed.
+  void frame() const {
+    QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+    window->update();
+    QVERIFY(frames.wait());
+  }
+  // Scrolls every flickable around the item so that it shows, and waits for its place.
+  void reveal(QQuickItem* target) const {
+    frame();
+    for (QQuickItem* p = target->parentItem(); p; p = p->parentItem()) {
+      if (!p->inherits("QQuickFlickable")) continue;
+      const QPointF at = target->mapToItem(p->property("contentItem").value<QQuickItem*>(), QPointF(0, 0));
+      const double maxY = std::max(0.0, p->property("contentHeight").toDouble() - p->height());
+      p->setProperty("contentY", std::clamp(at.y() - 40, 0.0, maxY));
+    }
+    QTest::qWait(20);
+  }
+  void click(QQuickItem* target, QPointF local = {-1, -1}) const {
+    reveal(target);
+    if (local.x() < 0) local = QPointF(target->width() / 2, target->height() / 2);
+    const QPointF scenePt = target->mapToScene(local);
+    QVERIFY2(QRectF(QPointF(), window->size()).contains(scenePt),
+             qPrintable(target->objectName() + " is off the window"));
+    QTest::mouseClick(window, Qt::LeftButton, {}, scenePt.toPoint());
+    settle();
+  }
+  // A point on a slider's track at position 0..1 of its travel, in the slider's own frame.
+  static QPointF onTrack(QQuickItem* s, double position) {
+    const double left = s->property("leftPadding").toDouble();
+    const double travel = s->property("availableWidth").toDouble();
+    const double handle = s->property("handle").value<QQuickItem*>()->width();
+    return {left + handle / 2 + position * (travel - handle), s->height() / 2};
+  }
+  // Presses the slider's handle and drags it in small steps to the position.
+  void drag(QQuickItem* s, double position) const {
+    reveal(s);
+    QQuickItem* handle = s->property("handle").value<QQuickItem*>();
+    QPoint at = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+    const QPoint to = s->mapToScene(onTrack(s, position)).toPoint();
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    while (at != to) {
+      at.rx() += std::clamp(to.x() - at.x(), -4, 4);
+      QTest::mouseMove(window, at);
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    settle();
+  }
+  void expand(const QString& tileName) const {
+    QQuickItem* t = tile(tileName);
+    if (!t->property("expanded").toBool()) click(item("tileHeader", t));
+  }
+  // A build text applied as the user does it: copied, then "Paste Build".
+  void paste(const qm::MyHomePageState& build) const {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(qm::exportdata(build)));
+    click(item("pasteBuildButton"));
+  }
+  void focus(QQuickItem* target) const {
+    if (target->hasActiveFocus()) return;
+    reveal(target);
+    target->forceActiveFocus(Qt::TabFocusReason);
+  }
+};
+
+// The state with the integer fields named in "name=value,..." set.
+qm::MyHomePageState withInts(qm::MyHomePageState s, const QString& assignments) {
+  for (const QString& a : assignments.split(',')) {
+    const QStringList nv = a.split('=');
+    const qm::FieldInfo* f = qm::findField(nv[0].toStdString());
+    if (!f || !f->intField) qFatal("no integer field %s", qPrintable(nv[0]));
+    s.*f->intField = nv[1].toLongLong();
+  }
+  return s;
+}
+
+// The colour a chip's background shows.
+QColor chipFill(QQuickItem* chip) {
+  return chip->property("background").value<QQuickItem*>()->property("color").value<QColor>();
+}
+
+Qt::Key keyNamed(const QString& name) {
+  static const QMap<QString, Qt::Key> keys{{"Space", Qt::Key_Space}, {"Return", Qt::Key_Return},
+                                           {"Enter", Qt::Key_Enter}, {"Left", Qt::Key_Left},
+                                           {"Right", Qt::Key_Right}, {"Up", Qt::Key_Up},
+                                           {"Down", Qt::Key_Down},   {"Backspace", Qt::Key_Backspace}};
+  if (!keys.contains(name)) qFatal("no key %s", qPrintable(name));
+  return keys[name];
+}
+
+}  // namespace
+
+class OptionsBoxTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { qm::configureApplication(); }
+
+  void init() { log_.start(); }
+
+  void cleanup() {
+    page_.engine.reset();
+    page_.shell.reset();
+    log_.stop();
+    QVERIFY2(log_.warnings.isEmpty(), qPrintable(log_.warnings.join('\n')));
+  }
+
+  void controlsStoreAndShowTheField_data() {
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<QString>("control");  // "tile/objectName" or the name alone
+    // click, key:K, type:T (the field's text replaced by typing T), paste:T, clickAt:P and
+    // drag:P (a slider position 0..1), import:field=v,...; "…@control" acts on another one.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("shownProperty");
+    QTest::addColumn<QVariant>("shown");
+    QTest::addColumn<int>("rebuilds");  // -1: as many as the typing makes
+
+    const QString undivided = "chip_onundividedheartchip_undividedheartOn";
+    QTest::newRow("toggle chip: tap") << "ganyu" << undivided << QStringList{"click"} << "undividedheartOn"
+                                      << QVariant(true) << "selected" << QVariant(true) << 1;
+    QTest::newRow("toggle chip: tap twice")
+        << "ganyu" << undivided << QStringList{"click", "click"} << "undividedheartOn" << QVariant(false)
+        << "selected" << QVariant(false) << 2;
+    QTest::newRow("display-only chip: rebuilds, keeps showing the flag")
+        << "xiao"
+        << "chip_onconquerorchip_xiaoburstOn" << QStringList{"click", "key:Space"} << "xiaoburstOn"
+        << QVariant(false) << "selected" << QVariant(false) << 2;
+    QTest::newRow("display-only chip without a handler: nothing at all")
+        << "raiden"
+        << "characterTile/chip__" << QStringList{"click", "key:Space", "key:Return"} << "resolvestack"
+        << QVariant(0) << "selected" << QVariant(true) << 0;
+    // Haran's wavespike row starts at 2.
+    QTest::newRow("clearing choice row: tap another")
+        << "ayato"
+        << "chip_onwavespikestack1_wavespikestack" << QStringList{"click"} << "wavespikestack" << QVariant(1)
+        << "selected" << QVariant(true) << 1;
+    QTest::newRow("clearing choice row: second tap clears")
+        << "ayato"
+        << "chip_onwavespikestack1_wavespikestack" << QStringList{"click", "key:Space"} << "wavespikestack"
+        << QVariant(0) << "selected" << QVariant(false) << 2;
+    QTest::newRow("clearing choice row: tap on the selected one clears")
+        << "ayato"
+        << "chip_onwavespikestack2_wavespikestack" << QStringList{"click"} << "wavespikestack" << QVariant(0)
+        << "selected" << QVariant(false) << 1;
+    QTest::newRow("non-clearing choice row: second tap keeps")
+        << "xiao"
+        << "chip_onconqueror10_conquerorpercent" << QStringList{"click", "click"} << "conquerorpercent"
+        << QVariant(10) << "selected" << QVariant(true) << 2;
+    // Grimheart's 30 divisions between 1 and 2 store 1 everywhere but the right end; the
+    // thumb follows the stored value, not the pointer.
+    QTest::newRow("divided slider: left of the right end")
+        << "eula"
+        << "slider_ongrimheartslider" << QStringList{"clickAt:0.96"} << "grimheartstack" << QVariant(1)
+        << "value" << QVariant(0.0) << 1;
+    QTest::newRow("divided slider: right end")
+        << "eula"
+        << "slider_ongrimheartslider" << QStringList{"drag:1.0"} << "grimheartstack" << QVariant(2) << "value"
+        << QVariant(30.0) << -1;
+    QTest::newRow("divided slider: one key back from the end")
+        << "eula"
+        << "slider_ongrimheartslider" << QStringList{"clickAt:1.0", "key:Left"} << "grimheartstack"
+        << QVariant(1) << "value" << QVariant(0.0) << 2;
+    QTest::newRow("divided slider: dragged")
+        << "eula"
+        << "slider_onglacialslider" << QStringList{"drag:0.5"} << "glacialstack" << QVariant(15) << "value"
+        << QVariant(15.0) << -1;
+    QTest::newRow("divided slider: 1 to 3 by keys")
+        << "yae"
+        << "slider_onsesshousakuraslider" << QStringList{"key:Right", "key:Right", "key:Right"}
+        << "sesshousakuralv" << QVariant(3) << "value" << QVariant(2.0) << 2;
+    QTest::newRow("divided slider: constellation 2 makes it 2 to 4, at 3")
+        << "yae"
+        << "slider_onsesshousakuraslider" << QStringList{"click@chip_onyaec2chip_yaec2On"}
+        << "sesshousakuralv" << QVariant(3) << "value" << QVariant(1.0) << 1;
+    QTest::newRow("divided slider: 2 to 4, to the right end")
+        << "yae"
+        << "slider_onsesshousakuraslider" << QStringList{"click@chip_onyaec2chip_yaec2On", "clickAt:1.0"}
+        << "sesshousakuralv" << QVariant(4) << "value" << QVariant(2.0) << 2;
+    QTest::newRow("divided slider: 2 to 4, to the left end")
+        << "yae"
+        << "slider_onsesshousakuraslider"
+        << QStringList{"click@chip_onyaec2chip_yaec2On", "key:Left", "key:Left"} << "sesshousakuralv"
+        << QVariant(2) << "value" << QVariant(0.0) << 2;
+    QTest::newRow("drop-down: picked by keys")
+        << "ganyu"
+        << "dropDown_onbennetqlvdropdown" << QStringList{"key:Down", "key:Down"} << "bennetqlv"
+        << QVariant(10) << "displayText" << QVariant("10") << 2;
+    QTest::newRow("drop-down: party types end at 4")
+        << "ganyu"
+        << "dropDown_onyunjinpartynumdropdown" << QStringList{"key:Down", "key:Down"} << "yunjinpartynum"
+        << QVariant(4) << "displayText" << QVariant("4") << 1;
+    QTest::newRow("drop-down: an imported 14 shows, unwritten")
+        << "ganyu"
+        << "dropDown_onbennetqlvdropdown" << QStringList{"import:bennetqlv=14"} << "bennetqlv" << QVariant(14)
+        << "displayText" << QVariant("14") << 1;
+    QTest::newRow("digit field: digits only, three at most")
+        << "ganyu"
+        << "digitField_onbennetbasicatkinput" << QStringList{"type:1a2-3.45"} << "bennetbasicatk"
+        << QVariant(123) << "text" << QVariant("123") << -1;
+    QTest::newRow("digit field: four at most")
+        << "ganyu"
+        << "digitField_onkazuhaeminput" << QStringList{"type:98765"} << "kazuhaem" << QVariant(9876) << "text"
+        << QVariant("9876") << -1;
+    QTest::newRow("digit field: pasted 1a2") << "ganyu"
+                                             << "digitField_onmanualatkinput" << QStringList{"paste:1a2"}
+                                             << "manualatk" << QVariant(12) << "text" << QVariant("12") << 1;
+    QTest::newRow("digit field: emptied stores 0")
+        << "ganyu"
+        << "digitField_onmanualatkpercentinput" << QStringList{"type:7", "key:Backspace"}
+        << "manualatkpercent" << QVariant(0) << "text" << QVariant("") << 2;
+    QTest::newRow("digit field: an imported 5000 shows whole")
+        << "ganyu"
+        << "digitField_onbennetbasicatkinput" << QStringList{"import:bennetbasicatk=5000"} << "bennetbasicatk"
+        << QVariant(5000) << "text" << QVariant("5000") << 1;
+    QTest::newRow("digit field: typed over, then the same import again")
+        << "ganyu"
+        << "digitField_onbennetbasicatkinput"
+        << QStringList{"import:bennetbasicatk=5000", "key:Backspace", "import:bennetbasicatk=5000"}
+        << "bennetbasicatk" << QVariant(5000) << "text" << QVariant("5000") << 3;
+  }
+
+  void controlsStoreAndShowTheField() {
+    QFETCH(QString, character);
+    QFETCH(QString, control);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, field);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, shownProperty);
+    QFETCH(QVariant, shown);
+    QFETCH(int, rebuilds);
+    startPage(character);
+    QQuickItem* target = page_.control(control);
+    page_.expand(page_.tileOf(target)->objectName());
+    QSignalSpy rebuilt(&page_.home(), &qm::HomePage::rebuilt);
+
+    for (const QString& step : steps) {
+      const QString action = step.section('@', 0, 0);
+      QQuickItem* on = step.contains('@') ? page_.control(step.section('@', 1)) : target;
+      const QString verb = action.section(':', 0, 0);
+      const QString arg = action.section(':', 1);
+      if (verb == "click") {
+        page_.click(on);
+      } else if (verb == "key") {
+        page_.focus(on);
+        QTest::keyClick(page_.window, keyNamed(arg));
+        page_.settle();
+      } else if (verb == "type") {
+        page_.focus(on);
+        QTest::keyClick(page_.window, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : arg) QTest::keyClick(page_.window, c.toLatin1());
+        page_.settle();
+      } else if (verb == "paste") {
+        page_.focus(on);
+        QGuiApplication::clipboard()->setText(arg);
+        QTest::keyClick(page_.window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(page_.window, Qt::Key_V, Qt::ControlModifier);
+        page_.settle();
+      } else if (verb == "clickAt") {
+        page_.click(on, Page::onTrack(on, arg.toDouble()));
+      } else if (verb == "drag") {
+        page_.drag(on, arg.toDouble());
+      } else if (verb == "import") {
+        page_.paste(withInts(page_.home().state(), arg));
+      } else {
+        QFAIL(qPrintable("unknown step " + step));
+      }
+    }
+    QTest::qWait(20);
+    page_.settle();
+
+    QCOMPARE(page_.field(field), stored);
+    QCOMPARE(target->property(qPrintable(shownProperty)), shown);
+    if (rebuilds >= 0) QCOMPARE(rebuilt.count(), rebuilds);
+    // A chip shows only its field: never checked by itself, filled while selected.
+    if (target->objectName().startsWith("chip_")) {
+      QCOMPARE(target->property("checked").toBool(), false);
+      QCOMPARE(chipFill(target),
+               target->property(shown.toBool() ? "selectedColor" : "idleColor").value<QColor>());
+    }
+  }
+
+  void sharedFlagShowsOnEveryChip_data() {
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QStringList>("chips");  // the first is tapped on, the last off
+    const QString jade = "chip_onjadeshieldchip_zhonglieOn";
+    const QString waves = "chip_onresonantwaveschip_zhonglieOn";
+    const QString team = "chip_onzhonglieteamchip_zhonglieOn";
+    QTest::newRow("zhonglieOn from Jade Shield") << "zhongli"
+                                                 << "zhonglieOn" << QStringList{jade, waves, team};
+    QTest::newRow("zhonglieOn from Resonant Waves") << "zhongli"
+                                                    << "zhonglieOn" << QStringList{waves, team, jade};
+    QTest::newRow("zhonglieOn from the Usual Buffs") << "zhongli"
+                                                     << "zhonglieOn" << QStringList{team, jade, waves};
+    QTest::newRow("lowhpOn from homa")
+        << "hutao"
+        << "lowhpOn" << QStringList{"chip_onhoma2chip_lowhpOn", "chip_onsanguinerougechip_lowhpOn"};
+    QTest::newRow("lowhpOn from Sanguine Rouge")
+        << "hutao"
+        << "lowhpOn" << QStringList{"chip_onsanguinerougechip_lowhpOn", "chip_onhoma2chip_lowhpOn"};
+  }
+
+  void sharedFlagShowsOnEveryChip() {
+    QFETCH(QString, character);
+    QFETCH(QString, field);
+    QFETCH(QStringList, chips);
+    startPage(character);
+    page_.expand("usualBuffsTile");
+    for (const bool on : {true, false}) {
+      page_.click(page_.item(on ? chips.front() : chips.back()));
+      QCOMPARE(page_.field(field).toBool(), on);
+      for (const QString& chip : chips) {
+        QVERIFY2(page_.item(chip)->property("selected").toBool() == on, qPrintable(chip));
+        QVERIFY2(chipFill(page_.item(chip)) == page_.item(chip)->property(on ? "selectedColor" : "idleColor"),
+                 qPrintable(chip));
+      }
+    }
+  }
+
+  // Character, Weapon and Artifact start open, the other two closed; each keeps what the
+  // user made of it through rebuilds, a weapon change and a character switch.
+  void tilesKeepTheirOpenState() {
+    startPage("ganyu");
+    const QList<bool> initially{true, true, true, false, false};
+    QList<bool> expected;
+    for (int i = 0; i < kTiles.size(); ++i) {
+      QCOMPARE(page_.tile(kTiles[i])->property("expanded").toBool(), initially[i]);
+      page_.click(page_.item("tileHeader", page_.tile(kTiles[i])));
+      expected << !initially[i];
+    }
+    page_.click(page_.item("chip_onpyro2chip_pyro2On"));
+    QCOMPARE(page_.field("pyro2On").toBool(), true);
+    page_.home().setState([](qm::MyHomePageState& s) { QVERIFY(qm::pickWeapon(s, "skywardharp")); });
+    page_.settle();
+    page_.home().oncharactertile("itto");
+    page_.settle();
+    QCOMPARE(page_.field("currentcharacter").toString(), "itto");
+    page_.frame();
+    for (int i = 0; i < kTiles.size(); ++i) {
+      QQuickItem* tile = page_.tile(kTiles[i]);
+      QVERIFY2(tile->property("expanded").toBool() == expected[i], qPrintable(kTiles[i]));
+      QVERIFY2(page_.item("tileContent", tile)->isVisible() == expected[i], qPrintable(kTiles[i]));
+    }
+  }
+
+  // Tab walks the tiles' headers and controls as they read; Space and Enter open a closed
+  // tile from its header and toggle a focused chip, whose focus mark shows.
+  void keyboardReachesAndTogglesTheChips() {
+    startPage("ganyu");
+    // Tabs once per name; what went wrong, or nothing.
+    const auto tabsTo = [&](const QStringList& order) -> QString {
+      for (const QString& name : order) {
+        QTest::keyClick(page_.window, Qt::Key_Tab);
+        if (page_.control(name)->hasActiveFocus()) continue;
+        const QQuickItem* at = page_.window->activeFocusItem();
+        return name + " expected, focus on " + (at ? at->objectName() : "nothing");
+      }
+      return {};
+    };
+    const auto press = [&](Qt::Key key) {
+      QTest::keyClick(page_.window, key);
+      page_.settle();
+    };
+    page_.focus(page_.control("characterTile/tileHeader"));
+    QCOMPARE(tabsTo({"chip_onundividedheartchip_undividedheartOn", "chip_onharmonychip_harmonyheavenearthOn",
+                     "chip_onganyuc1chip_ganyuc1On", "weaponTile/tileHeader", "chip_onamos1chip_"}),
+             QString());
+    // The last chip of the artifact tile, then into the closed Usual Buffs tile.
+    page_.focus(page_.item("chip_onblizzard4frozenchip_blizzard4frozenOn"));
+    QCOMPARE(tabsTo({"usualBuffsTile/tileHeader"}), QString());
+    press(Qt::Key_Space);
+    QVERIFY(page_.tile("usualBuffsTile")->property("expanded").toBool());
+    QCOMPARE(tabsTo({"chip_onpyro2chip_pyro2On", "chip_oncryo2chip_cryo2On"}), QString());
+    page_.focus(page_.item("chip_onbennetqchip_bennetqOn"));
+    QCOMPARE(tabsTo({"chip_onbennetc1chip_bennetc1On", "digitField_onbennetbasicatkinput",
+                     "dropDown_onbennetqlvdropdown", "chip_onkujoechip_kujoeOn"}),
+             QString());
+    page_.focus(page_.item("dropDown_onshenheqlvdropdown"));
+    QCOMPARE(tabsTo({"manualAdjustsTile/tileHeader"}), QString());
+    press(Qt::Key_Return);
+    QVERIFY(page_.tile("manualAdjustsTile")->property("expanded").toBool());
+    QCOMPARE(tabsTo({"chip_onmanualatkchip_manualatkOn", "digitField_onmanualatkinput",
+                     "chip_onmanualcrpercentchip_manualCRpercentOn"}),
+             QString());
+
+    QQuickItem* chip = page_.item("chip_onharmonychip_harmonyheavenearthOn");
+    page_.focus(chip);
+    QVERIFY(findItem(chip, "focusMark")->isVisible());
+    for (const auto& [key, on] :
+         {std::pair{Qt::Key_Space, true}, {Qt::Key_Return, false}, {Qt::Key_Enter, true}}) {
+      press(key);
+      QCOMPARE(page_.field("harmonyheavenearthOn").toBool(), on);
+      QCOMPARE(chip->property("selected").toBool(), on);
+    }
+    QVERIFY(chip->hasActiveFocus());
+  }
+
+  void loadsEveryWeaponInEveryLocale_data() { apptest::addCharacterLocaleRows(); }
+
+  // Each character with every weapon its picker offers, all five tiles open: every chip,
+  // slider, drop-down and field of each tile is on the page, and nothing warns.
+  void loadsEveryWeaponInEveryLocale() {
+    QFETCH(int, themeId);
+    QFETCH(QString, locale);
+    auto preferences = std::make_unique<qm::MemoryPreferences>();
+    preferences->setValue("selectedThemeId", themeId);
+    preferences->setValue("locale", locale);
+    page_.start(std::move(preferences), qm::DeploymentSettings{});
+    QVERIFY(page_.window);
+    QVERIFY(QTest::qWaitForWindowExposed(page_.window));
+    QCOMPARE(page_.shell->localization().locale(), locale);
+    for (const QString& name : kTiles) page_.tile(name)->setProperty("expanded", true);
+
+    const auto offered = qm::weaponPickerOptions(page_.home().state());
+    QVERIFY(offered.size() > 1);
+    for (const qm::PickerOption& weapon : offered) {
+      page_.home().setState([&](qm::MyHomePageState& s) { QVERIFY(qm::pickWeapon(s, weapon.key)); });
+      page_.settle();
+      page_.frame();
+      for (int t = 0; t < qm::kOptionTileCount; ++t) {
+        int controls = 0;
+        for (const qm::OptionControl& c : qm::optionTile(page_.home().state(), qm::OptionTile(t)))
+          controls += c.kind != qm::OptionKind::Heading && c.kind != qm::OptionKind::Break;
+        QList<QQuickItem*> shown;
+        for (const char* prefix : {"chip_", "slider_", "dropDown_", "digitField_"})
+          collect(page_.tile(kTiles[t]), prefix, shown);
+        QVERIFY2(shown.size() == controls,
+                 qPrintable(QString("%1 with %2: %3 of %4 controls")
+                                .arg(kTiles[t], QString::fromUtf8(weapon.key.data(), weapon.key.size()))
+                                .arg(shown.size())
+                                .arg(controls)));
+        for (QQuickItem* c : shown) QVERIFY2(c->isVisible() && c->width() > 0, qPrintable(c->objectName()));
+      }
+    }
+  }
+
+ private:
+  void startPage(const QString& character) {
+    page_.start(std::make_unique<qm::MemoryPreferences>(), qm::DeploymentSettings{});
+    QVERIFY(page_.window);
+    page_.window->showNormal();
+    page_.window->resize(1600, 1000);
+    QVERIFY(QTest::qWaitForWindowExposed(page_.window));
+    QTRY_COMPARE(page_.window->contentItem()->size(), QSizeF(1600, 1000));
+    page_.home().oncharactertile(character);
+    page_.settle();
+    QCOMPARE(page_.field("currentcharacter").toString(), character);
+  }
+
+  apptest::LogCapture log_;
+  Page page_;
+};
+
+QTEST_MAIN(OptionsBoxTest)
+#include "optionsbox_test.moc"
