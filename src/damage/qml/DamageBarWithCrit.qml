@@ -17,20 +17,34 @@ Flickable {
     property real exp
     property real crit
 
+    // Something lies beyond the edge; a block that has no width yet (while the page is laid
+    // out) does not count, so it does not flash a scroll bar.
+    readonly property bool overflows: width > 0 && contentWidth > width
+    // The scroll bar, made the first time the block overflows: most blocks never do.
+    property Item scrollBar: null
+
     implicitWidth: content.implicitWidth
-    implicitHeight: content.implicitHeight + (scrollBar.policy === ScrollBar.AlwaysOn ? scrollBar.height : 0)
+    implicitHeight: content.implicitHeight + (overflows && scrollBar ? scrollBar.height : 0)
     contentWidth: content.implicitWidth
     contentHeight: content.implicitHeight
     flickableDirection: Flickable.HorizontalFlick
     boundsBehavior: Flickable.StopAtBounds
     clip: true
 
-    ScrollBar.horizontal: ScrollBar {
-        id: scrollBar
+    onOverflowsChanged: {
+        if (overflows && !scrollBar) {
+            scrollBar = scrollBarComponent.createObject(root);
+            ScrollBar.horizontal = scrollBar;
+        }
+    }
 
-        // Shown for as long as something lies beyond the edge; a block that has no width
-        // yet (while the page is laid out) does not flash it.
-        policy: root.width > 0 && root.contentWidth > root.width ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+    Component {
+        id: scrollBarComponent
+
+        // Shown for as long as something lies beyond the edge.
+        ScrollBar {
+            policy: root.overflows ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+        }
     }
 
     Column {

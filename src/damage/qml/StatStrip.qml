@@ -13,8 +13,13 @@ Flickable {
     property QtObject entries
     property QtObject bars
 
+    // Something lies beyond the edge of a strip that scrolls.
+    readonly property bool overflows: scrolls && width > 0 && contentWidth > width
+    // The scroll bar, made the first time the strip overflows: most strips never do.
+    property Item scrollBar: null
+
     objectName: "statStrip"
-    implicitHeight: strip.implicitHeight + (scrollBar.visible ? scrollBar.height : 0)
+    implicitHeight: strip.implicitHeight + (overflows && scrollBar ? scrollBar.height : 0)
     contentWidth: strip.implicitWidth
     contentHeight: strip.implicitHeight
     flickableDirection: Flickable.HorizontalFlick
@@ -22,11 +27,20 @@ Flickable {
     interactive: scrolls && contentWidth > width
     clip: true
 
-    ScrollBar.horizontal: ScrollBar {
-        id: scrollBar
+    onOverflowsChanged: {
+        if (overflows && !scrollBar) {
+            scrollBar = scrollBarComponent.createObject(root);
+            ScrollBar.horizontal = scrollBar;
+        }
+    }
 
-        visible: root.scrolls && root.width > 0 && root.contentWidth > root.width
-        policy: visible ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+    Component {
+        id: scrollBarComponent
+
+        ScrollBar {
+            visible: root.overflows
+            policy: visible ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
     }
 
     Column {
