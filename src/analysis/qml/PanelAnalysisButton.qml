@@ -26,6 +26,11 @@ RoundButton {
     ToolTip.delay: 500
     ToolTip.text: qsTr("Panel Analysis")
 
+    SoftShadow {
+        frame: button.background
+        radius: width / 2
+    }
+
     contentItem: IconGlyph {
         name: "insights"
         color: "white"

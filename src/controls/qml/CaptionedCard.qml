@@ -31,6 +31,10 @@ AbstractButton {
         Material.elevation: card.pressed || pointer.pressed ? 6 : 2
         Material.background: "white"
 
+        SoftShadow {
+            frame: face.background
+        }
+
         Image {
             anchors.fill: parent
             visible: card.picture !== ""

@@ -42,4 +42,8 @@ ComboBox {
     }
 
     FocusMark {}
+
+    SoftShadow {
+        frame: control.background
+    }
 }

@@ -19,6 +19,10 @@ Button {
 
     FocusMark {}
 
+    SoftShadow {
+        frame: control.background
+    }
+
     contentItem: Row {
         spacing: 8
 

@@ -30,6 +30,11 @@ Page {
         // Every theme's primary swatch is dark enough for white text.
         Material.foreground: "white"
 
+        SoftShadow {
+            frame: appBar.background
+            radius: 0
+        }
+
         ToolButton {
             objectName: "drawerButton"
             anchors.left: parent.left
