@@ -4,23 +4,75 @@ import Quillmere
 
 // A text of the page that the user can select and copy. Its context menu offers copying
 // and selecting all, nothing that would change it.
-TextEdit {
+//
+// The page holds hundreds of these and changes many of them on every rebuild, so each is
+// drawn as a plain text; the selecting editor, which lays its text out as a document of
+// its own, is made the first time the pointer comes over the text (or a right click
+// asks for the menu) and then lies over it in the same look.
+Item {
     id: root
 
-    readOnly: true
-    selectByMouse: true
-    textFormat: TextEdit.PlainText
-    font.pixelSize: 15
+    property alias text: label.text
+    property alias color: label.color
+    property alias font: label.font
+    property alias wrapMode: label.wrapMode
+    property alias horizontalAlignment: label.horizontalAlignment
+    readonly property string selectedText: editor.item ? editor.item.selectedText : ""
+    readonly property bool readOnly: true
+
+    function selectAll() {
+        editor.active = true;
+        editor.item.selectAll();
+    }
+    function copy() {
+        if (editor.item)
+            editor.item.copy();
+    }
+
+    implicitWidth: label.implicitWidth
+    implicitHeight: label.implicitHeight
+
+    Text {
+        id: label
+
+        width: root.width
+        height: root.height
+        visible: !editor.item
+        textFormat: Text.PlainText
+        font.pixelSize: 15
+    }
+
+    HoverHandler {
+        onHoveredChanged: if (hovered) editor.active = true
+    }
 
     TapHandler {
         acceptedButtons: Qt.RightButton
         onTapped: {
+            editor.active = true;
             menuLoader.active = true;
             menuLoader.item.popup();
         }
     }
 
-    // Made on first use: the page holds hundreds of these texts.
+    Loader {
+        id: editor
+
+        active: false
+        anchors.fill: parent
+        sourceComponent: TextEdit {
+            text: label.text
+            color: label.color
+            font: label.font
+            wrapMode: label.wrapMode
+            horizontalAlignment: label.horizontalAlignment
+            readOnly: true
+            selectByMouse: true
+            textFormat: TextEdit.PlainText
+        }
+    }
+
+    // Made on first use, like the editor.
     Loader {
         id: menuLoader
 
