@@ -141,17 +141,10 @@ class DamagePanelsTest : public QObject {
     return qobject_cast<qm::DamagePanelModel*>(item(card)->property("model").value<QObject*>());
   }
   void click(QQuickItem* target) {
-    QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     // In the narrow layout the columns stand one under another and column 4 may start
-    // below the window: scroll the page until the target is in view.
-    for (QQuickItem* p = target->parentItem(); p && centre.y() >= app_.window->height();
-         p = p->parentItem()) {
-      if (!p->inherits("QQuickFlickable")) continue;
-      QQuickItem* content = p->property("contentItem").value<QQuickItem*>();
-      const QPointF at = target->mapToItem(content, QPointF(0, 0));
-      p->setProperty("contentY", at.y() - 100);
-      centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    }
+    // below the window.
+    apptest::scrollIntoView(target);
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     QTest::mouseClick(app_.window, Qt::LeftButton, {}, centre.toPoint());
   }
 

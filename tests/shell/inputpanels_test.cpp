@@ -30,23 +30,10 @@ struct Page : apptest::RunningApp {
     QCoreApplication::processEvents();
     home().flush();
   }
-  // Shows the item in its column's scroll view, so a click lands on it.
-  void reveal(QQuickItem* target) const {
-    for (QQuickItem* p = target->parentItem(); p; p = p->parentItem()) {
-      if (!p->inherits("QQuickFlickable")) continue;
-      const QPointF at = target->mapToItem(p->property("contentItem").value<QQuickItem*>(), QPointF(0, 0));
-      const double maxY = std::max(0.0, p->property("contentHeight").toDouble() - p->height());
-      p->setProperty("contentY", std::clamp(at.y() - 40, 0.0, maxY));
-    }
-    QTest::qWait(20);
-  }
   // A click on the slider's track at position 0..1 of its travel.
   void clickAt(QQuickItem* s, double position) const {
-    reveal(s);
-    const double left = s->property("leftPadding").toDouble();
-    const double travel = s->property("availableWidth").toDouble();
-    const double handle = s->property("handle").value<QQuickItem*>()->width();
-    const QPointF local(left + handle / 2 + position * (travel - handle), s->height() / 2);
+    apptest::scrollIntoView(s);
+    const QPointF local = apptest::pointOnTrack(s, position);
     const QPoint scenePt = s->mapToScene(local).toPoint();
     QTest::mouseClick(window, Qt::LeftButton, {}, scenePt);
     settle();
@@ -108,7 +95,7 @@ class InputPanelsTest : public QObject {
     QFETCH(QList<qlonglong>, keys);
     const QByteArray name = field.toLatin1();
     QQuickItem* s = page_.slider(row);
-    page_.reveal(s);
+    apptest::scrollIntoView(s);
     s->forceActiveFocus(Qt::TabFocusReason);
     for (int i = 0; i < keys.size(); ++i) {
       QTest::keyClick(page_.window, Qt::Key_Left);
@@ -129,7 +116,7 @@ class InputPanelsTest : public QObject {
   // Without divisions: the right end stores 100, just left of it 99; keys step by 1.
   void enemyLevelEnds() {
     QQuickItem* s = page_.slider("enemyLv");
-    page_.reveal(s);
+    apptest::scrollIntoView(s);
     s->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(page_.window, Qt::Key_Right);
     page_.settle();
@@ -150,7 +137,7 @@ class InputPanelsTest : public QObject {
   // item calls no handler.
   void enemyTypeStoresTheItemsValue() {
     QQuickItem* combo = page_.item("enemyType");
-    page_.reveal(combo);
+    apptest::scrollIntoView(combo);
     combo->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(page_.window, Qt::Key_Down);
     page_.settle();

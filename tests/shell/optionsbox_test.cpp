@@ -75,16 +75,10 @@ struct Page : apptest::RunningApp {
     window->update();
     QVERIFY(frames.wait());
   }
-  // Scrolls every flickable around the item so that it shows, and waits for its place.
+  // Shows the item once positioners have placed what the rebuild changed.
   void reveal(QQuickItem* target) const {
     frame();
-    for (QQuickItem* p = target->parentItem(); p; p = p->parentItem()) {
-      if (!p->inherits("QQuickFlickable")) continue;
-      const QPointF at = target->mapToItem(p->property("contentItem").value<QQuickItem*>(), QPointF(0, 0));
-      const double maxY = std::max(0.0, p->property("contentHeight").toDouble() - p->height());
-      p->setProperty("contentY", std::clamp(at.y() - 40, 0.0, maxY));
-    }
-    QTest::qWait(20);
+    apptest::scrollIntoView(target);
   }
   void click(QQuickItem* target, QPointF local = {-1, -1}) const {
     reveal(target);
@@ -95,19 +89,12 @@ struct Page : apptest::RunningApp {
     QTest::mouseClick(window, Qt::LeftButton, {}, scenePt.toPoint());
     settle();
   }
-  // A point on a slider's track at position 0..1 of its travel, in the slider's own frame.
-  static QPointF onTrack(QQuickItem* s, double position) {
-    const double left = s->property("leftPadding").toDouble();
-    const double travel = s->property("availableWidth").toDouble();
-    const double handle = s->property("handle").value<QQuickItem*>()->width();
-    return {left + handle / 2 + position * (travel - handle), s->height() / 2};
-  }
   // Presses the slider's handle and drags it in small steps to the position.
   void drag(QQuickItem* s, double position) const {
     reveal(s);
     QQuickItem* handle = s->property("handle").value<QQuickItem*>();
     QPoint at = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
-    const QPoint to = s->mapToScene(onTrack(s, position)).toPoint();
+    const QPoint to = s->mapToScene(apptest::pointOnTrack(s, position)).toPoint();
     QTest::mousePress(window, Qt::LeftButton, {}, at);
     while (at != to) {
       at.rx() += std::clamp(to.x() - at.x(), -4, 4);
@@ -327,7 +314,7 @@ class OptionsBoxTest : public QObject {
         QTest::keyClick(page_.window, Qt::Key_V, Qt::ControlModifier);
         page_.settle();
       } else if (verb == "clickAt") {
-        page_.click(on, Page::onTrack(on, arg.toDouble()));
+        page_.click(on, apptest::pointOnTrack(on, arg.toDouble()));
       } else if (verb == "drag") {
         page_.drag(on, arg.toDouble());
       } else if (verb == "import") {

@@ -8,6 +8,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 #include "shell/appshell.h"
@@ -88,6 +89,26 @@ struct RunningApp {
                  : qobject_cast<QQuickWindow*>(engine->rootObjects().constFirst());
   }
 };
+
+// Scrolls every flickable around the item so that it shows, 40 pixels below the top of
+// each, so a click on it lands on it.
+inline void scrollIntoView(QQuickItem* target) {
+  for (QQuickItem* p = target->parentItem(); p; p = p->parentItem()) {
+    if (!p->inherits("QQuickFlickable")) continue;
+    const QPointF at = target->mapToItem(p->property("contentItem").value<QQuickItem*>(), QPointF(0, 0));
+    const double maxY = std::max(0.0, p->property("contentHeight").toDouble() - p->height());
+    p->setProperty("contentY", std::clamp(at.y() - 40, 0.0, maxY));
+  }
+  QTest::qWait(20);
+}
+
+// The point of a slider's track at position 0..1 of its travel, in the slider's own frame.
+inline QPointF pointOnTrack(QQuickItem* slider, double position) {
+  const double left = slider->property("leftPadding").toDouble();
+  const double travel = slider->property("availableWidth").toDouble();
+  const double handle = slider->property("handle").value<QQuickItem*>()->width();
+  return {left + handle / 2 + position * (travel - handle), slider->height() / 2};
+}
 
 // QM_SNAPSHOT_DIR=<folder> keeps a picture of the window per test and row, for looking at
 // it under a real display server (the offscreen renderer leaves out Material backgrounds).
