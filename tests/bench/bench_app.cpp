@@ -63,23 +63,9 @@ BENCHMARK(BM_HandlerToPublishedFields)->Unit(benchmark::kMicrosecond);
 
 void BM_HandlerToNextFrame(benchmark::State& state) {
   RunningPage page = startPage();
-  if (!page.window || !waitForFrame(page.window)) {
-    state.SkipWithError("the main page showed no frame");
-    return;
-  }
-  qm::HomePage& home = page.shell->home();
-  double scale = 5;
-  for (auto _ : state) {
-    QElapsedTimer timer;
-    timer.start();
-    home.ondmgscaleslider(scale);
-    if (!waitForFrame(page.window)) {
-      state.SkipWithError("no frame after the handler");
-      return;
-    }
-    state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
-    scale = scale == 5 ? 10 : 5;
-  }
+  if (!benchpage::shown(state, page)) return;
+  benchpage::timeToNextFrame(state, page.window,
+                             [&](int i) { page.shell->home().ondmgscaleslider(i % 2 ? 10 : 5); });
 }
 BENCHMARK(BM_HandlerToNextFrame)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 

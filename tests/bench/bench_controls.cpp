@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -44,21 +43,10 @@ BENCHMARK(BM_TableHandlerToPublishedFields)->Unit(benchmark::kMicrosecond);
 
 void BM_TableHandlerToNextFrame(benchmark::State& state) {
   RunningPage page = startPage();
-  if (!page.window || !waitForFrame(page.window)) {
-    state.SkipWithError("the main page showed no frame");
-    return;
-  }
-  int i = 0;
-  for (auto _ : state) {
-    QElapsedTimer timer;
-    timer.start();
-    page.shell->home().handle(QStringLiteral("onlevelslider"), kLevels[i ^= 1]);
-    if (!waitForFrame(page.window)) {
-      state.SkipWithError("no frame after the handler");
-      return;
-    }
-    state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
-  }
+  if (!benchpage::shown(state, page)) return;
+  benchpage::timeToNextFrame(state, page.window, [&](int i) {
+    page.shell->home().handle(QStringLiteral("onlevelslider"), kLevels[(i + 1) % 2]);
+  });
 }
 BENCHMARK(BM_TableHandlerToNextFrame)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 
@@ -66,10 +54,7 @@ BENCHMARK(BM_TableHandlerToNextFrame)->UseManualTime()->Iterations(50)->Unit(ben
 // new user), on and off in turn: the handler, the rebuild and every panel that follows it.
 void BM_OptionChipTapToNextFrame(benchmark::State& state) {
   RunningPage page = startPage();
-  if (!page.window || !waitForFrame(page.window)) {
-    state.SkipWithError("the main page showed no frame");
-    return;
-  }
+  if (!benchpage::shown(state, page)) return;
   QQuickItem* chip = apptest::findItem(page.window->contentItem(),
                                        QStringLiteral("chip_onundividedheartchip_undividedheartOn"));
   if (!chip || !chip->isVisible()) {
@@ -77,16 +62,7 @@ void BM_OptionChipTapToNextFrame(benchmark::State& state) {
     return;
   }
   const bool before = page.shell->home().state().undividedheartOn;
-  for (auto _ : state) {
-    QElapsedTimer timer;
-    timer.start();
-    benchpage::click(chip);
-    if (!waitForFrame(page.window)) {
-      state.SkipWithError("no frame after the tap");
-      return;
-    }
-    state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
-  }
+  benchpage::timeToNextFrame(state, page.window, [chip](int) { benchpage::click(chip); });
   // An odd number of taps leaves the flag flipped: proof that every tap reached the handler.
   if (page.shell->home().state().undividedheartOn == before)
     state.SkipWithError("the taps did not toggle the flag");

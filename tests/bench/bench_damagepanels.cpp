@@ -4,11 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
-#include <QTimer>
 #include <memory>
 
 #include "bench/benchpage.h"
@@ -23,7 +20,6 @@ namespace {
 
 using benchpage::RunningPage;
 using benchpage::startPage;
-using benchpage::waitForFrame;
 
 void BM_DamagePanelLines(benchmark::State& state) {
   qm::MyHomePageState s;
@@ -42,27 +38,14 @@ void BM_InfusionToggleToNextFrame(benchmark::State& state) {
   auto preferences = std::make_unique<qm::MemoryPreferences>();
   preferences->setValue("selectedThemeId", 4);  // hutao
   RunningPage page = startPage(std::move(preferences));
-  if (!page.window || !waitForFrame(page.window)) {
-    state.SkipWithError("the main page showed no frame");
-    return;
-  }
+  if (!benchpage::shown(state, page)) return;
   if (auto* card = page.window->findChild<QObject*>("normalPanel")) {
     QObject* model = card->property("model").value<QObject*>();
     QMetaObject::invokeMethod(model, "toggleTile", Q_ARG(int, 0));
   }
-  qm::HomePage& home = page.shell->home();
-  bool on = true;
-  for (auto _ : state) {
-    QElapsedTimer timer;
-    timer.start();
-    home.setState([on](qm::MyHomePageState& s) { s.paramitaOn = on; });
-    if (!waitForFrame(page.window)) {
-      state.SkipWithError("no frame after the toggle");
-      return;
-    }
-    state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
-    on = !on;
-  }
+  benchpage::timeToNextFrame(state, page.window, [&](int i) {
+    page.shell->home().setState([on = i % 2 == 0](qm::MyHomePageState& s) { s.paramitaOn = on; });
+  });
 }
 BENCHMARK(BM_InfusionToggleToNextFrame)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 

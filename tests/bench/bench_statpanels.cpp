@@ -4,11 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
-#include <QTimer>
 #include <memory>
 
 #include "bench/benchpage.h"
@@ -21,26 +18,12 @@ namespace {
 
 using benchpage::RunningPage;
 using benchpage::startPage;
-using benchpage::waitForFrame;
 
 template <class Step>
 void handlerToFrame(benchmark::State& state, Step step) {
   RunningPage page = startPage();
-  if (!page.window || !waitForFrame(page.window)) {
-    state.SkipWithError("the main page showed no frame");
-    return;
-  }
-  int i = 0;
-  for (auto _ : state) {
-    QElapsedTimer timer;
-    timer.start();
-    step(page.shell->home(), i++);
-    if (!waitForFrame(page.window)) {
-      state.SkipWithError("no frame after the handler");
-      return;
-    }
-    state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
-  }
+  if (!benchpage::shown(state, page)) return;
+  benchpage::timeToNextFrame(state, page.window, [&](int i) { step(page.shell->home(), i); });
 }
 
 void BM_StatScaleStepToNextFrame(benchmark::State& state) {

@@ -1,8 +1,12 @@
 #pragma once
 // What the page benchmarks share: the real page on fresh in-memory preferences, a wait for
-// its next frame, a synthesized click, and the resident memory of the process.
+// its next frame and the timing of steps to it, a synthesized click, and the resident
+// memory of the process.
+
+#include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QLocale>
@@ -78,6 +82,29 @@ inline RunningPage startPage(
   if (!page.engine->rootObjects().isEmpty())
     page.window = qobject_cast<QQuickWindow*>(page.engine->rootObjects().constFirst());
   return page;
+}
+
+// Whether the page loaded and showed its first frame; the benchmark fails when not.
+inline bool shown(benchmark::State& state, const RunningPage& page) {
+  if (page.window && waitForFrame(page.window)) return true;
+  state.SkipWithError("the main page showed no frame");
+  return false;
+}
+
+// Each iteration runs step(i), i = 0, 1, 2, ..., timed until the window shows its next frame.
+template <class Step>
+void timeToNextFrame(benchmark::State& state, QQuickWindow* window, Step step) {
+  int i = 0;
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    step(i++);
+    if (!waitForFrame(window)) {
+      state.SkipWithError("no frame after the step");
+      return;
+    }
+    state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+  }
 }
 
 }  // namespace benchpage
