@@ -214,9 +214,9 @@ Column {
                                 handler: slot.handler
                                 caption: slot.captionText
                                 model: Array.from({length: slot.hi - slot.lo + 1},
-                                                  (_, i) => ({text: String(slot.lo + i), value: slot.lo + i}))
+                                                  (_, i) => ({text: HomePage.whole(slot.lo + i), value: slot.lo + i}))
                                 stored: slot.value
-                                unlistedText: String(slot.value)
+                                unlistedText: HomePage.whole(slot.value)
                             }
                         }
                     }
