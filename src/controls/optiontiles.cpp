@@ -86,8 +86,7 @@ class Tile {
          .field = field,
          .caption = std::move(c),
          .tooltip = std::move(tip),
-         .selected = count == n,
-         .number = n});
+         .selected = count == n});
   }
   void slider(std::string_view label, std::string_view field, Int value, double lo, double hi, int divisions,
               std::string_view handler) {

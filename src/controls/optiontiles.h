@@ -45,7 +45,6 @@ struct OptionControl {
   Caption caption{};
   Caption tooltip{};  // empty: none
   bool selected = false;
-  Int number = 0;  // a choice chip's number
   double lo = 0, hi = 0;
   int divisions = 0;
   double value = 0;    // slider and drop-down: the stored value

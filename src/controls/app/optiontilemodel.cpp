@@ -81,8 +81,6 @@ QVariant OptionTileModel::data(const QModelIndex& index, int role) const {
       return pieces(c.tooltip);
     case SelectedRole:
       return c.selected;
-    case NumberRole:
-      return static_cast<qlonglong>(c.number);
     case LoRole:
       return c.lo;
     case HiRole:
@@ -115,7 +113,6 @@ QHash<int, QByteArray> OptionTileModel::roleNames() const {
           {CaptionRole, "caption"},
           {TooltipRole, "tooltip"},
           {SelectedRole, "selected"},
-          {NumberRole, "number"},
           {LoRole, "lo"},
           {HiRole, "hi"},
           {DivisionsRole, "divisions"},

@@ -31,7 +31,6 @@ class OptionTileModel : public QAbstractListModel {
     CaptionRole,  // [{text, translate}], joined by the page after looking up each piece
     TooltipRole,
     SelectedRole,
-    NumberRole,
     LoRole,
     HiRole,
     DivisionsRole,
