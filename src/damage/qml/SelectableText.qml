@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Quillmere
 
 // A text of the page that the user can select and copy. Its context menu offers copying
 // and selecting all, nothing that would change it.

@@ -5,17 +5,19 @@ import Quillmere
 // The context menu of a SelectableText: copying and selecting all, nothing that would
 // change the text.
 Menu {
+    id: menu
+
     required property SelectableText target
 
     MenuItem {
         objectName: "copyMenuItem"
         text: qsTr("Copy")
-        enabled: target.selectedText.length > 0
-        onTriggered: target.copy()
+        enabled: menu.target.selectedText.length > 0
+        onTriggered: menu.target.copy()
     }
     MenuItem {
         objectName: "selectAllMenuItem"
         text: qsTr("Select all")
-        onTriggered: target.selectAll()
+        onTriggered: menu.target.selectAll()
     }
 }

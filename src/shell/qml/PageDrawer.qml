@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -16,9 +18,12 @@ Drawer {
     focus: true
     // Its content is made when it first opens: a closed drawer holds nothing (no picture
     // per character, no fonts for the language tiles' scripts).
-    property bool made: false
+    property Item content: null
 
-    onAboutToShow: made = true
+    onAboutToShow: {
+        if (!content)
+            content = contentComponent.createObject(drawer.contentItem);
+    }
 
     // The side pages' entries; the page that owns the drawer pushes the pages.
     signal videopagetile()
@@ -41,184 +46,181 @@ Drawer {
         }
     }
 
-    Loader {
-        anchors.fill: parent
-        active: drawer.made
+    Component {
+        id: contentComponent
 
-        sourceComponent: Component {
-            Flickable {
-                id: flick
+        Flickable {
+            id: flick
 
-                objectName: "drawerList"
-                anchors.fill: parent
-                contentWidth: width
-                contentHeight: list.height
-                boundsBehavior: Flickable.StopAtBounds
-                clip: true
+            objectName: "drawerList"
+            anchors.fill: parent
+            contentWidth: width
+            contentHeight: list.height
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
 
-                Connections {
-                    target: drawer
+            Connections {
+                target: drawer
 
-                    function onOpened() {
-                        officialSiteTile.forceActiveFocus();
-                    }
+                function onOpened() {
+                    officialSiteTile.forceActiveFocus();
                 }
+            }
 
-                // Keeps the focused tile in view when Tab or an arrow moves past the visible part.
-                Connections {
-                    target: list.Window.window
+            // Keeps the focused tile in view when Tab or an arrow moves past the visible part.
+            Connections {
+                target: list.Window.window
 
-                    function onActiveFocusItemChanged() {
-                        const item = list.Window.window.activeFocusItem;
-                        if (!drawer.opened || !item || !drawer.contentItem)
-                            return;
-                        let inList = false;
-                        for (let p = item; p; p = p.parent)
-                            if (p === list) {
-                                inList = true;
-                                break;
-                            }
-                        if (!inList)
-                            return;
-                        const top = item.mapToItem(list, 0, 0).y;
-                        if (top < flick.contentY)
-                            flick.contentY = top;
-                        else if (top + item.height > flick.contentY + flick.height)
-                            flick.contentY = Math.min(top + item.height - flick.height, flick.contentHeight - flick.height);
-                    }
+                function onActiveFocusItemChanged() {
+                    const item = list.Window.window.activeFocusItem;
+                    if (!drawer.opened || !item || !drawer.contentItem)
+                        return;
+                    let inList = false;
+                    for (let p = item; p; p = p.parent)
+                        if (p === list) {
+                            inList = true;
+                            break;
+                        }
+                    if (!inList)
+                        return;
+                    const top = item.mapToItem(list, 0, 0).y;
+                    if (top < flick.contentY)
+                        flick.contentY = top;
+                    else if (top + item.height > flick.contentY + flick.height)
+                        flick.contentY = Math.min(top + item.height - flick.height, flick.contentHeight - flick.height);
                 }
+            }
 
-                ScrollBar.vertical: ScrollBar {
-                    objectName: "drawerScrollBar"
-                    policy: flick.contentHeight > flick.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
-                }
+            ScrollBar.vertical: ScrollBar {
+                objectName: "drawerScrollBar"
+                policy: flick.contentHeight > flick.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+            }
 
-                Column {
-                    id: list
+            Column {
+                id: list
 
+                width: parent.width
+
+                Rectangle {
+                    objectName: "drawerHeader"
                     width: parent.width
+                    height: 164
+                    color: ThemeSwitcher.primary
 
-                    Rectangle {
-                        objectName: "drawerHeader"
-                        width: parent.width
-                        height: 164
-                        color: ThemeSwitcher.primary
+                    Image {
+                        objectName: "drawerAvatar"
+                        x: 16
+                        y: 16
+                        width: 72
+                        height: 72
+                        source: drawer.info.iconimage ? "image://art/round/" + drawer.info.iconimage : ""
+                        sourceSize: Qt.size(144, 144)
+                    }
 
-                        Image {
-                            objectName: "drawerAvatar"
-                            x: 16
-                            y: 16
-                            width: 72
-                            height: 72
-                            source: drawer.info.iconimage ? "image://art/round/" + drawer.info.iconimage : ""
-                            sourceSize: Qt.size(144, 144)
+                    Column {
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.bottom: parent.bottom
+                        anchors.margins: 16
+                        spacing: 2
+
+                        Label {
+                            objectName: "drawerName"
+                            width: parent.width
+                            text: qsTr(drawer.character)
+                            color: "white"
+                            font.bold: true
+                            font.pixelSize: 16
+                            elide: Text.ElideRight
                         }
 
-                        Column {
-                            anchors.left: parent.left
-                            anchors.right: parent.right
-                            anchors.bottom: parent.bottom
-                            anchors.margins: 16
-                            spacing: 2
-
-                            Label {
-                                objectName: "drawerName"
-                                width: parent.width
-                                text: qsTr(drawer.character)
-                                color: "white"
-                                font.bold: true
-                                font.pixelSize: 16
-                                elide: Text.ElideRight
-                            }
-
-                            Label {
-                                objectName: "drawerEnglishName"
-                                width: parent.width
-                                text: drawer.info.en ?? ""
-                                color: "white"
-                                font.pixelSize: 14
-                                elide: Text.ElideRight
-                            }
+                        Label {
+                            objectName: "drawerEnglishName"
+                            width: parent.width
+                            text: drawer.info.en ?? ""
+                            color: "white"
+                            font.pixelSize: 14
+                            elide: Text.ElideRight
                         }
                     }
+                }
+
+                DrawerTile {
+                    id: officialSiteTile
+
+                    objectName: "officialSiteTile"
+                    width: parent.width
+                    iconName: "web"
+                    text: qsTr("Official Website")
+                    subtitle: HomePage.fields.newversionavailable
+                              ? qsTr("New version ") + HomePage.fields.serverversion + qsTr(" is available,please update")
+                              : qsTr("This is the latest version")
+                    subtitleColor: HomePage.fields.newversionavailable ? "#F44336" : Material.foreground
+                    onClicked: HomePage.onofficialsitetile()
+                }
+
+                // Only the Chinese captions carry the recommended videos' entry.
+                DrawerTile {
+                    objectName: "videoPageTile"
+                    width: parent.width
+                    visible: qsTr("Recommended Video") === "推荐视频&专栏"
+                    iconName: "movie"
+                    text: qsTr("Recommended Video")
+                    onClicked: drawer.videopagetile()
+                }
+
+                DrawerTile {
+                    objectName: "toolboxTile"
+                    width: parent.width
+                    iconName: "toolbox"
+                    text: qsTr("Torvane toolbox")
+                    onClicked: drawer.toolboxtile()
+                }
+
+                SectionHeader {
+                    text: qsTr("character")
+                }
+
+                Repeater {
+                    model: HomePage.characterKeys
 
                     DrawerTile {
-                        id: officialSiteTile
+                        required property string modelData
 
-                        objectName: "officialSiteTile"
-                        width: parent.width
-                        iconName: "web"
-                        text: qsTr("Official Website")
-                        subtitle: HomePage.fields.newversionavailable
-                                  ? qsTr("New version ") + HomePage.fields.serverversion + qsTr(" is available,please update")
-                                  : qsTr("This is the latest version")
-                        subtitleColor: HomePage.fields.newversionavailable ? "#F44336" : Material.foreground
-                        onClicked: HomePage.onofficialsitetile()
+                        objectName: modelData + "Tile"
+                        width: list.width
+                        picture: HomePage.characterinfo(modelData).iconimage
+                        text: qsTr(modelData)
+                        onClicked: HomePage["on" + modelData + "tile"]()
                     }
+                }
 
-                    // Only the Chinese captions carry the recommended videos' entry.
-                    DrawerTile {
-                        objectName: "videoPageTile"
-                        width: parent.width
-                        visible: qsTr("Recommended Video") === "推荐视频&专栏"
-                        iconName: "movie"
-                        text: qsTr("Recommended Video")
-                        onClicked: drawer.videopagetile()
-                    }
+                SectionHeader {
+                    text: qsTr("Languages")
+                }
 
-                    DrawerTile {
-                        objectName: "toolboxTile"
-                        width: parent.width
-                        iconName: "toolbox"
-                        text: qsTr("Torvane toolbox")
-                        onClicked: drawer.toolboxtile()
-                    }
+                DrawerTile {
+                    objectName: "englishTile"
+                    width: parent.width
+                    iconName: "language"
+                    text: "English"
+                    onClicked: HomePage.onenglishtile()
+                }
 
-                    SectionHeader {
-                        text: qsTr("character")
-                    }
+                DrawerTile {
+                    objectName: "chineseTile"
+                    width: parent.width
+                    iconName: "language"
+                    text: "简体中文"
+                    onClicked: HomePage.onchinesetile()
+                }
 
-                    Repeater {
-                        model: HomePage.characterKeys
-
-                        DrawerTile {
-                            required property string modelData
-
-                            objectName: modelData + "Tile"
-                            width: list.width
-                            picture: HomePage.characterinfo(modelData).iconimage
-                            text: qsTr(modelData)
-                            onClicked: HomePage["on" + modelData + "tile"]()
-                        }
-                    }
-
-                    SectionHeader {
-                        text: qsTr("Languages")
-                    }
-
-                    DrawerTile {
-                        objectName: "englishTile"
-                        width: parent.width
-                        iconName: "language"
-                        text: "English"
-                        onClicked: HomePage.onenglishtile()
-                    }
-
-                    DrawerTile {
-                        objectName: "chineseTile"
-                        width: parent.width
-                        iconName: "language"
-                        text: "简体中文"
-                        onClicked: HomePage.onchinesetile()
-                    }
-
-                    DrawerTile {
-                        objectName: "japaneseTile"
-                        width: parent.width
-                        iconName: "language"
-                        text: "日本語"
-                        onClicked: HomePage.onjapanesetile()
-                    }
+                DrawerTile {
+                    objectName: "japaneseTile"
+                    width: parent.width
+                    iconName: "language"
+                    text: "日本語"
+                    onClicked: HomePage.onjapanesetile()
                 }
             }
         }
