@@ -51,10 +51,12 @@ struct Page {
   // The numbers the captions of a switch state: the controls that show the field of that
   // name, and, for a row named after the weapon (its key or a flag that starts with it),
   // every control of the weapon tile, with each per-stack amount times the stack chosen
-  // there. Empty where no such caption states a number.
+  // there (and twice that while a chip that raises the effect by 100% is on). Empty where
+  // no such caption states a number.
   std::vector<double> statedFor(std::string_view name) const {
     const bool weaponRow = !s.weapon.empty() && name.starts_with(s.weapon);
     std::vector<double> numbers, stacks;
+    double raised = 1;
     for (int t = 0; t < kOptionTileCount; ++t)
       for (const OptionControl& c : tiles[t]) {
         const bool onWeaponTile = weaponRow && t == static_cast<int>(OptionTile::Weapon);
@@ -62,10 +64,13 @@ struct Page {
         const bool chosenStack =
             (c.kind == OptionKind::Choice || c.kind == OptionKind::ClearingChoice) && c.selected;
         for (const CaptionPiece& p : c.caption) numbersIn(p.text, chosenStack ? stacks : numbers);
+        std::vector<double> own;
+        for (const CaptionPiece& p : c.caption) numbersIn(p.text, own);
+        if (onWeaponTile && c.kind == OptionKind::Toggle && c.selected && own == std::vector<double>{100}) raised = 2;
       }
     const std::size_t perStack = numbers.size();
     for (double k : stacks)
-      for (std::size_t i = 0; i < perStack; ++i) numbers.push_back(numbers[i] * k);
+      for (std::size_t i = 0; i < perStack; ++i) numbers.push_back(numbers[i] * k * raised);
     return numbers;
   }
 };
@@ -93,12 +98,19 @@ bool entryPercent(const PanelSection& section, const LegendEntry& e, double& per
   return true;
 }
 
-// The names of the rows of the section's total that add exactly what the entry shows.
-std::vector<std::string_view> termsOf(const S& s, const PanelSection& section, const LegendEntry& e) {
+// The character's, the weapon's and the pieces' own parts of a total, which no switch adds.
+bool isBase(const LegendEntry& e) {
+  for (std::string_view base : {"level", "character", "weapon", "baseER", "baseEM", "a1", "a2", "a3", "a4", "a5"})
+    if (e.key == base) return true;
+  return false;
+}
+
+// The names of the rows that add exactly what the entry shows (the boxes show a total's
+// rows under the total, which is not always the sum the rows make).
+std::vector<std::string_view> termsOf(const S& s, const LegendEntry& e) {
   std::vector<std::string_view> names;
   for (int t = 0; t < kBonusTargetCount; ++t) {
     const auto target = static_cast<BonusTarget>(t);
-    if (targetField(target) != section.totalField) continue;
     forEachTerm(s, target, [&](const TermValue& v) {
       if (v.applies && v.amount == e.amount) names.push_back(v.name);
     });
@@ -131,9 +143,9 @@ void expectCaptionsStateTheAmounts(const S& state, const std::string& where) {
       const PanelSection& section = rows.sections[i];
       for (const LegendEntry& e : section.entries) {
         double percent = 0;
-        if (!e.shown || !entryPercent(section, e, percent)) continue;
+        if (!e.shown || isBase(e) || !entryPercent(section, e, percent)) continue;
         std::vector<double> stated;
-        for (std::string_view name : termsOf(on, section, e)) {
+        for (std::string_view name : termsOf(on, e)) {
           const std::vector<double> more = page.statedFor(name);
           stated.insert(stated.end(), more.begin(), more.end());
         }
