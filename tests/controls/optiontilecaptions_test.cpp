@@ -61,12 +61,14 @@ struct Page {
       for (const OptionControl& c : tiles[t]) {
         const bool onWeaponTile = weaponRow && t == static_cast<int>(OptionTile::Weapon);
         if (!onWeaponTile && (c.field.empty() || c.field != name)) continue;
-        const bool chosenStack =
-            (c.kind == OptionKind::Choice || c.kind == OptionKind::ClearingChoice) && c.selected;
-        for (const CaptionPiece& p : c.caption) numbersIn(p.text, chosenStack ? stacks : numbers);
         std::vector<double> own;
         for (const CaptionPiece& p : c.caption) numbersIn(p.text, own);
-        if (onWeaponTile && c.kind == OptionKind::Toggle && c.selected && own == std::vector<double>{100}) raised = 2;
+        const bool chosenStack =
+            (c.kind == OptionKind::Choice || c.kind == OptionKind::ClearingChoice) && c.selected;
+        (chosenStack ? stacks : numbers)
+            .insert((chosenStack ? stacks : numbers).end(), own.begin(), own.end());
+        if (onWeaponTile && c.kind == OptionKind::Toggle && c.selected && own == std::vector<double>{100})
+          raised = 2;
       }
     const std::size_t perStack = numbers.size();
     for (double k : stacks)
@@ -100,7 +102,8 @@ bool entryPercent(const PanelSection& section, const LegendEntry& e, double& per
 
 // The character's, the weapon's and the pieces' own parts of a total, which no switch adds.
 bool isBase(const LegendEntry& e) {
-  for (std::string_view base : {"level", "character", "weapon", "baseER", "baseEM", "a1", "a2", "a3", "a4", "a5"})
+  for (std::string_view base :
+       {"level", "character", "weapon", "baseER", "baseEM", "a1", "a2", "a3", "a4", "a5"})
     if (e.key == base) return true;
   return false;
 }
@@ -137,7 +140,8 @@ void expectCaptionsStateTheAmounts(const S& state, const std::string& where) {
   rebuild(on, on.characterinfo->find(on.currentcharacter)->color);
   const Page page(on);
 
-  for (StatPanelId id : {StatPanelId::Basic, StatPanelId::Crit, StatPanelId::Damageplus, StatPanelId::Reaction}) {
+  for (StatPanelId id :
+       {StatPanelId::Basic, StatPanelId::Crit, StatPanelId::Damageplus, StatPanelId::Reaction}) {
     const StatPanelRows rows = statPanelRows(on, id);
     for (std::size_t i = 0; i < rows.sections.size(); ++i) {
       const PanelSection& section = rows.sections[i];
@@ -159,9 +163,8 @@ void expectCaptionsStateTheAmounts(const S& state, const std::string& where) {
   }
 
   const auto weaponRows = panelrows::weaponRows();
-  for (const PanelLine& line : damagePanelLines(on, DamagePanel::Normal, [](std::string_view k) {
-         return std::string(k);
-       })) {
+  for (const PanelLine& line :
+       damagePanelLines(on, DamagePanel::Normal, [](std::string_view k) { return std::string(k); })) {
     if (!line.key.starts_with("normal/weapon/")) continue;
     const std::size_t row = std::stoul(line.key.substr(std::string_view("normal/weapon/").size()));
     const std::vector<double> stated = page.statedFor(flagName(weaponRows[row].when.flag));
@@ -170,7 +173,8 @@ void expectCaptionsStateTheAmounts(const S& state, const std::string& where) {
     numbersIn(line.title.substr(line.title.rfind('(')), inTitle);
     ASSERT_EQ(inTitle.size(), 1u) << where << ": " << line.title;
     ++checked;
-    EXPECT_TRUE(states(stated, inTitle.front())) << where << ": " << line.title << ", which no caption states";
+    EXPECT_TRUE(states(stated, inTitle.front()))
+        << where << ": " << line.title << ", which no caption states";
   }
 }
 
@@ -184,7 +188,8 @@ TEST(OptionTileCaptions, EveryStatedAmountIsTheAmountItsRowShows) {
         pickWeapon(w, weapon.key);
         w.weaponref = ref;
         rebuild(w, record.color);
-        expectCaptionsStateTheAmounts(w, key + " with " + std::string(weapon.key) + " R" + std::to_string(ref));
+        expectCaptionsStateTheAmounts(w,
+                                      key + " with " + std::string(weapon.key) + " R" + std::to_string(ref));
       }
   }
   const auto sets = setPickerOptions();
@@ -195,7 +200,8 @@ TEST(OptionTileCaptions, EveryStatedAmountIsTheAmountItsRowShows) {
       artifactstatcontrol(s, "A", sets[a].key);
       artifactstatcontrol(s, "B", sets[b].key);
       rebuild(s, 0);
-      expectCaptionsStateTheAmounts(s, "sets " + std::string(sets[a].key) + " and " + std::string(sets[b].key));
+      expectCaptionsStateTheAmounts(s,
+                                    "sets " + std::string(sets[a].key) + " and " + std::string(sets[b].key));
     }
   EXPECT_GT(checked, 1000);
 }

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "controls/handlers.h"
 #include "controls/optiontiles.h"
@@ -75,8 +76,8 @@ TEST(OptionTiles, EveryControlCallsAHandlerOfTheTable) {
 // slider's count) and the number behind a digit field's text.
 std::set<std::string> partnersOf(std::string_view field) {
   static const std::map<std::string_view, std::string> kPairs = {
-      {"deathmatchOn", "deathmatch2On"}, {"deathmatch2On", "deathmatchOn"}, {"goroue3On", "goroue1On"},
-      {"jadespearstack", "jadespear2On"}, {"yaec2On", "sesshousakuralv"},   {"ayatoc2On", "namisenstack"},
+      {"deathmatchOn", "deathmatch2On"},  {"deathmatch2On", "deathmatchOn"}, {"goroue3On", "goroue1On"},
+      {"jadespearstack", "jadespear2On"}, {"yaec2On", "sesshousakuralv"},    {"ayatoc2On", "namisenstack"},
   };
   std::set<std::string> partners{std::string(field)};
   if (auto it = kPairs.find(field); it != kPairs.end()) partners.insert(it->second);
@@ -85,7 +86,7 @@ std::set<std::string> partnersOf(std::string_view field) {
   return partners;
 }
 
-// The scalar inputs and outputs by name, as text (the tables no handler writes left out).
+// Every field as text, in field-list order (the tables, which no handler writes, left empty).
 std::vector<std::string> scalars(const S& s) {
   std::vector<std::string> texts;
   for (const FieldInfo& f : allFields()) texts.push_back(f.kind == FieldKind::Table ? "" : fieldText(s, f));
@@ -220,8 +221,9 @@ TEST(OptionTiles, EveryControlsHandlerWritesWhatTheControlShows) {
       ++checked[c.kind];
     }
   });
-  for (OptionKind kind : {OptionKind::Toggle, OptionKind::Display, OptionKind::Choice, OptionKind::ClearingChoice,
-                          OptionKind::Slider, OptionKind::DropDown, OptionKind::DigitField})
+  for (OptionKind kind :
+       {OptionKind::Toggle, OptionKind::Display, OptionKind::Choice, OptionKind::ClearingChoice,
+        OptionKind::Slider, OptionKind::DropDown, OptionKind::DigitField})
     EXPECT_GT(checked[kind], 0) << "no control of kind " << static_cast<int>(kind);
 }
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "damage/barwidth.h"
 #include "controls/pickers.h"
+#include "damage/barwidth.h"
 #include "damage/pass.h"
 #include "state/numberform.h"
 #include "state/registry.h"
@@ -429,7 +429,8 @@ TEST(DamagePanels, EveryWeaponShowsExactlyItsOwnBlocks) {
       ASSERT_EQ(shown.size(), own.size()) << where;
       for (std::size_t i = 0; i < own.size(); ++i) {
         const WeaponBlock& b = *own[i];
-        EXPECT_EQ(shown[i].title, std::string(b.caption) + ":(" + std::to_string(b.perRef * ref + b.base) + "%)")
+        EXPECT_EQ(shown[i].title,
+                  std::string(b.caption) + ":(" + std::to_string(b.perRef * ref + b.base) + "%)")
             << where;
         expectBlockNumbers(s, shown[i], stemValues(s, b.stem), where + " " + b.stem);
         EXPECT_GT(shown[i].values[0], 0.0) << where << " " << b.stem;

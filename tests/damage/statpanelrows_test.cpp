@@ -220,7 +220,8 @@ TEST(StatPanelRows, EveryEntryReadsItsOwnTermInItsOwnForm) {
         for (StatPanelId id : kPanels)
           for (const PanelSection& section : statPanelRows(s, id).sections)
             for (const LegendEntry& e : section.entries)
-              if (e.shown && e.value.find_first_of(".eIN") == std::string::npos && !roundedToWholeDigits(e.key))
+              if (e.shown && e.value.find_first_of(".eIN") == std::string::npos &&
+                  !roundedToWholeDigits(e.key))
                 EXPECT_EQ(e.amount, std::round(e.amount))
                     << name << ": " << entryCaption(e) << " shows " << e.value << " for " << e.amount;
       }

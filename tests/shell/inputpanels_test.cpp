@@ -3,11 +3,10 @@
 // drop-downs store their item's value and report picks only, chips never flip
 // themselves, and digit fields keep to digits without cutting an imported text.
 
+#include <QJSValue>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QtTest>
-
-#include <QJSValue>
 #include <set>
 
 #include "controls/handlers.h"
@@ -34,7 +33,8 @@ struct Page : apptest::RunningApp {
   // The build's inputs, as text.
   std::vector<std::string> inputs() const {
     std::vector<std::string> texts;
-    for (const qm::BuildMember& m : qm::buildMembers()) texts.push_back(qm::fieldText(home().state(), *m.field));
+    for (const qm::BuildMember& m : qm::buildMembers())
+      texts.push_back(qm::fieldText(home().state(), *m.field));
     return texts;
   }
   void settle() const {
@@ -157,9 +157,10 @@ class InputPanelsTest : public QObject {
         const double lo = c->property("lo").toDouble();
         const double hi = c->property("hi").toDouble();
         const int divisions = c->property("divisions").toInt();
-        const double v = divisions > 0 ? qm::divisionValue(lo, hi, divisions,
-                                                           qm::divisionOf(lo, hi, divisions, stored) == 0 ? divisions : 0)
-                                       : (stored == lo ? hi : lo);
+        const double v =
+            divisions > 0 ? qm::divisionValue(lo, hi, divisions,
+                                              qm::divisionOf(lo, hi, divisions, stored) == 0 ? divisions : 0)
+                          : (stored == lo ? hi : lo);
         value = v;
         shown = std::trunc(v);
       } else {
