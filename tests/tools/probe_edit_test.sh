@@ -12,9 +12,10 @@ trap 'rm -rf "$work"' EXIT
 # shellcheck source=probe_expect.sh
 source "$(dirname "$0")/probe_expect.sh"
 
-# Arrows step by a tenth and stop at the row's bound; every press rebuilds.
-expect $'stat3CRpercent=0.1\nrebuilds=3' --edit 3:CRpercent:right --edit 3:CRpercent:right \
-  --edit 3:CRpercent:left --rebuilds stat3CRpercent
+# Arrows step by a tenth and stop at the row's bound; every press rebuilds, with the row's
+# value as the editor's page refresh.
+expect $'stat3CRpercent=0.1\ndialoglabel=0.1\nrebuilds=3' --edit 3:CRpercent:right --edit 3:CRpercent:right \
+  --edit 3:CRpercent:left --rebuilds stat3CRpercent dialoglabel
 expect $'stat5hp=1794\nrebuilds=2' --set stat5hp=1793 --edit 5:hp:right --edit 5:hp:right --rebuilds stat5hp
 # The slider: a percentage to one decimal, a whole number cut to its whole part.
 expect $'stat2CDpercent=12.4\nstat2atk=113' --edit 2:CDpercent:slider=12.36 --edit 2:atk:slider=113.9 \

@@ -57,12 +57,8 @@ bool EditorDialogs::subStatAction(int piece, const QString& rowKey, const QStrin
   const SubStatRow* row = findSubStatRow(rowKey.toStdString());
   const std::optional<SubStatAction> kind = subStatActionByName(action.toStdString());
   if (!row || !kind) return false;
-  const bool rebuilds = home_.setStateIf([&](MyHomePageState& s) {
-    if (!applySubStatAction(s, piece, *row, *kind, value)) return false;
-    // The editor's page refresh: any text stands for "something changed".
-    s.dialoglabel = subStatRowView(s, piece, *row).number;
-    return true;
-  });
+  const bool rebuilds =
+      home_.setStateIf([&](MyHomePageState& s) { return applySubStatAction(s, piece, *row, *kind, value); });
   emit edited();
   return rebuilds;
 }
