@@ -2,9 +2,9 @@
 // pass has stored before its target is summed (the piece shares of its own total, and
 // allHP, alldef, allER, allEM where a row says so).
 //
-// A row names the character on screen only where the effect is that character's own
-// (a talent read at its levels, its weapon type or element); every other toggle and stack
-// of a character counts whoever is on screen, as a party member's effect does.
+// A row names the character on screen only where its effect works on that character
+// alone; every other toggle and stack of a character counts whoever is on screen, as a
+// party member's effect does.
 
 #include "damage/bonusterms.h"
 
