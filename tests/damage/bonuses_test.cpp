@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 #include <set>
 #include <string>
@@ -18,6 +17,7 @@ namespace {
 
 using S = MyHomePageState;
 using totalsfixture::forCharacter;
+using totalsfixture::numberField;
 using totalsfixture::term;
 
 constexpr const char* kCharacters[] = {"ganyu", "yoimiya", "ayaka",   "raiden", "hutao", "eula",
@@ -244,13 +244,6 @@ void set(S& s, const char* field, const char* value) {
   const FieldInfo* f = findField(field);
   ASSERT_NE(f, nullptr) << field;
   ASSERT_EQ(setFieldFromText(s, *f, value), std::nullopt) << field;
-}
-
-Real numberField(const S& s, const char* name) {
-  const FieldInfo* f = findField(name);
-  EXPECT_NE(f, nullptr) << name;
-  if (!f) return NAN;
-  return f->kind == FieldKind::Int ? static_cast<Real>(s.*f->intField) : s.*f->realField;
 }
 
 TEST(OwnToggles, CountOnlyWhileTheirCharacterIsOn) {
