@@ -75,9 +75,8 @@ void ShareBuild::onsharebuild() {
       emit showSimpleDialogs(QString::fromStdString(*id));
       return;
     }
-    const QString refusal = QStringLiteral("Failed to post %1").arg(answer.status);
     home_.setState([](MyHomePageState&) {});
-    snackBars_.show(refusal);
+    snackBars_.showWithDetail(QStringLiteral(QT_TR_NOOP("Failed to post ")), QString::number(answer.status));
   });
 }
 
@@ -92,7 +91,7 @@ void ShareBuild::oncopylink(const QString& id) {
 
 void ShareBuild::onopenlink(const QString& id) {
   UrlOpener* opener = opener_ ? opener_() : nullptr;
-  if (opener && openHttpsAddress(*opener, shareLink(id))) return;
+  if (opener && openAllowedAddress(*opener, shareLink(id))) return;
   qInfo().noquote() << QStringLiteral("Could not launch") +
                            lookup(QStringLiteral(" ") + linkKey(pageAddress_)) +
                            QString::fromStdString(backend::encodedShareId(id.toStdString()));

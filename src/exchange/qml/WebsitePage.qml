@@ -61,6 +61,9 @@ SidePage {
                     value: true
                     restoreMode: Binding.RestoreNone
                 }
+                // A site without a usable address is named in a notice, not left blank.
+                onShownChanged: if (shown)
+                    CommunitySites.tabShown(index)
 
                 // Loaded by address, so the web view module is read only when a site opens.
                 Loader {
