@@ -40,11 +40,12 @@ bool isLoopbackIpv4(std::string_view host) {
   return parts == 4;
 }
 
-}  // namespace
-
+// localhost (any case), a dotted address 127.x.y.z, or [::1].
 bool isLoopbackHost(std::string_view host) {
-  return equalsNoCase(host, "localhost") || host == "[::1]" || host == "::1" || isLoopbackIpv4(host);
+  return equalsNoCase(host, "localhost") || host == "[::1]" || isLoopbackIpv4(host);
 }
+
+}  // namespace
 
 bool isAllowedAddress(std::string_view address) {
   for (const char c : address)

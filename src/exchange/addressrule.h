@@ -15,7 +15,4 @@ namespace qm {
 // guess at.
 bool isAllowedAddress(std::string_view address);
 
-// The host part alone: localhost (any case), a dotted address 127.x.y.z, or ::1.
-bool isLoopbackHost(std::string_view host);
-
 }  // namespace qm

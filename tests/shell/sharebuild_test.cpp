@@ -163,7 +163,7 @@ class ShareBuildTest : public QObject {
   void whereTheTokenMayGo() {
     QFETCH(QString, address);
     QFETCH(bool, allowed);
-    QCOMPARE(qm::BackendClient(address, kToken).mayCarryToken(), allowed);
+    QCOMPARE(qm::BackendClient(address, kToken).baseAddressAllowed(), allowed);
   }
 
   void nothingIsSentToAPlainHttpServer() {

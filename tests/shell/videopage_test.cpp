@@ -36,16 +36,6 @@ QList<QQuickItem*> cardsInOrder(QQuickItem* page) {
   return cards;
 }
 
-QByteArray tinyPng() {
-  QImage image(16, 9, QImage::Format_RGB32);
-  image.fill(Qt::darkCyan);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
-}
-
 const QByteArray kVideoPath(qm::backend::kVideoListPath.data(), qm::backend::kVideoListPath.size());
 
 }  // namespace
@@ -173,7 +163,7 @@ class VideoPageTest : public QObject {
                                  R"(/v/1","videoimagelink":")" + base +
                                  R"(/good.png"}},{"attributes":{"title":"B","videoimagelink":")" + base +
                                  R"(/missing.png"}},{"attributes":{"title":"C"}}]})"});
-    http.answer("/good.png", {200, "image/png", tinyPng()});
+    http.answer("/good.png", {200, "image/png", apptest::pngPicture(QSize(16, 9))});
     http.answer("/missing.png", {404, "text/plain", "gone"});
     apptest::RunningApp app = start(http.address());
     QQuickItem* page = openPage(app);

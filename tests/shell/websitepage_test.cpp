@@ -20,13 +20,7 @@ namespace {
 
 // A 4 by 2 PNG, so a picture's height follows its width by half.
 QByteArray widePng() {
-  QImage image(4, 2, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
+  return apptest::pngPicture(QSize(4, 2));
 }
 
 QByteArray htmlPage(const QByteArray& title) {

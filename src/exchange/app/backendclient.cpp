@@ -53,7 +53,7 @@ QNetworkRequest BackendClient::requestFor(std::string_view path) const {
   return request;
 }
 
-bool BackendClient::mayCarryToken() const {
+bool BackendClient::baseAddressAllowed() const {
   return !allowedUrl(baseAddress_).isEmpty();
 }
 
@@ -62,7 +62,7 @@ void BackendClient::get(std::string_view path, QObject* context, Done done) {
     endWithoutAnswer(context, std::move(done), QStringLiteral("no back-end address is set"));
     return;
   }
-  if (!mayCarryToken()) {
+  if (!baseAddressAllowed()) {
     endWithoutAnswer(context, std::move(done), QStringLiteral("the back-end address breaks the address rule"));
     return;
   }
@@ -70,7 +70,7 @@ void BackendClient::get(std::string_view path, QObject* context, Done done) {
 }
 
 void BackendClient::postShare(const QByteArray& body, QObject* context, Done done) {
-  if (!mayCarryToken()) {
+  if (!baseAddressAllowed()) {
     endWithoutAnswer(context, std::move(done),
                      QStringLiteral("the back-end address is not an https address; the build was not sent"));
     return;

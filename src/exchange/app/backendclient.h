@@ -64,7 +64,7 @@ class BackendClient : public QObject {
 
   // Whether the base address follows the address rule, so that any request, the token's
   // too, may go there.
-  bool mayCarryToken() const;
+  bool baseAddressAllowed() const;
   // An answer body fit for the console: cut short, never quoting the token.
   QString forConsole(const QString& body) const;
 

@@ -56,7 +56,7 @@ ShareBuild* ShareBuild::create(QQmlEngine* engine, QJSEngine*) {
 void ShareBuild::onsharebuild() {
   const MyHomePageState& s = home_.state();
   const std::string body = backend::shareBody(s.currentcharacter, exportdata(s));
-  if (!backend_.mayCarryToken()) {
+  if (!backend_.baseAddressAllowed()) {
     qInfo("Share Build: the back-end address is not an https address; nothing was sent");
     snackBars_.show(kNotSecure);
     return;
