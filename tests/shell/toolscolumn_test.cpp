@@ -204,6 +204,37 @@ class ToolsColumnTest : public QObject {
     QCOMPARE(file.readAll(), QByteArray::fromStdString(qm::exportdata(app_.shell->home().state())));
   }
 
+  // The save dialog holds the page behind it: a press there neither closes the dialog nor
+  // reaches the page's buttons. Enter in its name field saves under the typed name.
+  void saveDialogIsModalAndEnterSaves() {
+    QTemporaryDir home;
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    click("exportDataButton");
+    qputenv("HOME", previousHome);
+    QObject* root = app_.engine->rootObjects().constFirst();
+    QObject* dialog = root->findChild<QObject*>("saveBuildDialog");
+    QTRY_VERIFY(dialog->property("visible").toBool());
+
+    click("importDataButton");
+    QTest::qWait(200);
+    QVERIFY(dialog->property("visible").toBool());
+    QVERIFY(!root->findChild<QObject*>("openBuildDialog")->property("visible").toBool());
+
+    QQuickItem* name = apptest::findItem(app_.window->contentItem(), "fileNameTextField");
+    QVERIFY(name && name->isVisible());
+    name->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(app_.window, Qt::Key_A, Qt::ControlModifier);
+    for (const char c : std::string("mine")) QTest::keyClick(app_.window, c);
+    QTest::keyClick(app_.window, Qt::Key_Return);
+    QFile file(home.filePath("mine.txt"));
+    QTRY_VERIFY(file.exists());
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray::fromStdString(qm::exportdata(app_.shell->home().state())));
+    QVERIFY(!QFile::exists(home.filePath("ganyu.txt")));
+  }
+
   void snackBarsShowOneAtATimeUntilDismissed() {
     qm::SnackBarQueue* queue = qm::SnackBarQueue::of(app_.engine.get());
     queue->show("Error: first");
