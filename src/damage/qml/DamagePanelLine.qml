@@ -52,6 +52,8 @@ Item {
         font.pixelSize: 16
         Accessible.name: line.expanded ? qsTr("Collapse") : qsTr("Expand")
         onClicked: line.toggled()
+
+        FocusMark {}
     }
 
     TapHandler {
