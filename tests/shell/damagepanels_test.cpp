@@ -175,10 +175,18 @@ class DamagePanelsTest : public QObject {
     wheel({}, {0, -120}, Qt::ShiftModifier);
     QTRY_VERIFY(block->property("contentX").toDouble() > 0);
     QCOMPARE(positions(), viewsAt);
-    const double after = block->property("contentX").toDouble();
+    block->setProperty("contentX", 0);
     wheel({-30, 0}, {-120, 0}, Qt::NoModifier);
-    QTRY_VERIFY(block->property("contentX").toDouble() > after);
+    QTRY_VERIFY(block->property("contentX").toDouble() > 0);
     QCOMPARE(positions(), viewsAt);
+    // A tile's arrow reached from the keyboard wears the focus mark.
+    QList<QQuickItem*> arrows;
+    findItems(app_.window->contentItem(), "tileExpander", arrows);
+    QQuickItem* arrow =
+        *std::find_if(arrows.begin(), arrows.end(), [](QQuickItem* a) { return a->isVisible(); });
+    arrow->forceActiveFocus(Qt::TabFocusReason);
+    QVERIFY(findItem(arrow, "focusMark")->isVisible());
+    apptest::snapshot(app_.window);
   }
 
  private:

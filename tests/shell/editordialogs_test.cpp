@@ -161,6 +161,7 @@ class EditorDialogsTest : public QObject {
       QTest::keyClick(app_.window, Qt::Key_Tab);
     }
     QCOMPARE(seen.count("subStatSlider"), 10);
+    apptest::snapshot(app_.window);
   }
 
   void escapeClosesWithoutARebuild() {
@@ -245,6 +246,7 @@ class EditorDialogsTest : public QObject {
     };
     QQuickItem* option = expectFocusOn(inUseName);
     QVERIFY(option);
+    apptest::snapshot(app_.window);
     QCOMPARE(option->size(), QSizeF(400, rowHeight));
     QCOMPARE(apptest::findItem(option, "optionPicture")->size(), QSizeF(pictureSize, pictureSize));
     if (gap >= 0) {

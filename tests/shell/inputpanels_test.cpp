@@ -197,6 +197,7 @@ class InputPanelsTest : public QObject {
       QCOMPARE(page_.slider("star" + QString::number(piece))->mapToScene({}).x(),
                page_.slider("lv" + QString::number(piece))->mapToScene({}).x());
     }
+    apptest::snapshot(page_.window);
   }
 
   void pieceIconChangesNothing() {

@@ -485,6 +485,12 @@ class OptionsBoxTest : public QObject {
       }
       QVERIFY(++stops < 1000);
       QTest::keyClick(page_.window, Qt::Key_Tab);
+      // The last tile, with the focus on its last control.
+      if (!box->isAncestorOf(page_.window->activeFocusItem())) {
+        QTest::keyClick(page_.window, Qt::Key_Backtab);
+        apptest::snapshot(page_.window);
+        QTest::keyClick(page_.window, Qt::Key_Tab);
+      }
     }
     QVERIFY2(stops > 60, qPrintable(QString::number(stops)));
   }

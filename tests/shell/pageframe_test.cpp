@@ -305,8 +305,9 @@ class PageFrameTest : public QObject {
   }
 
   // While a notice shows across the foot of the window, the round button stands above it
-  // and the page body ends above it, so the damage scale slider at the body's end scrolls
-  // into sight above it too; the button goes back down when the notice is dismissed.
+  // and the page body ends above it, so the scale sliders at the body's end scroll into
+  // sight above it too, clear of the button; the button goes back down when the notice is
+  // dismissed.
   void aNoticeCoversNoControl() {
     QFETCH(QSize, size);
     RunningApp app = start(0, "en");
@@ -324,10 +325,16 @@ class PageFrameTest : public QObject {
     QTRY_COMPARE(sceneRect(button).bottom(), sceneRect(bar).top() - 16);
     QQuickItem* body = app.item("pageBody");
     QCOMPARE(sceneRect(body).bottom(), sceneRect(bar).top());
-    body->setProperty("contentY", body->property("contentHeight").toDouble() - body->height());
-    QQuickItem* slider = app.item("dmgScaleSlider");
-    QVERIFY2(sceneRect(slider).bottom() <= sceneRect(bar).top(),
-             qPrintable(QString::number(sceneRect(slider).bottom())));
+    body->setProperty("contentY", body->property("contentHeight").toDouble() +
+                                      body->property("bottomMargin").toDouble() - body->height());
+    QTRY_COMPARE(sceneRect(button).bottom(), sceneRect(bar).top() - 16);
+    for (const char* name : {"statScaleSlider", "dmgScaleSlider"}) {
+      const QRectF slider = sceneRect(app.item(name));
+      QVERIFY2(slider.bottom() <= sceneRect(bar).top() && !slider.intersects(sceneRect(button)), name);
+    }
+    // Reached from the keyboard, the button wears the focus mark.
+    button->forceActiveFocus(Qt::TabFocusReason);
+    QVERIFY(apptest::findItem(button, "focusMark")->isVisible());
     apptest::snapshot(app.window);
 
     app.click("snackBarDismiss");

@@ -34,6 +34,8 @@ void RunFlowTest::placesItemsByRunsAndLines_data() {
   QTest::newRow("a box holds the rest of its run centred, wraps as one")
       << 300 << QStringList{"100:20", "40:20:b280", "60:30", "|", "50:20"}
       << QStringList{"0,0", "80,35", "130,30", "", "0,80"} << 100;
+  QTest::newRow("a box grows to hold its content") << 300 << QStringList{"40:20:b50", "60:20", "|", "50:20"}
+                                                   << QStringList{"0,0", "50,0", "", "0,40"} << 60;
   QTest::newRow("a box beside a centred item")
       << 500 << QStringList{"100:20:c", "40:20:b280", "60:20"} << QStringList{"55,0", "245,0", "295,0"} << 20;
   QTest::newRow("a centred line") << 300 << QStringList{"100:20:c", "80:20:c"} << QStringList{"55,0", "165,0"}

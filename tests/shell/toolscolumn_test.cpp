@@ -220,6 +220,7 @@ class ToolsColumnTest : public QObject {
     QTest::qWait(200);
     QVERIFY(dialog->property("visible").toBool());
     QVERIFY(!root->findChild<QObject*>("openBuildDialog")->property("visible").toBool());
+    apptest::snapshot(app_.window);
 
     QQuickItem* name = apptest::findItem(app_.window->contentItem(), "fileNameTextField");
     QVERIFY(name && name->isVisible());

@@ -36,8 +36,8 @@ void RunFlow::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometr
 }
 
 void RunFlow::updatePolish() {
-  // What a line is made of: one item, or a box of a fixed width holding the rest of its
-  // run, centred, with a gap after the last of them.
+  // What a line is made of: one item, or a box of a given width (wider if what it holds
+  // needs it) holding the rest of its run, centred, with a gap after the last of them.
   struct Unit {
     std::vector<QQuickItem*> items;
     qreal width = 0, height = 0;
@@ -74,6 +74,12 @@ void RunFlow::updatePolish() {
   };
   auto add = [&](Unit unit) {
     if (unit.items.empty()) return;
+    // A box grows to hold what it holds.
+    if (unit.boxed) {
+      qreal inner = 0;
+      for (QQuickItem* item : unit.items) inner += item->width() + spacing_;
+      unit.width = std::max(unit.width, inner);
+    }
     if (!line.empty() && lineWidth + spacing_ + unit.width > available) flush();
     lineWidth += (line.empty() ? 0 : spacing_) + unit.width;
     lineHeight = std::max(lineHeight, unit.height);

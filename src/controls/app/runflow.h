@@ -5,8 +5,9 @@
 // across the width. An item with `lineEnd` set ends the run: it takes no place itself,
 // the next item starts a new line and a gap of `spacing` stands between the runs; each
 // further `lineEnd` in a row adds one more gap (a run that is not shown keeps its gaps).
-// An item with `boxWidth` above 0 opens a box that wide, which holds it and the rest of
-// its run centred, each followed by `spacing`; the box wraps as one piece.
+// An item with `boxWidth` above 0 opens a box that wide (or as wide as its content), which
+// holds it and the rest of its run centred, each followed by `spacing`; the box wraps as
+// one piece.
 
 #include <QtQml/qqmlregistration.h>
 

@@ -151,6 +151,8 @@ Page {
         contentWidth: width
         contentHeight: gestureArea.height
         boundsBehavior: Flickable.StopAtBounds
+        // Room below the content, so its end scrolls clear of the floating button.
+        bottomMargin: analysisButton.height + 2 * 16
 
         ScrollBar.vertical: ScrollBar {}
 
@@ -235,6 +237,8 @@ Page {
 
     // The floating "Panel Analysis" button over the body's lower right corner.
     PanelAnalysisButton {
+        id: analysisButton
+
         anchors.bottomMargin: 16 + page.noticeCover
 
         Behavior on anchors.bottomMargin {
