@@ -710,96 +710,41 @@ void usualBuffsTile(const S& s, Tile& t) {
 }
 
 void manualAdjustsTile(const S& s, Tile& t) {
-  struct Pair {
-    Caption chip;
-    std::string_view flag;
-    bool on;
-    std::string_view chipHandler;
-    Caption label;
-    std::string_view controller;
-    const std::string& text;
-    int maxLength, width;
-    std::string_view fieldHandler;
-  };
-  auto pair = [&](const Pair& p) {
-    t.toggle(p.chip, p.flag, p.on, p.chipHandler);
-    t.digits(p.label, p.controller, p.text, p.maxLength, p.width, p.fieldHandler);
+  auto pair = [&](Caption chip, std::string_view flag, bool on, std::string_view chipHandler, Caption label,
+                  std::string_view controller, const std::string& text, int maxLength, int width,
+                  std::string_view fieldHandler) {
+    t.toggle(std::move(chip), flag, on, chipHandler);
+    t.digits(std::move(label), controller, text, maxLength, width, fieldHandler);
   };
   // Four runs of two pairs: the left pair, then the right one centred in a box of its own,
   // so the right pairs line up under each other and a pair never splits over two lines.
-  auto run = [&](const Pair& left, const Pair& right) {
-    pair(left);
-    t.box(280);
-    pair(right);
-    t.brk();
-  };
   t.centre(true);
-  run({{T("ATK")},
-       F(manualatkOn),
-       "onmanualatkchip",
-       {T("Bonus atk"), L(":")},
-       F(manualatkcontroller),
-       4,
-       100,
-       "onmanualatkinput"},
-      {{T("Crit Rate"), L("%")},
-       F(manualCRpercentOn),
-       "onmanualcrpercentchip",
-       {T("Bonus Crit Rate"), L("%:")},
-       F(manualCRpercentcontroller),
-       2,
-       100,
-       "onmanualcrpercentinput"});
-  run({{T("ATK"), L("%")},
-       F(manualatkpercentOn),
-       "onmanualatkpercentchip",
-       {T("Bonus atk"), L("%:")},
-       F(manualatkpercentcontroller),
-       3,
-       100,
-       "onmanualatkpercentinput"},
-      {{T("Crit Damage"), L("%")},
-       F(manualCDpercentOn),
-       "onmanualcdpercentchip",
-       {T("Bonus Crit Damage"), L("%:")},
-       F(manualCDpercentcontroller),
-       3,
-       120,
-       "onmanualcdpercentinput"});
-  run({{T("EM")},
-       F(manualEMOn),
-       "onmanualemchip",
-       {T("Bonus EM"), L(":")},
-       F(manualEMcontroller),
-       3,
-       100,
-       "onmanualeminput"},
-      {{T("Damage Bonus"), L("%")},
-       F(manualDMGpercentOn),
-       "onmanualdmgpercentchip",
-       {T("Damage Bonus"), L("%:")},
-       F(manualDMGpercentcontroller),
-       3,
-       100,
-       "onmanualdmgpercentinput"});
+  pair({T("ATK")}, F(manualatkOn), "onmanualatkchip", {T("Bonus atk"), L(":")}, F(manualatkcontroller), 4,
+       100, "onmanualatkinput");
+  t.box(280);
+  pair({T("Crit Rate"), L("%")}, F(manualCRpercentOn), "onmanualcrpercentchip",
+       {T("Bonus Crit Rate"), L("%:")}, F(manualCRpercentcontroller), 2, 100, "onmanualcrpercentinput");
+  t.brk();
+  pair({T("ATK"), L("%")}, F(manualatkpercentOn), "onmanualatkpercentchip", {T("Bonus atk"), L("%:")},
+       F(manualatkpercentcontroller), 3, 100, "onmanualatkpercentinput");
+  t.box(280);
+  pair({T("Crit Damage"), L("%")}, F(manualCDpercentOn), "onmanualcdpercentchip",
+       {T("Bonus Crit Damage"), L("%:")}, F(manualCDpercentcontroller), 3, 120, "onmanualcdpercentinput");
+  t.brk();
+  pair({T("EM")}, F(manualEMOn), "onmanualemchip", {T("Bonus EM"), L(":")}, F(manualEMcontroller), 3, 100,
+       "onmanualeminput");
+  t.box(280);
+  pair({T("Damage Bonus"), L("%")}, F(manualDMGpercentOn), "onmanualdmgpercentchip",
+       {T("Damage Bonus"), L("%:")}, F(manualDMGpercentcontroller), 3, 100, "onmanualdmgpercentinput");
+  t.brk();
   // The last run stands at the left, as it always has.
   t.centre(false);
-  run({{T("RES debuff")},
-       F(manualresdebuffOn),
-       "onmanualresdebuffchip",
-       {T("Enemy Res Decrease"), L(":")},
-       F(manualresdebuffcontroller),
-       2,
-       120,
-       "onmanualresdebuffinput"},
-      {{T("Basic ATK")},
-       F(manualbasicatkOn),
-       "onmanualbasicatkchip",
-       {T("Bonus basic atk"), L(":")},
-       F(manualbasicatkcontroller),
-       4,
-       100,
-       "onmanualbasicatkinput"});
+  pair({T("RES debuff")}, F(manualresdebuffOn), "onmanualresdebuffchip", {T("Enemy Res Decrease"), L(":")},
+       F(manualresdebuffcontroller), 2, 120, "onmanualresdebuffinput");
+  t.box(280);
+  pair({T("Basic ATK")}, F(manualbasicatkOn), "onmanualbasicatkchip", {T("Bonus basic atk"), L(":")},
+       F(manualbasicatkcontroller), 4, 100, "onmanualbasicatkinput");
+  t.brk();
 }
 
 #undef F

@@ -187,10 +187,7 @@ class ToolsColumnTest : public QObject {
   // documents folder (here the home folder, which has none) and writes the build text.
   void exportThroughTheSaveDialog() {
     QTemporaryDir home;
-    const QByteArray previousHome = qgetenv("HOME");
-    qputenv("HOME", home.path().toLocal8Bit());
-    click("exportDataButton");
-    qputenv("HOME", previousHome);
+    exportFrom(home);
 
     QObject* dialog = app_.engine->rootObjects().constFirst()->findChild<QObject*>("saveBuildDialog");
     QVERIFY(dialog);
@@ -208,10 +205,7 @@ class ToolsColumnTest : public QObject {
   // reaches the page's buttons. Enter in its name field saves under the typed name.
   void saveDialogIsModalAndEnterSaves() {
     QTemporaryDir home;
-    const QByteArray previousHome = qgetenv("HOME");
-    qputenv("HOME", home.path().toLocal8Bit());
-    click("exportDataButton");
-    qputenv("HOME", previousHome);
+    exportFrom(home);
     QObject* root = app_.engine->rootObjects().constFirst();
     QObject* dialog = root->findChild<QObject*>("saveBuildDialog");
     QTRY_VERIFY(dialog->property("visible").toBool());
@@ -260,6 +254,14 @@ class ToolsColumnTest : public QObject {
   QString text(const char* objectName) const { return item(objectName)->property("text").toString(); }
   double width(const char* objectName) const { return item(objectName)->width(); }
   int field(const char* name) const { return app_.shell->home().fields()->value(name).toInt(); }
+
+  // "Export Data" with `home` as the home folder, where the save dialog starts.
+  void exportFrom(const QTemporaryDir& home) {
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    click("exportDataButton");
+    qputenv("HOME", previousHome);
+  }
 
   void click(const char* objectName) {
     QQuickItem* button = item(objectName);

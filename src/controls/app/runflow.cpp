@@ -42,6 +42,7 @@ void RunFlow::updatePolish() {
     std::vector<QQuickItem*> items;
     qreal width = 0, height = 0;
     bool boxed = false;
+    qreal inner = 0;  // a box's items with their gaps
   };
   const qreal available = width();
   std::vector<Unit> line;
@@ -57,9 +58,7 @@ void RunFlow::updatePolish() {
                   ? std::max<qreal>(0, (available - lineWidth) / 2)
                   : 0;
     for (const Unit& unit : line) {
-      qreal inner = 0;
-      for (QQuickItem* item : unit.items) inner += item->width() + spacing_;
-      qreal at = unit.boxed ? x + std::max<qreal>(0, (unit.width - inner) / 2) : x;
+      qreal at = unit.boxed ? x + std::max<qreal>(0, (unit.width - unit.inner) / 2) : x;
       for (QQuickItem* item : unit.items) {
         item->setPosition({at, top + (lineHeight - item->height()) / 2});
         at += item->width() + spacing_;
@@ -76,9 +75,8 @@ void RunFlow::updatePolish() {
     if (unit.items.empty()) return;
     // A box grows to hold what it holds.
     if (unit.boxed) {
-      qreal inner = 0;
-      for (QQuickItem* item : unit.items) inner += item->width() + spacing_;
-      unit.width = std::max(unit.width, inner);
+      for (QQuickItem* item : unit.items) unit.inner += item->width() + spacing_;
+      unit.width = std::max(unit.width, unit.inner);
     }
     if (!line.empty() && lineWidth + spacing_ + unit.width > available) flush();
     lineWidth += (line.empty() ? 0 : spacing_) + unit.width;
@@ -97,13 +95,13 @@ void RunFlow::updatePolish() {
     }
     if (const qreal boxWidth = child->property("boxWidth").toReal(); boxWidth > 0) {
       add(std::exchange(box, {}));
-      box = {.items = {}, .width = boxWidth, .height = 0, .boxed = true};
+      box = {.items = {}, .width = boxWidth, .height = 0, .boxed = true, .inner = 0};
     }
     if (box.boxed) {
       box.items.push_back(child);
       box.height = std::max(box.height, child->height());
     } else {
-      add({.items = {child}, .width = child->width(), .height = child->height(), .boxed = false});
+      add({.items = {child}, .width = child->width(), .height = child->height(), .boxed = false, .inner = 0});
     }
   }
   add(std::move(box));

@@ -1,8 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 
-// The scrolling list inside a dialog: at least `rowWidth` wide, and while it scrolls its
-// scroll bar stands beside the rows, not over their right ends. Rows take `rowWidth`.
+// The scrolling list inside a dialog: its rows at least `minimumRowWidth` wide, and while
+// it scrolls its scroll bar stands beside the rows, not over their right ends. Rows take
+// `rowWidth`.
 ListView {
     id: list
 
