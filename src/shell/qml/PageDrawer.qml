@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -14,7 +16,14 @@ Drawer {
     padding: 0
     // Keys go to the open drawer: Tab and the arrows move among its tiles, Escape closes it.
     focus: true
-    onOpened: officialSiteTile.forceActiveFocus()
+    // Its content is made when it first opens: a closed drawer holds nothing (no picture
+    // per character, no fonts for the language tiles' scripts).
+    property Item content: null
+
+    onAboutToShow: {
+        if (!content)
+            content = contentComponent.createObject(drawer.contentItem);
+    }
 
     // The side pages' entries; the page that owns the drawer pushes the pages.
     signal videopagetile()
@@ -37,146 +46,158 @@ Drawer {
         }
     }
 
-    Flickable {
-        id: flick
+    Component {
+        id: contentComponent
 
-        objectName: "drawerList"
-        anchors.fill: parent
-        contentWidth: width
-        contentHeight: list.height
-        boundsBehavior: Flickable.StopAtBounds
-        clip: true
+        Flickable {
+            id: flick
 
-        ScrollBar.vertical: ScrollBar {
-            objectName: "drawerScrollBar"
-            policy: flick.contentHeight > flick.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
-        }
+            objectName: "drawerList"
+            anchors.fill: parent
+            contentWidth: width
+            contentHeight: list.height
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
 
-        Column {
-            id: list
+            Connections {
+                target: drawer
 
-            width: parent.width
-
-            Rectangle {
-                objectName: "drawerHeader"
-                width: parent.width
-                height: 164
-                color: ThemeSwitcher.primary
-
-                Image {
-                    objectName: "drawerAvatar"
-                    x: 16
-                    y: 16
-                    width: 72
-                    height: 72
-                    source: drawer.info.iconimage ? "image://art/round/" + drawer.info.iconimage : ""
-                    sourceSize: Qt.size(144, 144)
-                }
-
-                Column {
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.bottom: parent.bottom
-                    anchors.margins: 16
-                    spacing: 2
-
-                    Label {
-                        objectName: "drawerName"
-                        width: parent.width
-                        text: qsTr(drawer.character)
-                        color: "white"
-                        font.bold: true
-                        font.pixelSize: 16
-                        elide: Text.ElideRight
-                    }
-
-                    Label {
-                        objectName: "drawerEnglishName"
-                        width: parent.width
-                        text: drawer.info.en ?? ""
-                        color: "white"
-                        font.pixelSize: 14
-                        elide: Text.ElideRight
-                    }
+                function onOpened() {
+                    officialSiteTile.forceActiveFocus();
                 }
             }
 
-            DrawerTile {
-                id: officialSiteTile
+            ScrollBar.vertical: ScrollBar {
+                objectName: "drawerScrollBar"
+                policy: flick.contentHeight > flick.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+            }
 
-                objectName: "officialSiteTile"
+            Column {
+                id: list
+
                 width: parent.width
-                iconName: "web"
-                text: qsTr("Official Website")
-                subtitle: HomePage.fields.newversionavailable
-                          ? qsTr("New version ") + HomePage.fields.serverversion + qsTr(" is available,please update")
-                          : qsTr("This is the latest version")
-                subtitleColor: HomePage.fields.newversionavailable ? "#F44336" : Material.foreground
-                onClicked: HomePage.onofficialsitetile()
-            }
 
-            // Only the Chinese captions carry the recommended videos' entry.
-            DrawerTile {
-                objectName: "videoPageTile"
-                width: parent.width
-                visible: qsTr("Recommended Video") === "推荐视频&专栏"
-                iconName: "movie"
-                text: qsTr("Recommended Video")
-                onClicked: drawer.videopagetile()
-            }
+                Rectangle {
+                    objectName: "drawerHeader"
+                    width: parent.width
+                    height: 164
+                    color: ThemeSwitcher.primary
 
-            DrawerTile {
-                objectName: "toolboxTile"
-                width: parent.width
-                iconName: "toolbox"
-                text: qsTr("Torvane toolbox")
-                onClicked: drawer.toolboxtile()
-            }
+                    Image {
+                        objectName: "drawerAvatar"
+                        x: 16
+                        y: 16
+                        width: 72
+                        height: 72
+                        source: drawer.info.iconimage ? "image://art/round/" + drawer.info.iconimage : ""
+                        sourceSize: Qt.size(144, 144)
+                    }
 
-            SectionHeader {
-                text: qsTr("character")
-            }
+                    Column {
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.bottom: parent.bottom
+                        anchors.margins: 16
+                        spacing: 2
 
-            Repeater {
-                model: HomePage.characterKeys
+                        Label {
+                            objectName: "drawerName"
+                            width: parent.width
+                            text: qsTr(drawer.character)
+                            color: "white"
+                            font.bold: true
+                            font.pixelSize: 16
+                            elide: Text.ElideRight
+                        }
+
+                        Label {
+                            objectName: "drawerEnglishName"
+                            width: parent.width
+                            text: drawer.info.en ?? ""
+                            color: "white"
+                            font.pixelSize: 14
+                            elide: Text.ElideRight
+                        }
+                    }
+                }
 
                 DrawerTile {
-                    required property string modelData
+                    id: officialSiteTile
 
-                    objectName: modelData + "Tile"
-                    width: list.width
-                    picture: HomePage.characterinfo(modelData).iconimage
-                    text: qsTr(modelData)
-                    onClicked: HomePage["on" + modelData + "tile"]()
+                    objectName: "officialSiteTile"
+                    width: parent.width
+                    iconName: "web"
+                    text: qsTr("Official Website")
+                    subtitle: HomePage.fields.newversionavailable
+                              ? qsTr("New version ") + HomePage.fields.serverversion + qsTr(" is available,please update")
+                              : qsTr("This is the latest version")
+                    subtitleColor: HomePage.fields.newversionavailable ? "#F44336" : Material.foreground
+                    onClicked: HomePage.onofficialsitetile()
                 }
-            }
 
-            SectionHeader {
-                text: qsTr("Languages")
-            }
+                // Only the Chinese captions carry the recommended videos' entry.
+                DrawerTile {
+                    objectName: "videoPageTile"
+                    width: parent.width
+                    visible: qsTr("Recommended Video") === "推荐视频&专栏"
+                    iconName: "movie"
+                    text: qsTr("Recommended Video")
+                    onClicked: drawer.videopagetile()
+                }
 
-            DrawerTile {
-                objectName: "englishTile"
-                width: parent.width
-                iconName: "language"
-                text: "English"
-                onClicked: HomePage.onenglishtile()
-            }
+                DrawerTile {
+                    objectName: "toolboxTile"
+                    width: parent.width
+                    iconName: "toolbox"
+                    text: qsTr("Torvane toolbox")
+                    onClicked: drawer.toolboxtile()
+                }
 
-            DrawerTile {
-                objectName: "chineseTile"
-                width: parent.width
-                iconName: "language"
-                text: "简体中文"
-                onClicked: HomePage.onchinesetile()
-            }
+                SectionHeader {
+                    text: qsTr("character")
+                }
 
-            DrawerTile {
-                objectName: "japaneseTile"
-                width: parent.width
-                iconName: "language"
-                text: "日本語"
-                onClicked: HomePage.onjapanesetile()
+                Repeater {
+                    model: HomePage.characterKeys
+
+                    DrawerTile {
+                        required property string modelData
+
+                        objectName: modelData + "Tile"
+                        width: list.width
+                        picture: HomePage.characterinfo(modelData).iconimage
+                        text: qsTr(modelData)
+                        onClicked: HomePage["on" + modelData + "tile"]()
+                    }
+                }
+
+                SectionHeader {
+                    text: qsTr("Languages")
+                }
+
+                DrawerTile {
+                    objectName: "englishTile"
+                    width: parent.width
+                    iconName: "language"
+                    text: "English"
+                    onClicked: HomePage.onenglishtile()
+                }
+
+                DrawerTile {
+                    objectName: "chineseTile"
+                    width: parent.width
+                    iconName: "language"
+                    text: "简体中文"
+                    onClicked: HomePage.onchinesetile()
+                }
+
+                DrawerTile {
+                    objectName: "japaneseTile"
+                    width: parent.width
+                    iconName: "language"
+                    text: "日本語"
+                    onClicked: HomePage.onjapanesetile()
+                }
             }
         }
     }
