@@ -455,8 +455,10 @@ class OptionsBoxTest : public QObject {
 
   void tabKeepsTheFocusInSight_data() {
     QTest::addColumn<QSize>("size");
-    QTest::newRow("1920x1080, columns side by side") << QSize(1920, 1080);
-    QTest::newRow("1000x700, columns one under another") << QSize(1000, 700);
+    QTest::addColumn<QString>("languageTile");
+    QTest::newRow("1920x1080, columns side by side, en") << QSize(1920, 1080) << "onenglishtile";
+    QTest::newRow("1920x1080, ja") << QSize(1920, 1080) << "onjapanesetile";
+    QTest::newRow("1000x700, columns one under another, zh") << QSize(1000, 700) << "onchinesetile";
   }
 
   // Tab from the first tile's header through every control of the open box: at every stop
@@ -464,7 +466,10 @@ class OptionsBoxTest : public QObject {
   // page body), so the user always sees where the keyboard is.
   void tabKeepsTheFocusInSight() {
     QFETCH(QSize, size);
+    QFETCH(QString, languageTile);
     startPage("raiden", size);
+    QVERIFY(QMetaObject::invokeMethod(&page_.home(), qPrintable(languageTile)));
+    page_.settle();
     for (const QString& name : kTiles) page_.tile(name)->setProperty("expanded", true);
     page_.frame();
     QQuickItem* box = page_.tile("characterTile")->parentItem();
