@@ -1,5 +1,6 @@
 #include "backend/buildpage.h"
 
+#include <algorithm>
 #include <charconv>
 #include <nlohmann/json.hpp>
 
@@ -78,11 +79,21 @@ std::string htmlEscape(std::string_view text) {
   return out;
 }
 
-std::optional<std::int64_t> parseBuildId(std::string_view text) {
-  if (text.empty() || text.front() < '1' || text.front() > '9') return std::nullopt;
+std::optional<std::int64_t> buildIdFromQuery(std::string_view rawQuery) {
+  std::optional<std::string_view> text;
+  for (std::size_t from = 0; from <= rawQuery.size();) {
+    const std::size_t end = std::min(rawQuery.find('&', from), rawQuery.size());
+    const std::string_view field = rawQuery.substr(from, end - from);
+    if (field.substr(0, field.find('=')) == "id") {
+      if (text || field.size() < 3) return std::nullopt;
+      text = field.substr(3);
+    }
+    from = end + 1;
+  }
+  if (!text || text->empty() || text->front() < '1' || text->front() > '9') return std::nullopt;
   std::int64_t id = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), id);
+  if (error != std::errc() || end != text->data() + text->size()) return std::nullopt;
   return id;
 }
 

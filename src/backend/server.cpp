@@ -56,8 +56,8 @@ void Server::route() {
   });
 
   http.Get(R"(/build\.html)", [this](const httplib::Request& req, httplib::Response& res) {
-    const auto id =
-        req.get_param_value_count("id") == 1 ? parseBuildId(req.get_param_value("id")) : std::nullopt;
+    const std::size_t query = req.target.find('?');
+    const auto id = query == std::string::npos ? std::nullopt : buildIdFromQuery(std::string_view(req.target).substr(query + 1));
     const auto build = id ? storage_.build(*id) : std::nullopt;
     res.status = build ? 200 : 404;
     res.set_content(build ? buildPage(*build) : buildNotFoundPage(), kHtmlType);

@@ -232,6 +232,16 @@ TEST_P(Requests, TheBuildPageAnswersOnlyTheIdOfAStoredBuild) {
       {"", 404},
       {"?id=" + id + "&id=" + id + "0", 404},
       {"?id=%20" + id, 404},
+      {"?id=" + id + "%20OR%201=1", 404},
+      {"?id=" + id + "+OR+1=1", 404},
+      {"?id=+" + id, 404},
+      {"?id=" + id + "%00", 404},
+      {"?%69d=" + id, 404},
+      {"?ID=" + id, 404},
+      {"?id", 404},
+      {"?id=" + id + "&id=" + id, 404},
+      {"?id=1234567890123456789", 404},
+      {"?id=" + id + "&utm_source=chat", 200},
   };
   for (const auto& [query, status] : cases) {
     SCOPED_TRACE(query);
