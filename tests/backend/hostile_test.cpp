@@ -144,6 +144,10 @@ TEST_F(Hostile, AmbiguousOrOversizedRequestsAreRefusedBeforeTheBody) {
     EXPECT_TRUE(closed);
   }
   EXPECT_TRUE(backend.storage()->allBuilds().empty());
+  // One log line for each, the hidden request never logged.
+  ASSERT_TRUE(backend.fixture->stop());
+  EXPECT_EQ(backend.fixture->log().count('\n'), static_cast<qsizetype>(std::size(cases)))
+      << backend.fixture->log().toStdString();
 }
 
 TEST_F(Hostile, AChunkedBodyOverTheCapIsNeitherReadNorStored) {

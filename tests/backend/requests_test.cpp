@@ -268,6 +268,44 @@ TEST_P(Requests, SigtermStopsTheServerWithTheDatabaseIntact) {
   EXPECT_EQ(page->status, 200);
 }
 
+// Runs one statement on the test's database beside the server.
+void runStatement(const Backend& backend, const QString& statement) {
+  const backend::StorageConfig config = backend.storageConfig();
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(backend.postgres ? "QPSQL" : "QSQLITE", "beside");
+    if (backend.postgres) {
+      db.setHostName(QString::fromStdString(config.host));
+      db.setPort(config.port);
+      db.setUserName(QString::fromStdString(config.user));
+      db.setDatabaseName(QString::fromStdString(config.database));
+    } else {
+      db.setDatabaseName(QString::fromStdString(config.sqlitePath));
+    }
+    ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+    QSqlQuery query(db);
+    EXPECT_TRUE(query.exec(statement)) << query.lastError().text().toStdString();
+  }
+  QSqlDatabase::removeDatabase("beside");
+}
+
+TEST_P(Requests, ADatabaseFailureIsAnswered500AndLoggedOnOneLine) {
+  Backend backend(GetParam());
+  START_BACKEND(backend);
+  ASSERT_EQ(backend.client().Get("/build.html?id=1")->status, 404);
+  runStatement(backend, "DROP TABLE builds");
+  const auto res =
+      backend.client().Post("/api/dbuilds/", backend.bearer(), shareBody(defaultBuild()), "application/json");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 500);
+  EXPECT_EQ(Json::parse(res->body).at("error"), "the server failed; nothing was stored");
+  ASSERT_TRUE(backend.fixture->stop());
+  const QStringList lines = backend.fixture->log().split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 3) << backend.fixture->log().toStdString();
+  EXPECT_TRUE(lines[1].contains(" error: ") && lines[1].contains("builds")) << lines[1].toStdString();
+  EXPECT_TRUE(lines[2].endsWith(QString(" POST /api/dbuilds/ 500 %1").arg(res->body.size())))
+      << lines[2].toStdString();
+}
+
 TEST(Requests, WithoutATokenEveryShareIsRefused) {
   testing::BackendFixture::Options options;
   options.withToken = false;
