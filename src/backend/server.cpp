@@ -29,6 +29,8 @@ Server::~Server() = default;
 
 void Server::route() {
   HttpServer& http = *http_;
+  // Every answer is read as the type it names, never sniffed.
+  http.set_default_headers({{"X-Content-Type-Options", "nosniff"}});
   // Before the body is read: a share without the token is refused unread.
   http.setIntakeCheck([this](const httplib::Request& req) -> std::optional<Refusal> {
     if (req.method != "POST" || req.path != "/api/dbuilds/" ||
@@ -60,6 +62,8 @@ void Server::route() {
     const auto id = query == std::string::npos ? std::nullopt : buildIdFromQuery(std::string_view(req.target).substr(query + 1));
     const auto build = id ? storage_.build(*id) : std::nullopt;
     res.status = build ? 200 : 404;
+    // The page is markup and one inline style sheet: nothing else may load or run.
+    res.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
     res.set_content(build ? buildPage(*build) : buildNotFoundPage(), kHtmlType);
   });
 

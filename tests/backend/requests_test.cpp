@@ -36,6 +36,7 @@ TEST_P(Requests, VersionIsTheConfiguredTextAndIgnoresAToken) {
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200);
     EXPECT_EQ(res->get_header_value("Content-Type"), "application/json; charset=utf-8");
+    EXPECT_EQ(res->get_header_value("X-Content-Type-Options"), "nosniff");
     EXPECT_EQ(Json::parse(res->body), Json({{"data", {{"attributes", {{"version", expected}}}}}}));
   }
 }
@@ -187,6 +188,7 @@ TEST_P(Requests, RefusedRequestsGetTheirStatusAndStoreNothing) {
     const auto res = backend.client().send(req);
     ASSERT_TRUE(res) << httplib::to_string(res.error());
     EXPECT_EQ(res->status, c.status) << res->body;
+    EXPECT_EQ(res->get_header_value("X-Content-Type-Options"), "nosniff");
     const Json answer = Json::parse(res->body, nullptr, false);
     EXPECT_TRUE(answer.is_object() && answer.contains("error") && answer["error"].is_string()) << res->body;
   }
@@ -249,6 +251,8 @@ TEST_P(Requests, TheBuildPageAnswersOnlyTheIdOfAStoredBuild) {
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, status);
     EXPECT_EQ(res->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    EXPECT_EQ(res->get_header_value("Content-Security-Policy"), "default-src 'none'; style-src 'unsafe-inline'");
+    EXPECT_EQ(res->get_header_value("X-Content-Type-Options"), "nosniff");
   }
 }
 
