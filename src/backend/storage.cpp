@@ -10,8 +10,10 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <QVariant>
+#include <algorithm>
 #include <atomic>
 #include <future>
+#include <map>
 
 namespace qm::backend {
 
@@ -58,32 +60,54 @@ std::atomic<int> connectionSerial{0};
 struct Storage::Connection {
   QString name;
   QSqlDatabase db;
+  std::map<QString, QSqlQuery> prepared;  // by statement, prepared once per connection
 
-  void fail(const QSqlError& error) {
-    // A lost PostgreSQL connection is opened again for the next call.
+  [[noreturn]] void fail(const QSqlError& error) {
+    // Statements are prepared anew after any failure (the tables may have changed), and a
+    // lost PostgreSQL connection is opened again, for the next call.
+    prepared.clear();
     if (error.type() == QSqlError::ConnectionError) db.close();
     throw StorageError(error.text().toStdString());
+  }
+  // The statement, prepared on first use; its values are bound by position.
+  QSqlQuery& statement(const QString& text) {
+    if (!db.isOpen() && !db.open()) fail(db.lastError());
+    auto found = prepared.find(text);
+    if (found == prepared.end()) {
+      QSqlQuery query(db);
+      query.setForwardOnly(true);
+      if (!query.prepare(text)) fail(query.lastError());
+      found = prepared.emplace(text, std::move(query)).first;
+    }
+    return found->second;
   }
   void run(QSqlQuery& query) {
     if (!query.exec()) fail(query.lastError());
   }
-  QSqlQuery prepare(const QString& statement) {
-    if (!db.isOpen() && !db.open()) fail(db.lastError());
-    QSqlQuery query(db);
-    if (!query.prepare(statement)) fail(query.lastError());
-    return query;
-  }
-  void begin() {
-    if (!db.isOpen() && !db.open()) fail(db.lastError());
-    if (!db.transaction()) fail(db.lastError());
-  }
-  void commit() {
-    if (!db.commit()) {
-      const QSqlError error = db.lastError();
-      db.rollback();
-      fail(error);
+  // Steps past the last row, where SQLite commits an autocommit statement, so a failed
+  // commit is an error here; then frees the statement, which ends SQLite's read snapshot.
+  void finish(QSqlQuery& query) {
+    while (query.next()) {
     }
+    const QSqlError error = query.lastError();
+    query.finish();
+    if (error.isValid()) fail(error);
   }
+  void close() {
+    prepared.clear();
+    db.close();
+    db = QSqlDatabase();
+    if (!name.isEmpty()) QSqlDatabase::removeDatabase(name);
+  }
+};
+
+struct Storage::Worker {
+  bool reads = false;
+  bool writes = false;
+  bool signalled = false;
+  std::condition_variable wake;
+  Connection connection;  // opened, used and closed on `thread` only
+  std::thread thread;
 };
 
 std::optional<std::string> parseDatabaseUrl(const std::string& url, StorageConfig& config) {
@@ -116,52 +140,84 @@ std::string defaultDatabasePath() {
       .toStdString();
 }
 
-Storage::Storage(const StorageConfig& config)
-    : config_(config), connection_(std::make_unique<Connection>()) {}
+Storage::Storage(const StorageConfig& config) : config_(config) {}
+
+namespace {
+
+void openConnection(QSqlDatabase& db, const QString& name, const StorageConfig& config) {
+  if (config.kind == StorageConfig::Kind::Sqlite) {
+    const QFileInfo file(qs(config.sqlitePath));
+    if (!QDir().mkpath(file.absolutePath()))
+      throw StorageError("cannot create the folder " + file.absolutePath().toStdString());
+    db = QSqlDatabase::addDatabase("QSQLITE", name);
+    db.setDatabaseName(file.absoluteFilePath());
+    // add-video may write while the server runs: wait for the other's commit.
+    db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
+  } else {
+    db = QSqlDatabase::addDatabase("QPSQL", name);
+    db.setHostName(qs(config.host));
+    db.setPort(config.port);
+    db.setUserName(qs(config.user));
+    db.setDatabaseName(qs(config.database));
+    QString options = "connect_timeout=10";
+    if (!config.sslmode.empty()) options += ";sslmode=" + qs(config.sslmode);
+    db.setConnectOptions(options);
+  }
+  if (!db.isValid()) throw StorageError("the Qt SQL driver for this database is not installed");
+}
+
+}  // namespace
 
 std::unique_ptr<Storage> Storage::open(const StorageConfig& config, std::string& error) {
   std::unique_ptr<Storage> storage(new Storage(config));
-  storage->worker_ = std::thread([s = storage.get()] { s->work(); });
+  const int connections = std::max(1, config.connections);
+  const bool sqlite = config.kind == StorageConfig::Kind::Sqlite;
+  // The first worker makes the tables, then the others connect.
+  storage->startWorker(!sqlite, true);
+  auto setUp = [&config, sqlite](Connection& c, bool first) {
+    openConnection(c.db, c.name, config);
+    if (!c.db.open()) c.fail(c.db.lastError());
+    QStringList statements;
+    if (sqlite) {
+      // WAL with a sync at every commit: a build whose id was answered survives a killed
+      // server and a lost machine alike.
+      statements << "PRAGMA journal_mode=WAL" << "PRAGMA synchronous=FULL";
+    } else {
+      // "relation already exists" on every start is no news.
+      statements << "SET client_min_messages TO warning";
+    }
+    if (first) statements << schema(config.kind);
+    for (const QString& statement : statements) {
+      // Fixed texts, run as they stand: PostgreSQL prepares no table definitions.
+      QSqlQuery query(c.db);
+      if (!query.exec(statement)) c.fail(query.lastError());
+    }
+    return 0;
+  };
   try {
-    storage->call<int>([&config](Connection& c) {
-      c.name = QString("quillmere-backend-%1").arg(connectionSerial++);
-      if (config.kind == StorageConfig::Kind::Sqlite) {
-        const QFileInfo file(qs(config.sqlitePath));
-        if (!QDir().mkpath(file.absolutePath()))
-          throw StorageError("cannot create the folder " + file.absolutePath().toStdString());
-        c.db = QSqlDatabase::addDatabase("QSQLITE", c.name);
-        c.db.setDatabaseName(file.absoluteFilePath());
-        // add-video may write while the server runs: wait for the other's commit.
-        c.db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
-      } else {
-        c.db = QSqlDatabase::addDatabase("QPSQL", c.name);
-        c.db.setHostName(qs(config.host));
-        c.db.setPort(config.port);
-        c.db.setUserName(qs(config.user));
-        c.db.setDatabaseName(qs(config.database));
-        QString options = "connect_timeout=10";
-        if (!config.sslmode.empty()) options += ";sslmode=" + qs(config.sslmode);
-        c.db.setConnectOptions(options);
-      }
-      if (!c.db.isValid()) throw StorageError("the Qt SQL driver for this database is not installed");
-      if (!c.db.open()) c.fail(c.db.lastError());
-      QStringList statements = schema(config.kind);
-      if (config.kind == StorageConfig::Kind::Sqlite) {
-        // WAL with a sync at every commit: a build whose id was answered survives a killed
-        // server and a lost machine alike.
-        statements.prepend("PRAGMA synchronous=FULL");
-        statements.prepend("PRAGMA journal_mode=WAL");
-      } else {
-        // "relation already exists" on every start is no news.
-        statements.prepend("SET client_min_messages TO warning");
-      }
-      for (const QString& statement : statements) {
-        // Fixed texts, run as they stand: PostgreSQL prepares no table definitions.
-        QSqlQuery query(c.db);
-        if (!query.exec(statement)) c.fail(query.lastError());
-      }
-      return 0;
-    });
+    storage->call<int>(Kind::Write, [&setUp](Connection& c) { return setUp(c, true); });
+    if (sqlite) {
+      for (int i = 0; i < connections; ++i) storage->startWorker(true, false);
+    } else {
+      for (int i = 1; i < connections; ++i) storage->startWorker(true, true);
+      // One connection stays free for reads however many writes wait.
+      storage->writeLimit_ = std::max(1, connections - 1);
+    }
+    // Each further worker opens its connection on its own thread before it takes calls.
+    std::vector<std::future<int>> opened;
+    for (std::size_t i = 1; i < storage->workers_.size(); ++i) {
+      auto done = std::make_shared<std::promise<int>>();
+      opened.push_back(done->get_future());
+      storage->workers_[i]->thread = std::thread([s = storage.get(), w = storage->workers_[i].get(), done, &setUp] {
+        try {
+          done->set_value(setUp(w->connection, false));
+        } catch (...) {
+          done->set_exception(std::current_exception());
+        }
+        s->work(*w);
+      });
+    }
+    for (auto& f : opened) f.get();
   } catch (const StorageError& e) {
     error = e.what();
     return nullptr;
@@ -169,69 +225,102 @@ std::unique_ptr<Storage> Storage::open(const StorageConfig& config, std::string&
   return storage;
 }
 
+void Storage::startWorker(bool reads, bool writes) {
+  auto worker = std::make_unique<Worker>();
+  worker->reads = reads;
+  worker->writes = writes;
+  worker->connection.name = QString("quillmere-backend-%1").arg(connectionSerial++);
+  Worker* w = worker.get();
+  workers_.push_back(std::move(worker));
+  // The first worker starts here; the others once Storage::open has them all.
+  if (workers_.size() == 1) w->thread = std::thread([this, w] { work(*w); });
+}
+
 Storage::~Storage() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
+    for (auto& w : workers_) w->wake.notify_one();
   }
-  wake_.notify_one();
-  worker_.join();
+  for (auto& w : workers_)
+    if (w->thread.joinable()) w->thread.join();
 }
 
-void Storage::work() {
+void Storage::work(Worker& worker) {
+  std::unique_lock lock(mutex_);
   for (;;) {
-    std::function<void()> job;
-    {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-      if (jobs_.empty()) break;
-      job = std::move(jobs_.front());
-      jobs_.pop_front();
+    Job job;
+    bool write = false;
+    if (worker.reads && !reads_.empty()) {
+      job = std::move(reads_.front());
+      reads_.pop_front();
+    } else if (worker.writes && !writes_.empty() && writing_ < writeLimit_) {
+      job = std::move(writes_.front());
+      writes_.pop_front();
+      write = true;
+      ++writing_;
+    } else if (stopping_) {
+      break;
+    } else {
+      idle_.push_back(&worker);
+      worker.wake.wait(lock, [&] { return worker.signalled || stopping_; });
+      worker.signalled = false;
+      idle_.erase(std::remove(idle_.begin(), idle_.end(), &worker), idle_.end());
+      continue;
     }
-    job();
+    lock.unlock();
+    job(worker.connection);
+    lock.lock();
+    if (write) --writing_;
   }
+  lock.unlock();
   // The connection goes on the thread that made it.
-  const QString name = connection_->name;
-  connection_->db.close();
-  connection_->db = QSqlDatabase();
-  if (!name.isEmpty()) QSqlDatabase::removeDatabase(name);
+  worker.connection.close();
 }
 
-void Storage::submit(std::function<void()> job) {
-  {
-    std::lock_guard lock(mutex_);
-    jobs_.push_back(std::move(job));
+void Storage::submit(Kind kind, Job job) {
+  std::lock_guard lock(mutex_);
+  (kind == Kind::Read ? reads_ : writes_).push_back(std::move(job));
+  if (kind == Kind::Write && writing_ >= writeLimit_) return;  // a finishing writer takes it
+  for (Worker* w : idle_) {
+    if (kind == Kind::Read ? w->reads : w->writes) {
+      idle_.erase(std::find(idle_.begin(), idle_.end(), w));
+      w->signalled = true;
+      w->wake.notify_one();
+      return;
+    }
   }
-  wake_.notify_one();
 }
 
 template <class Result>
-Result Storage::call(std::function<Result(Connection&)> job) {
-  std::packaged_task<Result()> task([this, &job] { return job(*connection_); });
-  std::future<Result> answer = task.get_future();
-  submit([&task] { task(); });
-  return answer.get();
+Result Storage::call(Kind kind, std::function<Result(Connection&)> job) {
+  std::promise<Result> answer;
+  std::future<Result> result = answer.get_future();
+  submit(kind, [&answer, &job](Connection& c) {
+    try {
+      answer.set_value(job(c));
+    } catch (...) {
+      answer.set_exception(std::current_exception());
+    }
+  });
+  return result.get();
 }
 
 StoredBuild Storage::addBuild(const std::string& character, const std::string& buildinfo) {
-  return call<StoredBuild>([&](Connection& c) {
+  return call<StoredBuild>(Kind::Write, [&](Connection& c) {
     StoredBuild build{0, character, buildinfo, nowText()};
-    c.begin();
-    try {
-      QSqlQuery query = c.prepare(
-          "INSERT INTO builds (character_key, buildinfo, created_at) VALUES (?, ?, ?) RETURNING id");
-      query.addBindValue(qs(character));
-      query.addBindValue(qs(buildinfo));
-      query.addBindValue(qs(build.createdAt));
-      c.run(query);
-      if (!query.next()) throw StorageError("the database gave no id for the new build");
-      build.id = query.value(0).toLongLong();
-      query.finish();
-    } catch (...) {
-      c.db.rollback();
-      throw;
+    QSqlQuery& query =
+        c.statement("INSERT INTO builds (character_key, buildinfo, created_at) VALUES (?, ?, ?) RETURNING id");
+    query.bindValue(0, qs(character));
+    query.bindValue(1, qs(buildinfo));
+    query.bindValue(2, qs(build.createdAt));
+    c.run(query);
+    if (!query.next()) {
+      c.finish(query);
+      throw StorageError("the database gave no id for the new build");
     }
-    c.commit();
+    build.id = query.value(0).toLongLong();
+    c.finish(query);
     return build;
   });
 }
@@ -260,62 +349,61 @@ Video readVideo(const QSqlQuery& query) {
 }  // namespace
 
 std::optional<StoredBuild> Storage::build(std::int64_t id) {
-  return call<std::optional<StoredBuild>>([&](Connection& c) -> std::optional<StoredBuild> {
-    QSqlQuery query = c.prepare("SELECT id, character_key, buildinfo, created_at FROM builds WHERE id = ?");
-    query.addBindValue(qlonglong(id));
+  return call<std::optional<StoredBuild>>(Kind::Read, [&](Connection& c) -> std::optional<StoredBuild> {
+    QSqlQuery& query = c.statement("SELECT id, character_key, buildinfo, created_at FROM builds WHERE id = ?");
+    query.bindValue(0, qlonglong(id));
     c.run(query);
-    if (!query.next()) return std::nullopt;
-    return readBuild(query);
+    std::optional<StoredBuild> build;
+    if (query.next()) build = readBuild(query);
+    c.finish(query);
+    return build;
   });
 }
 
 std::vector<StoredBuild> Storage::allBuilds() {
-  return call<std::vector<StoredBuild>>([](Connection& c) {
-    QSqlQuery query = c.prepare("SELECT id, character_key, buildinfo, created_at FROM builds ORDER BY id");
-    query.setForwardOnly(true);
+  return call<std::vector<StoredBuild>>(Kind::Read, [](Connection& c) {
+    QSqlQuery& query = c.statement("SELECT id, character_key, buildinfo, created_at FROM builds ORDER BY id");
     c.run(query);
     std::vector<StoredBuild> builds;
     while (query.next()) builds.push_back(readBuild(query));
+    c.finish(query);
     return builds;
   });
 }
 
 Video Storage::addVideo(Video video) {
-  return call<Video>([&](Connection& c) {
+  return call<Video>(Kind::Write, [&](Connection& c) {
     video.createdAt = video.updatedAt = nowText();
-    c.begin();
-    try {
-      QSqlQuery query = c.prepare(
-          "INSERT INTO videos (title, author, videolink, videoimagelink, dbuildlink, description,"
-          " created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?) RETURNING id");
-      for (const std::string* text : {&video.title, &video.user, &video.videolink, &video.videoimagelink})
-        query.addBindValue(qs(*text));
-      query.addBindValue(optionalText(video.dbuildlink));
-      query.addBindValue(optionalText(video.description));
-      query.addBindValue(qs(video.createdAt));
-      query.addBindValue(qs(video.updatedAt));
-      c.run(query);
-      if (!query.next()) throw StorageError("the database gave no id for the new video");
-      video.id = query.value(0).toLongLong();
-      query.finish();
-    } catch (...) {
-      c.db.rollback();
-      throw;
+    QSqlQuery& query = c.statement(
+        "INSERT INTO videos (title, author, videolink, videoimagelink, dbuildlink, description,"
+        " created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?) RETURNING id");
+    int at = 0;
+    for (const std::string* text : {&video.title, &video.user, &video.videolink, &video.videoimagelink})
+      query.bindValue(at++, qs(*text));
+    query.bindValue(at++, optionalText(video.dbuildlink));
+    query.bindValue(at++, optionalText(video.description));
+    query.bindValue(at++, qs(video.createdAt));
+    query.bindValue(at++, qs(video.updatedAt));
+    c.run(query);
+    if (!query.next()) {
+      c.finish(query);
+      throw StorageError("the database gave no id for the new video");
     }
-    c.commit();
+    video.id = query.value(0).toLongLong();
+    c.finish(query);
     return video;
   });
 }
 
 std::vector<Video> Storage::videos() {
-  return call<std::vector<Video>>([](Connection& c) {
-    QSqlQuery query = c.prepare(
+  return call<std::vector<Video>>(Kind::Read, [](Connection& c) {
+    QSqlQuery& query = c.statement(
         "SELECT id, title, author, videolink, videoimagelink, dbuildlink, description, created_at,"
         " updated_at FROM videos ORDER BY updated_at DESC, id DESC");
-    query.setForwardOnly(true);
     c.run(query);
     std::vector<Video> videos;
     while (query.next()) videos.push_back(readVideo(query));
+    c.finish(query);
     return videos;
   });
 }

@@ -2,9 +2,12 @@
 // The service's one database layer: shared builds and recommended videos, kept in SQLite
 // (one file) or PostgreSQL (a connection address) through the same statements.
 //
-// Qt SQL connections belong to the thread that opened them, so one worker thread owns the
-// connection and every call runs there in turn; callers on any thread wait for their
-// answer. Writes are committed (and, for SQLite, synced to disk) before a call returns.
+// Qt SQL connections belong to the thread that opened them, so each connection has a worker
+// thread of its own and calls run there; callers on any thread wait for their answer. Each
+// call is one prepared statement in autocommit, committed (and, for SQLite, synced to disk)
+// before the call returns. Reads go before waiting writes: on PostgreSQL every connection
+// takes both, but writes never hold all of them; SQLite has one writing connection and
+// reads on connections of their own (WAL lets them run beside the writer).
 
 #include <condition_variable>
 #include <cstdint>
@@ -30,6 +33,9 @@ struct StorageConfig {
   std::string user;
   std::string database;
   std::string sslmode;  // empty: libpq's default
+  // Connections that serve calls at once: PostgreSQL's pool, or SQLite's reading ones
+  // (beside its one writing connection).
+  int connections = 1;
 };
 
 // Reads "postgresql://USER@HOST:PORT/DATABASE[?sslmode=MODE]" (or "postgres://"). Gives the
@@ -82,19 +88,25 @@ class Storage {
 
  private:
   struct Connection;
+  struct Worker;
+  enum class Kind { Read, Write };
+  using Job = std::function<void(Connection&)>;
+
   explicit Storage(const StorageConfig& config);
-  void work();
-  void submit(std::function<void()> job);
+  void startWorker(bool reads, bool writes);
+  void work(Worker& worker);
+  void submit(Kind kind, Job job);
   template <class Result>
-  Result call(std::function<Result(Connection&)> job);
+  Result call(Kind kind, std::function<Result(Connection&)> job);
 
   StorageConfig config_;
-  std::unique_ptr<Connection> connection_;  // used on the worker thread only
   std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::function<void()>> jobs_;
+  std::deque<Job> reads_, writes_;  // waiting calls
+  int writing_ = 0;                 // workers running a write
+  int writeLimit_ = 1;
   bool stopping_ = false;
-  std::thread worker_;
+  std::vector<std::unique_ptr<Worker>> workers_;
+  std::vector<Worker*> idle_;
 };
 
 }  // namespace qm::backend

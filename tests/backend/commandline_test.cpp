@@ -38,6 +38,8 @@ TEST(CommandLine, RefusedLinesExitWithStatus2AndAddNothing) {
       {"serve", "--database-url", "postgresql://u@127.0.0.1:5432/d?host=/tmp"},
       {"serve", "--database", db, "--token-file", shortToken},
       {"serve", "--database", db, "--token", "abc"},
+      {"serve", "--database", db, "--database-connections", "0"},
+      {"serve", "--database", db, "--database-connections", "8x"},
       video + QStringList{"--video-link", "http://v.example.org/1"},
       video + QStringList{"--video-link", "javascript:alert(1)"},
       video + QStringList{"--video-link", "https://v.example.org/1", "--build-link", "ftp://b.example.org/1"},

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "backendtestsupport.h"
 
 namespace qm::backendtest {
@@ -272,20 +275,27 @@ TEST_P(Requests, SigtermStopsTheServerWithTheDatabaseIntact) {
   EXPECT_EQ(page->status, 200);
 }
 
+// A connection of the test's own to the server's database, opened; remove it by name.
+QSqlDatabase besideTheServer(const Backend& backend, const QString& name) {
+  const backend::StorageConfig config = backend.storageConfig();
+  QSqlDatabase db = QSqlDatabase::addDatabase(backend.postgres ? "QPSQL" : "QSQLITE", name);
+  if (backend.postgres) {
+    db.setHostName(QString::fromStdString(config.host));
+    db.setPort(config.port);
+    db.setUserName(QString::fromStdString(config.user));
+    db.setDatabaseName(QString::fromStdString(config.database));
+  } else {
+    db.setDatabaseName(QString::fromStdString(config.sqlitePath));
+  }
+  db.open();
+  return db;
+}
+
 // Runs one statement on the test's database beside the server.
 void runStatement(const Backend& backend, const QString& statement) {
-  const backend::StorageConfig config = backend.storageConfig();
   {
-    QSqlDatabase db = QSqlDatabase::addDatabase(backend.postgres ? "QPSQL" : "QSQLITE", "beside");
-    if (backend.postgres) {
-      db.setHostName(QString::fromStdString(config.host));
-      db.setPort(config.port);
-      db.setUserName(QString::fromStdString(config.user));
-      db.setDatabaseName(QString::fromStdString(config.database));
-    } else {
-      db.setDatabaseName(QString::fromStdString(config.sqlitePath));
-    }
-    ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+    QSqlDatabase db = besideTheServer(backend, "beside");
+    ASSERT_TRUE(db.isOpen()) << db.lastError().text().toStdString();
     QSqlQuery query(db);
     EXPECT_TRUE(query.exec(statement)) << query.lastError().text().toStdString();
   }
@@ -308,6 +318,52 @@ TEST_P(Requests, ADatabaseFailureIsAnswered500AndLoggedOnOneLine) {
   EXPECT_TRUE(lines[1].contains(" error: ") && lines[1].contains("builds")) << lines[1].toStdString();
   EXPECT_TRUE(lines[2].endsWith(QString(" POST /api/dbuilds/ 500 %1").arg(res->body.size())))
       << lines[2].toStdString();
+}
+
+TEST_P(Requests, PagesAreAnsweredWhileSharesWaitForTheDatabase) {
+  Backend backend(GetParam());
+  START_BACKEND(backend);
+  const auto posted =
+      backend.client().Post("/api/dbuilds/", backend.bearer(), shareBody(defaultBuild()), "application/json");
+  ASSERT_TRUE(posted);
+  const std::string page = "/build.html?id=" + std::to_string(Json::parse(posted->body)["data"]["id"].get<std::int64_t>());
+
+  // Another client of the database holds the table against writers, not readers.
+  QSqlDatabase db = besideTheServer(backend, "locker");
+  ASSERT_TRUE(db.isOpen()) << db.lastError().text().toStdString();
+  QSqlQuery lock(db);
+  ASSERT_TRUE(lock.exec(backend.postgres ? "BEGIN" : "BEGIN IMMEDIATE"));
+  if (backend.postgres) {
+    ASSERT_TRUE(lock.exec("LOCK TABLE builds IN EXCLUSIVE MODE"));
+  }
+
+  // More waiting shares than the server has connections.
+  constexpr int kShares = 24;
+  std::vector<std::thread> shares;
+  std::atomic<int> stored{0};
+  for (int i = 0; i < kShares; ++i) {
+    shares.emplace_back([&] {
+      const auto res =
+          backend.client().Post("/api/dbuilds/", backend.bearer(), shareBody(defaultBuild()), "application/json");
+      if (res && res->status == 200) ++stored;
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  for (int i = 0; i < 3; ++i) {
+    httplib::Client client = backend.client();
+    client.set_read_timeout(2);
+    const auto res = client.Get(page);
+    ASSERT_TRUE(res) << httplib::to_string(res.error());
+    EXPECT_EQ(res->status, 200);
+  }
+  EXPECT_EQ(stored, 0);
+  lock.exec(backend.postgres ? "COMMIT" : "ROLLBACK");
+  for (std::thread& t : shares) t.join();
+  EXPECT_EQ(stored, kShares);
+  lock = QSqlQuery();
+  db.close();
+  db = QSqlDatabase();
+  QSqlDatabase::removeDatabase("locker");
 }
 
 TEST(Requests, WithoutATokenEveryShareIsRefused) {
