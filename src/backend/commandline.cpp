@@ -20,9 +20,24 @@ const std::vector<std::string> kVideoOptions{"--database",   "--database-url", "
                                              "--user",       "--video-link",   "--image-link",
                                              "--build-link", "--description"};
 
-bool isHttps(const std::string& address) {
+// 127.0.0.0/8, ::1 or localhost, as QUrl gives a host.
+bool isLoopbackHost(const QString& host) {
+  if (host == "localhost" || host == "::1") return true;
+  const QStringList octets = host.split('.');
+  if (octets.size() != 4 || octets[0] != "127") return false;
+  for (const QString& octet : octets) {
+    bool ok = false;
+    const int value = octet.toInt(&ok);
+    if (!ok || value < 0 || value > 255) return false;
+  }
+  return true;
+}
+
+// https anywhere, or plain http to a server on this machine.
+bool isAllowedLink(const std::string& address) {
   const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
-  return url.isValid() && url.scheme() == "https" && !url.host().isEmpty();
+  if (!url.isValid() || url.host().isEmpty()) return false;
+  return url.scheme() == "https" || (url.scheme() == "http" && isLoopbackHost(url.host()));
 }
 
 std::optional<std::string> parseListen(const std::string& text, ServeOptions& serve) {
@@ -128,12 +143,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   v.videoimagelink = *get("--image-link");
   v.dbuildlink = get("--build-link");
   v.description = get("--description");
-  // The app opens these addresses in the browser and loads the picture: https only.
+  // The app opens these addresses in the browser and loads the picture: https, or http to
+  // a loopback host for a server on the same machine.
   for (const auto& [name, link] : {std::pair{"--video-link", std::optional(v.videolink)},
                                    {"--image-link", std::optional(v.videoimagelink)},
                                    {"--build-link", v.dbuildlink}}) {
-    if (link && !isHttps(*link)) {
-      line.error = std::string(name) + " must be an https address";
+    if (link && !isAllowedLink(*link)) {
+      line.error = std::string(name) + " must be an https address (or http to 127.0.0.1, ::1 or localhost)";
       return line;
     }
   }
