@@ -1,19 +1,16 @@
 #include "backend/storage.h"
 
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QUrlQuery>
-#include <QVariant>
 #include <algorithm>
-#include <atomic>
-#include <future>
-#include <map>
+#include <array>
 
 namespace qm::backend {
 
@@ -23,25 +20,15 @@ QString qs(const std::string& text) {
   return QString::fromStdString(text);
 }
 
-QVariant optionalText(const std::optional<std::string>& text) {
-  return text ? QVariant(qs(*text)) : QVariant(QMetaType::fromType<QString>());
-}
-
-std::optional<std::string> optionalText(const QVariant& value) {
-  if (value.isNull()) return std::nullopt;
-  return value.toString().toStdString();
-}
-
 std::string nowText() {
   return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString();
 }
 
 // The two databases differ only in how a table makes its ids; every other statement is
 // shared. Ids are never reused, so a shared link never comes to show another build.
-QStringList schema(StorageConfig::Kind kind) {
-  const QString id = kind == StorageConfig::Kind::Sqlite
-                         ? "id INTEGER PRIMARY KEY AUTOINCREMENT"
-                         : "id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY";
+std::vector<std::string> schema(StorageConfig::Kind kind) {
+  const std::string id = kind == StorageConfig::Kind::Sqlite ? "id INTEGER PRIMARY KEY AUTOINCREMENT"
+                                                             : "id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY";
   return {
       "CREATE TABLE IF NOT EXISTS builds (" + id +
           ", character_key TEXT NOT NULL, buildinfo TEXT NOT NULL, created_at TEXT NOT NULL)",
@@ -53,62 +40,200 @@ QStringList schema(StorageConfig::Kind kind) {
   };
 }
 
-std::atomic<int> connectionSerial{0};
+// Messages from the drivers may span lines.
+std::string oneLine(std::string text) {
+  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
 
 }  // namespace
 
+// The service's statements. Each $N stands once and in order, so SQLite numbers them as
+// PostgreSQL does.
+enum class Storage::Statement { InsertBuild, BuildById, AllBuilds, InsertVideo, Videos };
+
+namespace {
+
+constexpr std::array<const char*, 5> kStatements = {
+    "INSERT INTO builds (character_key, buildinfo, created_at) VALUES ($1, $2, $3) RETURNING id",
+    "SELECT id, character_key, buildinfo, created_at FROM builds WHERE id = $1",
+    "SELECT id, character_key, buildinfo, created_at FROM builds ORDER BY id",
+    "INSERT INTO videos (title, author, videolink, videoimagelink, dbuildlink, description, created_at,"
+    " updated_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8) RETURNING id",
+    "SELECT id, title, author, videolink, videoimagelink, dbuildlink, description, created_at, updated_at"
+    " FROM videos ORDER BY updated_at DESC, id DESC",
+};
+
+}  // namespace
+
+// One database connection, used by one thread at a time; its statements are prepared on
+// first use and kept.
 struct Storage::Connection {
-  QString name;
-  QSqlDatabase db;
-  std::map<QString, QSqlQuery> prepared;  // by statement, prepared once per connection
-
-  [[noreturn]] void fail(const QSqlError& error) {
-    // Statements are prepared anew after any failure (the tables may have changed), and a
-    // lost PostgreSQL connection is opened again, for the next call.
-    prepared.clear();
-    if (error.type() == QSqlError::ConnectionError) db.close();
-    throw StorageError(error.text().toStdString());
-  }
-  // The statement, prepared on first use; its values are bound by position.
-  QSqlQuery& statement(const QString& text) {
-    if (!db.isOpen() && !db.open()) fail(db.lastError());
-    auto found = prepared.find(text);
-    if (found == prepared.end()) {
-      QSqlQuery query(db);
-      query.setForwardOnly(true);
-      if (!query.prepare(text)) fail(query.lastError());
-      found = prepared.emplace(text, std::move(query)).first;
-    }
-    return found->second;
-  }
-  void run(QSqlQuery& query) {
-    if (!query.exec()) fail(query.lastError());
-  }
-  // Steps past the last row, where SQLite commits an autocommit statement, so a failed
-  // commit is an error here; then frees the statement, which ends SQLite's read snapshot.
-  void finish(QSqlQuery& query) {
-    while (query.next()) {
-    }
-    const QSqlError error = query.lastError();
-    query.finish();
-    if (error.isValid()) fail(error);
-  }
-  void close() {
-    prepared.clear();
-    db.close();
-    db = QSqlDatabase();
-    if (!name.isEmpty()) QSqlDatabase::removeDatabase(name);
-  }
+  using Value = std::optional<std::string>;
+  using Row = std::vector<Value>;
+  virtual ~Connection() = default;
+  // Runs a fixed text such as a table definition.
+  virtual void execute(const std::string& text) = 0;
+  // Runs one statement in autocommit, committed when it returns; gives its rows.
+  virtual std::vector<Row> run(Statement statement, const std::vector<Value>& params) = 0;
 };
 
-struct Storage::Worker {
-  bool reads = false;
-  bool writes = false;
-  bool signalled = false;
-  std::condition_variable wake;
-  Connection connection;  // opened, used and closed on `thread` only
-  std::thread thread;
+namespace {
+
+class SqliteConnection final : public Storage::Connection {
+ public:
+  explicit SqliteConnection(const std::string& path) {
+    const int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
+    if (rc != SQLITE_OK) {
+      const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+      sqlite3_close(db_);
+      throw StorageError(message);
+    }
+    // add-video may write while the server runs: wait for the other's commit.
+    sqlite3_busy_timeout(db_, 10000);
+    // WAL with a sync at every commit: a build whose id was answered survives a killed
+    // server and a lost machine alike.
+    execute("PRAGMA journal_mode=WAL");
+    execute("PRAGMA synchronous=FULL");
+  }
+  ~SqliteConnection() override {
+    for (sqlite3_stmt* s : statements_) sqlite3_finalize(s);
+    sqlite3_close(db_);
+  }
+
+  void execute(const std::string& text) override {
+    char* error = nullptr;
+    if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+      const std::string message = error ? error : sqlite3_errmsg(db_);
+      sqlite3_free(error);
+      throw StorageError(message);
+    }
+  }
+
+  std::vector<Row> run(Storage::Statement statement, const std::vector<Value>& params) override {
+    sqlite3_stmt*& s = statements_[static_cast<std::size_t>(statement)];
+    if (!s && sqlite3_prepare_v3(db_, kStatements[static_cast<std::size_t>(statement)], -1,
+                                 SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
+      fail();
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      const int at = static_cast<int>(i + 1);
+      const int rc = params[i] ? sqlite3_bind_text(s, at, params[i]->data(), static_cast<int>(params[i]->size()),
+                                                   SQLITE_TRANSIENT)
+                               : sqlite3_bind_null(s, at);
+      if (rc != SQLITE_OK) fail(&s);
+    }
+    std::vector<Row> rows;
+    int rc;
+    // Stepped to its end: an autocommit statement commits there, so a failed commit shows.
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+      Row& row = rows.emplace_back();
+      for (int c = 0, n = sqlite3_column_count(s); c < n; ++c) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+        row.push_back(text ? Value(std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, c))))
+                           : std::nullopt);
+      }
+    }
+    if (rc != SQLITE_DONE) fail(&s);
+    // Which also ends a read's snapshot.
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return rows;
+  }
+
+ private:
+  // After a failure the statement is prepared anew, as the tables may have changed.
+  [[noreturn]] void fail(sqlite3_stmt** statement = nullptr) {
+    const std::string message = sqlite3_errmsg(db_);
+    if (statement) {
+      sqlite3_finalize(*statement);
+      *statement = nullptr;
+    }
+    throw StorageError(message);
+  }
+
+  sqlite3* db_ = nullptr;
+  std::array<sqlite3_stmt*, kStatements.size()> statements_{};
 };
+
+class PostgresConnection final : public Storage::Connection {
+ public:
+  explicit PostgresConnection(const StorageConfig& config) {
+    // The password comes from PGPASSWORD or the password file, as libpq finds it.
+    const std::string port = std::to_string(config.port);
+    std::vector<const char*> keys{"host", "port", "dbname", "connect_timeout", "client_encoding",
+                                  "application_name"};
+    std::vector<const char*> values{config.host.c_str(), port.c_str(), config.database.c_str(), "10", "UTF8",
+                                    "quillmere-backend"};
+    if (!config.user.empty()) keys.push_back("user"), values.push_back(config.user.c_str());
+    if (!config.sslmode.empty()) keys.push_back("sslmode"), values.push_back(config.sslmode.c_str());
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    conn_ = PQconnectdbParams(keys.data(), values.data(), 0);
+    if (PQstatus(conn_) != CONNECTION_OK) {
+      const std::string message = oneLine(PQerrorMessage(conn_));
+      PQfinish(conn_);
+      throw StorageError(message);
+    }
+    // "relation already exists" on every start is no news.
+    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+  }
+  ~PostgresConnection() override { PQfinish(conn_); }
+
+  void execute(const std::string& text) override { check(PQexec(conn_, text.c_str()), PGRES_COMMAND_OK); }
+
+  std::vector<Row> run(Storage::Statement statement, const std::vector<Value>& params) override {
+    const auto index = static_cast<std::size_t>(statement);
+    // A connection lost since the last call is opened again.
+    if (PQstatus(conn_) != CONNECTION_OK) {
+      PQreset(conn_);
+      prepared_.fill(false);
+      ++generation_;
+    }
+    const std::string name = "qm" + std::to_string(generation_) + "_" + std::to_string(index);
+    if (!prepared_[index]) {
+      check(PQprepare(conn_, name.c_str(), kStatements[index], static_cast<int>(params.size()), nullptr),
+            PGRES_COMMAND_OK);
+      prepared_[index] = true;
+    }
+    std::vector<const char*> values;
+    for (const Value& v : params) values.push_back(v ? v->c_str() : nullptr);
+    PGresult* result =
+        PQexecPrepared(conn_, name.c_str(), static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0);
+    std::vector<Row> rows;
+    if (PQresultStatus(result) == PGRES_TUPLES_OK) {
+      for (int r = 0, n = PQntuples(result); r < n; ++r) {
+        Row& row = rows.emplace_back();
+        for (int c = 0, m = PQnfields(result); c < m; ++c)
+          row.push_back(PQgetisnull(result, r, c) ? std::nullopt
+                                                  : Value(std::string(PQgetvalue(result, r, c),
+                                                                      static_cast<std::size_t>(PQgetlength(result, r, c)))));
+      }
+    }
+    check(result, PGRES_TUPLES_OK);
+    return rows;
+  }
+
+ private:
+  // Takes the result; throws unless it has the expected status. After a failure the
+  // statements are prepared anew under new names, as the tables may have changed.
+  void check(PGresult* result, ExecStatusType expected) {
+    const bool ok = PQresultStatus(result) == expected;
+    const std::string message = ok ? "" : oneLine(result ? PQresultErrorMessage(result) : PQerrorMessage(conn_));
+    PQclear(result);
+    if (ok) return;
+    prepared_.fill(false);
+    ++generation_;
+    throw StorageError(message.empty() ? "the database connection failed" : message);
+  }
+
+  PGconn* conn_ = nullptr;
+  std::array<bool, kStatements.size()> prepared_{};
+  int generation_ = 0;
+};
+
+}  // namespace
 
 std::optional<std::string> parseDatabaseUrl(const std::string& url, StorageConfig& config) {
   const QUrl parsed(qs(url), QUrl::StrictMode);
@@ -142,82 +267,35 @@ std::string defaultDatabasePath() {
 
 Storage::Storage(const StorageConfig& config) : config_(config) {}
 
-namespace {
-
-void openConnection(QSqlDatabase& db, const QString& name, const StorageConfig& config) {
-  if (config.kind == StorageConfig::Kind::Sqlite) {
-    const QFileInfo file(qs(config.sqlitePath));
-    if (!QDir().mkpath(file.absolutePath()))
-      throw StorageError("cannot create the folder " + file.absolutePath().toStdString());
-    db = QSqlDatabase::addDatabase("QSQLITE", name);
-    db.setDatabaseName(file.absoluteFilePath());
-    // add-video may write while the server runs: wait for the other's commit.
-    db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
-  } else {
-    db = QSqlDatabase::addDatabase("QPSQL", name);
-    db.setHostName(qs(config.host));
-    db.setPort(config.port);
-    db.setUserName(qs(config.user));
-    db.setDatabaseName(qs(config.database));
-    QString options = "connect_timeout=10";
-    if (!config.sslmode.empty()) options += ";sslmode=" + qs(config.sslmode);
-    db.setConnectOptions(options);
-  }
-  if (!db.isValid()) throw StorageError("the Qt SQL driver for this database is not installed");
-}
-
-}  // namespace
+Storage::~Storage() = default;
 
 std::unique_ptr<Storage> Storage::open(const StorageConfig& config, std::string& error) {
   std::unique_ptr<Storage> storage(new Storage(config));
   const int connections = std::max(1, config.connections);
   const bool sqlite = config.kind == StorageConfig::Kind::Sqlite;
-  // The first worker makes the tables, then the others connect.
-  storage->startWorker(!sqlite, true);
-  auto setUp = [&config, sqlite](Connection& c, bool first) {
-    openConnection(c.db, c.name, config);
-    if (!c.db.open()) c.fail(c.db.lastError());
-    QStringList statements;
-    if (sqlite) {
-      // WAL with a sync at every commit: a build whose id was answered survives a killed
-      // server and a lost machine alike.
-      statements << "PRAGMA journal_mode=WAL" << "PRAGMA synchronous=FULL";
-    } else {
-      // "relation already exists" on every start is no news.
-      statements << "SET client_min_messages TO warning";
-    }
-    if (first) statements << schema(config.kind);
-    for (const QString& statement : statements) {
-      // Fixed texts, run as they stand: PostgreSQL prepares no table definitions.
-      QSqlQuery query(c.db);
-      if (!query.exec(statement)) c.fail(query.lastError());
-    }
-    return 0;
-  };
   try {
-    storage->call<int>(Kind::Write, [&setUp](Connection& c) { return setUp(c, true); });
+    std::string sqlitePath;
     if (sqlite) {
-      for (int i = 0; i < connections; ++i) storage->startWorker(true, false);
-    } else {
-      for (int i = 1; i < connections; ++i) storage->startWorker(true, true);
-      // One connection stays free for reads however many writes wait.
-      storage->writeLimit_ = std::max(1, connections - 1);
+      const QFileInfo file(qs(config.sqlitePath));
+      if (!QDir().mkpath(file.absolutePath()))
+        throw StorageError("cannot create the folder " + file.absolutePath().toStdString());
+      sqlitePath = file.absoluteFilePath().toStdString();
     }
-    // Each further worker opens its connection on its own thread before it takes calls.
-    std::vector<std::future<int>> opened;
-    for (std::size_t i = 1; i < storage->workers_.size(); ++i) {
-      auto done = std::make_shared<std::promise<int>>();
-      opened.push_back(done->get_future());
-      storage->workers_[i]->thread = std::thread([s = storage.get(), w = storage->workers_[i].get(), done, &setUp] {
-        try {
-          done->set_value(setUp(w->connection, false));
-        } catch (...) {
-          done->set_exception(std::current_exception());
-        }
-        s->work(*w);
-      });
+    const auto connect = [&]() -> std::unique_ptr<Connection> {
+      if (sqlite) return std::make_unique<SqliteConnection>(sqlitePath);
+      return std::make_unique<PostgresConnection>(config);
+    };
+    // The first connection makes the tables. SQLite writes on that one alone and reads on
+    // the others; on PostgreSQL all of them take both.
+    storage->all_.push_back(connect());
+    for (const std::string& statement : schema(config.kind)) storage->all_.front()->execute(statement);
+    (sqlite ? storage->freeWriters_ : storage->free_).push_back(storage->all_.front().get());
+    for (int i = sqlite ? 0 : 1; i < connections; ++i) {
+      storage->all_.push_back(connect());
+      storage->free_.push_back(storage->all_.back().get());
     }
-    for (auto& f : opened) f.get();
+    // One PostgreSQL connection stays free for reads however many writes wait.
+    storage->writeLimit_ = sqlite ? 1 : std::max(1, connections - 1);
   } catch (const StorageError& e) {
     error = e.what();
     return nullptr;
@@ -225,187 +303,93 @@ std::unique_ptr<Storage> Storage::open(const StorageConfig& config, std::string&
   return storage;
 }
 
-void Storage::startWorker(bool reads, bool writes) {
-  auto worker = std::make_unique<Worker>();
-  worker->reads = reads;
-  worker->writes = writes;
-  worker->connection.name = QString("quillmere-backend-%1").arg(connectionSerial++);
-  Worker* w = worker.get();
-  workers_.push_back(std::move(worker));
-  // The first worker starts here; the others once Storage::open has them all.
-  if (workers_.size() == 1) w->thread = std::thread([this, w] { work(*w); });
-}
-
-Storage::~Storage() {
+Storage::Lease::~Lease() {
   {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-    for (auto& w : workers_) w->wake.notify_one();
+    std::lock_guard lock(storage.mutex_);
+    (write && storage.config_.kind == StorageConfig::Kind::Sqlite ? storage.freeWriters_ : storage.free_)
+        .push_back(&connection);
+    if (write) --storage.writing_;
   }
-  for (auto& w : workers_)
-    if (w->thread.joinable()) w->thread.join();
+  storage.freed_.notify_all();
 }
 
-void Storage::work(Worker& worker) {
+Storage::Lease Storage::lease(bool write) {
   std::unique_lock lock(mutex_);
-  for (;;) {
-    Job job;
-    bool write = false;
-    if (worker.reads && !reads_.empty()) {
-      job = std::move(reads_.front());
-      reads_.pop_front();
-    } else if (worker.writes && !writes_.empty() && writing_ < writeLimit_) {
-      job = std::move(writes_.front());
-      writes_.pop_front();
-      write = true;
-      ++writing_;
-    } else if (stopping_) {
-      break;
-    } else {
-      idle_.push_back(&worker);
-      worker.wake.wait(lock, [&] { return worker.signalled || stopping_; });
-      worker.signalled = false;
-      idle_.erase(std::remove(idle_.begin(), idle_.end(), &worker), idle_.end());
-      continue;
-    }
-    lock.unlock();
-    job(worker.connection);
-    lock.lock();
-    if (write) --writing_;
+  const bool sqlite = config_.kind == StorageConfig::Kind::Sqlite;
+  std::vector<Connection*>& pool = write && sqlite ? freeWriters_ : free_;
+  if (write) {
+    // Reads go first.
+    freed_.wait(lock, [&] { return !pool.empty() && writing_ < writeLimit_ && (sqlite || readsWaiting_ == 0); });
+    ++writing_;
+  } else {
+    ++readsWaiting_;
+    freed_.wait(lock, [&] { return !pool.empty(); });
+    --readsWaiting_;
   }
-  lock.unlock();
-  // The connection goes on the thread that made it.
-  worker.connection.close();
-}
-
-void Storage::submit(Kind kind, Job job) {
-  std::lock_guard lock(mutex_);
-  (kind == Kind::Read ? reads_ : writes_).push_back(std::move(job));
-  if (kind == Kind::Write && writing_ >= writeLimit_) return;  // a finishing writer takes it
-  for (Worker* w : idle_) {
-    if (kind == Kind::Read ? w->reads : w->writes) {
-      idle_.erase(std::find(idle_.begin(), idle_.end(), w));
-      w->signalled = true;
-      w->wake.notify_one();
-      return;
-    }
-  }
-}
-
-template <class Result>
-Result Storage::call(Kind kind, std::function<Result(Connection&)> job) {
-  std::promise<Result> answer;
-  std::future<Result> result = answer.get_future();
-  submit(kind, [&answer, &job](Connection& c) {
-    try {
-      answer.set_value(job(c));
-    } catch (...) {
-      answer.set_exception(std::current_exception());
-    }
-  });
-  return result.get();
-}
-
-StoredBuild Storage::addBuild(const std::string& character, const std::string& buildinfo) {
-  return call<StoredBuild>(Kind::Write, [&](Connection& c) {
-    StoredBuild build{0, character, buildinfo, nowText()};
-    QSqlQuery& query =
-        c.statement("INSERT INTO builds (character_key, buildinfo, created_at) VALUES (?, ?, ?) RETURNING id");
-    query.bindValue(0, qs(character));
-    query.bindValue(1, qs(buildinfo));
-    query.bindValue(2, qs(build.createdAt));
-    c.run(query);
-    if (!query.next()) {
-      c.finish(query);
-      throw StorageError("the database gave no id for the new build");
-    }
-    build.id = query.value(0).toLongLong();
-    c.finish(query);
-    return build;
-  });
+  Connection* connection = pool.back();
+  pool.pop_back();
+  return Lease{*this, *connection, write};
 }
 
 namespace {
 
-StoredBuild readBuild(const QSqlQuery& query) {
-  return {query.value(0).toLongLong(), query.value(1).toString().toStdString(),
-          query.value(2).toString().toStdString(), query.value(3).toString().toStdString()};
-}
-
-Video readVideo(const QSqlQuery& query) {
-  Video v;
-  v.id = query.value(0).toLongLong();
-  v.title = query.value(1).toString().toStdString();
-  v.user = query.value(2).toString().toStdString();
-  v.videolink = query.value(3).toString().toStdString();
-  v.videoimagelink = query.value(4).toString().toStdString();
-  v.dbuildlink = optionalText(query.value(5));
-  v.description = optionalText(query.value(6));
-  v.createdAt = query.value(7).toString().toStdString();
-  v.updatedAt = query.value(8).toString().toStdString();
-  return v;
+StoredBuild readBuild(const Storage::Connection::Row& row) {
+  return {std::stoll(*row.at(0)), row.at(1).value_or(""), row.at(2).value_or(""), row.at(3).value_or("")};
 }
 
 }  // namespace
 
+StoredBuild Storage::addBuild(const std::string& character, const std::string& buildinfo) {
+  StoredBuild build{0, character, buildinfo, nowText()};
+  const Lease lease = this->lease(true);
+  const auto rows = lease.connection.run(Statement::InsertBuild, {character, buildinfo, build.createdAt});
+  if (rows.empty() || !rows.front().at(0)) throw StorageError("the database gave no id for the new build");
+  build.id = std::stoll(*rows.front()[0]);
+  return build;
+}
+
 std::optional<StoredBuild> Storage::build(std::int64_t id) {
-  return call<std::optional<StoredBuild>>(Kind::Read, [&](Connection& c) -> std::optional<StoredBuild> {
-    QSqlQuery& query = c.statement("SELECT id, character_key, buildinfo, created_at FROM builds WHERE id = ?");
-    query.bindValue(0, qlonglong(id));
-    c.run(query);
-    std::optional<StoredBuild> build;
-    if (query.next()) build = readBuild(query);
-    c.finish(query);
-    return build;
-  });
+  const Lease lease = this->lease(false);
+  const auto rows = lease.connection.run(Statement::BuildById, {std::to_string(id)});
+  if (rows.empty()) return std::nullopt;
+  return readBuild(rows.front());
 }
 
 std::vector<StoredBuild> Storage::allBuilds() {
-  return call<std::vector<StoredBuild>>(Kind::Read, [](Connection& c) {
-    QSqlQuery& query = c.statement("SELECT id, character_key, buildinfo, created_at FROM builds ORDER BY id");
-    c.run(query);
-    std::vector<StoredBuild> builds;
-    while (query.next()) builds.push_back(readBuild(query));
-    c.finish(query);
-    return builds;
-  });
+  const Lease lease = this->lease(false);
+  std::vector<StoredBuild> builds;
+  for (const auto& row : lease.connection.run(Statement::AllBuilds, {})) builds.push_back(readBuild(row));
+  return builds;
 }
 
 Video Storage::addVideo(Video video) {
-  return call<Video>(Kind::Write, [&](Connection& c) {
-    video.createdAt = video.updatedAt = nowText();
-    QSqlQuery& query = c.statement(
-        "INSERT INTO videos (title, author, videolink, videoimagelink, dbuildlink, description,"
-        " created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?) RETURNING id");
-    int at = 0;
-    for (const std::string* text : {&video.title, &video.user, &video.videolink, &video.videoimagelink})
-      query.bindValue(at++, qs(*text));
-    query.bindValue(at++, optionalText(video.dbuildlink));
-    query.bindValue(at++, optionalText(video.description));
-    query.bindValue(at++, qs(video.createdAt));
-    query.bindValue(at++, qs(video.updatedAt));
-    c.run(query);
-    if (!query.next()) {
-      c.finish(query);
-      throw StorageError("the database gave no id for the new video");
-    }
-    video.id = query.value(0).toLongLong();
-    c.finish(query);
-    return video;
-  });
+  video.createdAt = video.updatedAt = nowText();
+  const Lease lease = this->lease(true);
+  const auto rows = lease.connection.run(
+      Statement::InsertVideo, {video.title, video.user, video.videolink, video.videoimagelink, video.dbuildlink,
+                               video.description, video.createdAt, video.updatedAt});
+  if (rows.empty() || !rows.front().at(0)) throw StorageError("the database gave no id for the new video");
+  video.id = std::stoll(*rows.front()[0]);
+  return video;
 }
 
 std::vector<Video> Storage::videos() {
-  return call<std::vector<Video>>(Kind::Read, [](Connection& c) {
-    QSqlQuery& query = c.statement(
-        "SELECT id, title, author, videolink, videoimagelink, dbuildlink, description, created_at,"
-        " updated_at FROM videos ORDER BY updated_at DESC, id DESC");
-    c.run(query);
-    std::vector<Video> videos;
-    while (query.next()) videos.push_back(readVideo(query));
-    c.finish(query);
-    return videos;
-  });
+  const Lease lease = this->lease(false);
+  std::vector<Video> videos;
+  for (const auto& row : lease.connection.run(Statement::Videos, {})) {
+    Video v;
+    v.id = std::stoll(*row.at(0));
+    v.title = row.at(1).value_or("");
+    v.user = row.at(2).value_or("");
+    v.videolink = row.at(3).value_or("");
+    v.videoimagelink = row.at(4).value_or("");
+    v.dbuildlink = row.at(5);
+    v.description = row.at(6);
+    v.createdAt = row.at(7).value_or("");
+    v.updatedAt = row.at(8).value_or("");
+    videos.push_back(std::move(v));
+  }
+  return videos;
 }
 
 }  // namespace qm::backend

@@ -1,24 +1,21 @@
 #pragma once
 // The service's one database layer: shared builds and recommended videos, kept in SQLite
-// (one file) or PostgreSQL (a connection address) through the same statements.
+// (one file, through sqlite3) or PostgreSQL (a connection address, through libpq) with the
+// same statements.
 //
-// Qt SQL connections belong to the thread that opened them, so each connection has a worker
-// thread of its own and calls run there; callers on any thread wait for their answer. Each
-// call is one prepared statement in autocommit, committed (and, for SQLite, synced to disk)
-// before the call returns. Reads go before waiting writes: on PostgreSQL every connection
-// takes both, but writes never hold all of them; SQLite has one writing connection and
-// reads on connections of their own (WAL lets them run beside the writer).
+// A pool of connections, each lent to one calling thread at a time for one call. Each call
+// is one prepared statement in autocommit, committed (and, for SQLite, synced to disk)
+// before it returns. Reads go before waiting writes: on PostgreSQL every connection takes
+// both, but writes never hold the last free one; SQLite writes on one connection and reads
+// on the others, beside it (WAL).
 
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace qm::backend {
@@ -86,27 +83,30 @@ class Storage {
   Video addVideo(Video video);           // id and times are given here
   std::vector<Video> videos();           // newest update first
 
- private:
+ public:
   struct Connection;
-  struct Worker;
-  enum class Kind { Read, Write };
-  using Job = std::function<void(Connection&)>;
+  enum class Statement;
 
+ private:
+  // A connection lent for one call, given back when the lease ends.
+  struct Lease {
+    Storage& storage;
+    Connection& connection;
+    bool write;
+    ~Lease();
+  };
   explicit Storage(const StorageConfig& config);
-  void startWorker(bool reads, bool writes);
-  void work(Worker& worker);
-  void submit(Kind kind, Job job);
-  template <class Result>
-  Result call(Kind kind, std::function<Result(Connection&)> job);
+  Lease lease(bool write);
 
   StorageConfig config_;
+  std::vector<std::unique_ptr<Connection>> all_;
   std::mutex mutex_;
-  std::deque<Job> reads_, writes_;  // waiting calls
-  int writing_ = 0;                 // workers running a write
+  std::condition_variable freed_;
+  std::vector<Connection*> free_;         // PostgreSQL: all; SQLite: the reading ones
+  std::vector<Connection*> freeWriters_;  // SQLite: its one writing connection
+  int writing_ = 0;
   int writeLimit_ = 1;
-  bool stopping_ = false;
-  std::vector<std::unique_ptr<Worker>> workers_;
-  std::vector<Worker*> idle_;
+  int readsWaiting_ = 0;
 };
 
 }  // namespace qm::backend
