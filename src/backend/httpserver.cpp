@@ -215,21 +215,29 @@ class Connection final : public httplib::Stream {
     pos_ += n;
     return static_cast<ssize_t>(n);
   }
+  // Writes are gathered and leave together at flush(), so an answer's head and body go out
+  // as one piece.
   ssize_t write(const char* data, std::size_t size) override {
+    if (outgoing_.size() + size > kMaxGathered && !flush()) return -1;
+    outgoing_.append(data, size);
+    return static_cast<ssize_t>(size);
+  }
+  bool flush() {
     std::size_t done = 0;
-    while (done < size) {
-      const ssize_t n = ::send(sock_, data + done, size - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+    while (done < outgoing_.size()) {
+      const ssize_t n = ::send(sock_, outgoing_.data() + done, outgoing_.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
       if (n > 0) {
         done += static_cast<std::size_t>(n);
       } else if (n < 0 && errno == EINTR) {
         continue;
       } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        if (!waitWritable()) return -1;
+        if (!waitWritable()) return outgoing_.clear(), failed_ = true, false;
       } else {
-        return -1;
+        return outgoing_.clear(), failed_ = true, false;
       }
     }
-    return static_cast<ssize_t>(size);
+    outgoing_.clear();
+    return true;
   }
   void get_remote_ip_and_port(std::string& ip, int& port) const override {
     ip = peer_;
@@ -279,6 +287,7 @@ class Connection final : public httplib::Stream {
                              "\r\nX-Content-Type-Options: nosniff\r\nConnection: close\r\nContent-Length: " +
                              std::to_string(body.size()) + "\r\n\r\n" + body;
     write(text.data(), text.size());
+    flush();
     logRequest(peer_, method, path, refusal.status, body.size());
   }
 
@@ -295,18 +304,25 @@ class Connection final : public httplib::Stream {
   // Appends what arrives before the deadline; false when the connection ended, broke,
   // timed out or the server stops.
   bool fill(Clock::time_point deadline) {
+    // What waits to be written goes first: the client may wait for it ("100 Continue").
+    if (!outgoing_.empty() && !flush()) return false;
     if (pos_ == buffer_.size()) {
       buffer_.clear();
       pos_ = 0;
     }
     pollfd fds[2] = {{sock_, POLLIN, 0}, {shared_.stopFd, POLLIN, 0}};
     char chunk[16 * 1024];
-    for (;;) {
-      const int ready = poll(fds, 2, millisUntil(deadline));
-      if (ready < 0 && errno == EINTR) continue;
-      if (ready < 0) return failed_ = true, false;
-      if (fds[1].revents & POLLIN) return stopped_ = true, false;
-      if (ready == 0) return timedOut_ = true, false;
+    // Bytes already there are taken without waiting.
+    for (bool waited = false;; waited = true) {
+      if (waited) {
+        const int ready = poll(fds, 2, millisUntil(deadline));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) return failed_ = true, false;
+        if (fds[1].revents & POLLIN) return stopped_ = true, false;
+        if (ready == 0) return timedOut_ = true, false;
+      } else if (shared_.stopping) {
+        return stopped_ = true, false;
+      }
       const ssize_t n = ::recv(sock_, chunk, sizeof chunk, MSG_DONTWAIT);
       if (n > 0) {
         buffer_.append(chunk, static_cast<std::size_t>(n));
@@ -337,8 +353,10 @@ class Connection final : public httplib::Stream {
   const ConnectionLimits& limits_;
   std::string peer_, local_;
   int peerPort_ = -1, localPort_ = -1;
+  static constexpr std::size_t kMaxGathered = 256 * 1024;
   std::string buffer_;
   std::size_t pos_ = 0;  // buffer_[pos_..] is unread
+  std::string outgoing_;
   Clock::time_point deadline_ = Clock::now();
   bool ended_ = false, timedOut_ = false, stopped_ = false, failed_ = false;
 };
@@ -470,7 +488,8 @@ void HttpServer::serveConnection(int sock) {
     tLastStatus = 0;
     const bool last = served + 1 == limits_.maxRequestsPerConnection || shared_->stopping;
     bool closed = false;
-    const bool answered = process_request(connection, last, closed, nullptr);
+    const bool processed = process_request(connection, last, closed, nullptr);
+    const bool answered = connection.flush() && processed;
     if (!answered || closed || last || tCloseAfterAnswer || endsConnection(tLastStatus) || connection.broken())
       return;
   }
