@@ -72,14 +72,6 @@ void set(S& s, std::string_view field, std::string_view value) {
   ASSERT_FALSE(setFieldFromText(s, *f, value).has_value()) << field << "=" << value;
 }
 
-Real numberField(const S& s, std::string_view name) {
-  const FieldInfo* f = findField(name);
-  EXPECT_NE(f, nullptr) << name;
-  if (!f) return NAN;
-  if (f->kind == FieldKind::Int) return static_cast<Real>(s.*(f->intField));
-  return s.*(f->realField);
-}
-
 // The character with a weapon, every toggle on and the manual adjustments, stacks and
 // sub-stats set, so nearly every row of every table counts somewhere in the sweep.
 S everythingOn(std::string_view character, std::string_view weapon, Int widsithChoice, Int gobletCode) {
@@ -140,7 +132,7 @@ TEST(StatPanelRows, ShownEntriesAddUpToTheTotalThePassStored) {
         Real sum = 0;
         for (const LegendEntry& e : section.entries)
           if (e.shown) sum += e.amount;
-        const Real total = numberField(s, section.totalField) - section.totalOffset;
+        const Real total = totalsfixture::numberField(s, section.totalField) - section.totalOffset;
         ASSERT_NEAR(sum, total, 1e-9 * std::max(1.0, std::fabs(total)))
             << name << ": " << rows.title << " / " << section.totalField;
         ++sections;
@@ -301,6 +293,13 @@ TEST(StatPanelRows, ShownTexts) {
        Damageplus,
        {},
        {"Constellation1"}},
+      {"yoimiya's tricks left on for another character",
+       "ganyu",
+       nullptr,
+       {{"tricksstack", "3"}},
+       Damageplus,
+       {"Pyro Damage:6.0%\t-", "Tricks of the Trouble-Maker\t6\t12.0"},
+       {}},
       {"no mastery: no reaction line, no EM entry",
        "eula",
        nullptr,
