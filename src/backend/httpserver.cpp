@@ -152,6 +152,8 @@ struct HttpServer::Shared {
   }
 };
 
+namespace {
+
 // One thread per connection, started as the connection is accepted.
 class ConnectionQueue : public httplib::TaskQueue {
  public:
@@ -185,8 +187,6 @@ class ConnectionQueue : public httplib::TaskQueue {
  private:
   std::shared_ptr<HttpServer::Shared> shared_;
 };
-
-namespace {
 
 // One connection's bytes: reads buffered and bounded by the request's deadline, writes
 // bounded by the write time; both end as soon as the server stops.

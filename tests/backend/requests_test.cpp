@@ -25,6 +25,13 @@ using Json = nlohmann::json;
 
 class Requests : public ::testing::TestWithParam<Db> {};
 
+// Shares the default build; gives its id, 0 when the share failed.
+std::int64_t shareDefaultBuild(const Backend& backend) {
+  const auto res =
+      backend.client().Post("/api/dbuilds/", backend.bearer(), shareBody(defaultBuild()), "application/json");
+  return res && res->status == 200 ? Json::parse(res->body)["data"]["id"].get<std::int64_t>() : 0;
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, Requests, ::testing::Values(Db::Sqlite, Db::Postgres),
                          [](const auto& info) { return dbName(info.param); });
 
@@ -219,11 +226,9 @@ TEST_P(Requests, ABodyOfExactly64KiBIsTaken) {
 TEST_P(Requests, TheBuildPageAnswersOnlyTheIdOfAStoredBuild) {
   Backend backend(GetParam());
   START_BACKEND(backend);
-  const auto posted =
-      backend.client().Post("/api/dbuilds/", backend.bearer(), shareBody(defaultBuild()), "application/json");
-  ASSERT_TRUE(posted);
-  ASSERT_EQ(posted->status, 200);
-  const std::string id = std::to_string(Json::parse(posted->body)["data"]["id"].get<std::int64_t>());
+  const std::int64_t shared = shareDefaultBuild(backend);
+  ASSERT_GT(shared, 0);
+  const std::string id = std::to_string(shared);
 
   const std::pair<std::string, int> cases[] = {
       {"?id=" + id, 200},
@@ -323,10 +328,9 @@ TEST_P(Requests, ADatabaseFailureIsAnswered500AndLoggedOnOneLine) {
 TEST_P(Requests, PagesAreAnsweredWhileSharesWaitForTheDatabase) {
   Backend backend(GetParam());
   START_BACKEND(backend);
-  const auto posted =
-      backend.client().Post("/api/dbuilds/", backend.bearer(), shareBody(defaultBuild()), "application/json");
-  ASSERT_TRUE(posted);
-  const std::string page = "/build.html?id=" + std::to_string(Json::parse(posted->body)["data"]["id"].get<std::int64_t>());
+  const std::int64_t shared = shareDefaultBuild(backend);
+  ASSERT_GT(shared, 0);
+  const std::string page = "/build.html?id=" + std::to_string(shared);
 
   // Another client of the database holds the table against writers, not readers.
   QSqlDatabase db = besideTheServer(backend, "locker");
