@@ -26,7 +26,7 @@ struct ConnectionLimits {
   std::chrono::milliseconds idle{2000};
   // How long one answer may take to leave; after stop(), at most one more second.
   std::chrono::milliseconds write{5000};
-  int maxConnections = 512;  // more are answered 503 at once
+  int maxConnections = 256;  // more are answered 503 at once
   int maxRequestsPerConnection = 1000;
 };
 
