@@ -56,14 +56,14 @@ pgbench_run() {
     "$(sed -n "$((n / 2 + 1))p" "$work/times")e-3" "$(sed -n "$((n * 99 / 100 + 1))p" "$work/times")e-3"
 }
 
-echo "$(uptime)"
+# Each count of clients measures pgbench and the server right after each other: on a shared
+# machine the disk's and the processors' speed change from one minute to the next.
 for c in $clients; do
+  echo "$(uptime)"
   pgbench_run inserts "$c" -f "$work/insert.sql" -D build="$build_text"
   rows="$("$pg_bin/psql" -tA -d "$bench_db" -c "SELECT max(id) FROM builds")"
   pgbench_run "selects by id" "$c" -f "$work/select.sql" -D rows="$rows"
-done
-for c in $clients; do
-  for db in "" --postgres; do
+  for db in --postgres ""; do
     "$load" --posts $((300 * seconds)) --reads $((1000 * seconds)) --clients "$c" $db | grep -v "builds stored"
   done
 done
