@@ -390,6 +390,7 @@ HttpServer::HttpServer(ConnectionLimits limits) : limits_(limits), shared_(std::
   set_expect_100_continue_handler([this](const httplib::Request& req, httplib::Response& res) {
     const std::optional<Refusal> refusal = intakeRefusal(req);
     if (!refusal) return 100;
+    res.status = refusal->status;
     res.set_content(errorAnswer(refusal->message), kJsonType);
     if (!refusal->authenticate.empty()) res.set_header("WWW-Authenticate", refusal->authenticate);
     closeConnectionAfterAnswer(res);

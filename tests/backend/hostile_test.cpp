@@ -128,6 +128,8 @@ TEST_F(Hostile, AmbiguousOrOversizedRequestsAreRefusedBeforeTheBody) {
       {"compressed",                           post + length + "Content-Encoding: gzip\r\n",   true, 415},
       {"a body on a GET",                      "GET /api/version HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n", false, 400},
       {"no token, 300 MB announced",           post + "Content-Length: 314572800\r\n",         false, 401},
+      {"no token, waiting to continue",        post + length + "Expect: 100-continue\r\n",    false, 401},
+      {"over 64 KiB, waiting to continue",     post + "Content-Length: 65537\r\nExpect: 100-continue\r\n", true, 413},
       {"101 header fields",                    post + length + [] { std::string h; for (int i = 0; i < 101; ++i) h += "X-" + std::to_string(i) + ": v\r\n"; return h; }(), true, 431},
       {"a 17 KiB header",                      post + length + "X-A: " + std::string(17 * 1024, 'a') + "\r\n", true, 431},
   };
