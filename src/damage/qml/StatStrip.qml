@@ -1,11 +1,11 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Quillmere
 
 // A legend row above a bar row, entry and bar in the same colour. A strip that scrolls sits
 // in a sideways-scrolling view with a scroll bar; one that does not is cut at the box's edge.
-// Not a bound component file: a Loader cannot create a bound component (Qt 6.4), and the
-// entry's row reads its delegate's properties by id.
 Flickable {
     id: root
 
@@ -43,6 +43,23 @@ Flickable {
         }
     }
 
+    // Entries and bars of sections that are hidden at any time are most of them: a slot
+    // makes its entry or bar the first time it is shown and keeps it from then on, so a
+    // slot shown again (a character switched back and forth) makes nothing anew.
+    Component {
+        id: entryRow
+
+        StatRow {}
+    }
+
+    Component {
+        id: bar
+
+        AnimatedBar {
+            objectName: "statBar"
+        }
+    }
+
     Column {
         id: strip
 
@@ -52,8 +69,7 @@ Flickable {
             Repeater {
                 model: root.entries
 
-                // Most entries are hidden at any time: only a shown one holds its texts.
-                Loader {
+                Item {
                     id: entry
 
                     required property string captionKey
@@ -62,16 +78,22 @@ Flickable {
                     required property string valueText
                     required property color entryColor
                     required property bool shown
+                    property Item shape: null
 
-                    active: shown
                     visible: shown
-                    sourceComponent: Component {
-                        StatRow {
-                            color: entry.entryColor
-                            topText: qsTr(entry.captionKey) + (entry.captionKey2.length > 0 ? ":" + qsTr(entry.captionKey2) : "") + entry.captionTail
-                            bottomText: entry.valueText
-                        }
+                    implicitWidth: shape ? shape.implicitWidth : 0
+                    implicitHeight: shape ? shape.implicitHeight : 0
+
+                    function make() {
+                        if (shown && !shape)
+                            shape = entryRow.createObject(entry, {
+                                color: Qt.binding(() => entry.entryColor),
+                                topText: Qt.binding(() => qsTr(entry.captionKey) + (entry.captionKey2.length > 0 ? ":" + qsTr(entry.captionKey2) : "") + entry.captionTail),
+                                bottomText: Qt.binding(() => entry.valueText)
+                            });
                     }
+                    onShownChanged: make()
+                    Component.onCompleted: make()
                 }
             }
         }
@@ -80,15 +102,27 @@ Flickable {
             Repeater {
                 model: root.bars
 
-                AnimatedBar {
+                Item {
+                    id: slot
+
                     required property color barColor
                     required property real barWidth
                     required property bool shown
+                    property Item shape: null
 
-                    objectName: "statBar"
                     visible: shown
-                    color: barColor
-                    width: barWidth
+                    width: shape ? shape.width : 0
+                    height: 20
+
+                    function make() {
+                        if (shown && !shape)
+                            shape = bar.createObject(slot, {
+                                color: Qt.binding(() => slot.barColor),
+                                width: Qt.binding(() => slot.barWidth)
+                            });
+                    }
+                    onShownChanged: make()
+                    Component.onCompleted: make()
                 }
             }
         }
