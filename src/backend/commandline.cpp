@@ -1,13 +1,13 @@
 #include "backend/commandline.h"
 
-#include <QUrl>
+#include <algorithm>
 #include <charconv>
 #include <fstream>
-#include <algorithm>
 #include <map>
 #include <thread>
 
 #include "backend/sharecheck.h"
+#include "exchange/addressrule.h"
 
 namespace qm::backend {
 
@@ -19,26 +19,6 @@ const std::vector<std::string> kServeOptions{"--listen",     "--database", "--da
 const std::vector<std::string> kVideoOptions{"--database",   "--database-url", "--title",
                                              "--user",       "--video-link",   "--image-link",
                                              "--build-link", "--description"};
-
-// 127.0.0.0/8, ::1 or localhost, as QUrl gives a host.
-bool isLoopbackHost(const QString& host) {
-  if (host == "localhost" || host == "::1") return true;
-  const QStringList octets = host.split('.');
-  if (octets.size() != 4 || octets[0] != "127") return false;
-  for (const QString& octet : octets) {
-    bool ok = false;
-    const int value = octet.toInt(&ok);
-    if (!ok || value < 0 || value > 255) return false;
-  }
-  return true;
-}
-
-// https anywhere, or plain http to a server on this machine.
-bool isAllowedLink(const std::string& address) {
-  const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
-  if (!url.isValid() || url.host().isEmpty()) return false;
-  return url.scheme() == "https" || (url.scheme() == "http" && isLoopbackHost(url.host()));
-}
 
 std::optional<std::string> parseListen(const std::string& text, ServeOptions& serve) {
   const std::size_t colon = text.rfind(':');
@@ -148,7 +128,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   for (const auto& [name, link] : {std::pair{"--video-link", std::optional(v.videolink)},
                                    {"--image-link", std::optional(v.videoimagelink)},
                                    {"--build-link", v.dbuildlink}}) {
-    if (link && !isAllowedLink(*link)) {
+    if (link && !isAllowedAddress(*link)) {
       line.error = std::string(name) + " must be an https address (or http to 127.0.0.1, ::1 or localhost)";
       return line;
     }
