@@ -105,6 +105,8 @@ QVariant OptionTileModel::data(const QModelIndex& index, int role) const {
       return colour(c.idleColour);
     case CentredRole:
       return c.centred;
+    case BoxRole:
+      return c.box;
     default:
       return {};
   }
@@ -126,7 +128,8 @@ QHash<int, QByteArray> OptionTileModel::roleNames() const {
           {TextRole, "text"},
           {SelectedColourRole, "selectedColour"},
           {IdleColourRole, "idleColour"},
-          {CentredRole, "centred"}};
+          {CentredRole, "centred"},
+          {BoxRole, "boxWidth"}};
 }
 
 void OptionTileModel::refresh(const MyHomePageState& s) {

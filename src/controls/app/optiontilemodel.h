@@ -42,6 +42,7 @@ class OptionTileModel : public QAbstractListModel {
     SelectedColourRole,  // a colour, or nothing for the toolkit's own
     IdleColourRole,
     CentredRole,
+    BoxRole,
   };
 
   explicit OptionTileModel(OptionTile tile, QObject* parent = nullptr)

@@ -39,21 +39,16 @@ Dialog {
         }
     }
 
-    contentItem: ListView {
+    // Every row is at least 400 wide, so each slider spans a usable width.
+    contentItem: DialogList {
         id: list
 
-        // Every row is at least 400 wide, so each slider spans a usable width.
-        implicitWidth: 400
-        implicitHeight: contentHeight
-        clip: true
         model: 10
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
 
         delegate: SubStatEditorRow {
             required property int index
 
-            width: ListView.view.width
+            width: list.rowWidth
             row: dialog.rows[index] ?? ({})
             onActed: (name, value) => EditorDialogs.subStatAction(dialog.piece, row.key, name, value)
         }

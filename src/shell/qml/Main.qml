@@ -51,6 +51,11 @@ ApplicationWindow {
         }
     }
 
+    // Tab and the arrows never leave the focused control out of sight.
+    FocusInView {
+        host: window
+    }
+
     Shortcut {
         sequences: ["Escape", StandardKey.Back]
         enabled: pages.depth > 1
