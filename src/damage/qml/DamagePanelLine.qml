@@ -29,6 +29,11 @@ Item {
 
     signal toggled
 
+    // A line of a collapsed tile makes its content when the tile first opens and keeps it
+    // from then on; a change of `shown` means the line has been shown at some point.
+    property bool wasShown: false
+    onShownChanged: wasShown = true
+
     visible: shown
     implicitHeight: loader.implicitHeight
 
@@ -63,6 +68,7 @@ Item {
     Loader {
         id: loader
 
+        active: line.shown || line.wasShown
         x: !line.inTile ? 0 : line.tileHeader ? 30 : 46
         width: line.width - x
         sourceComponent: {
