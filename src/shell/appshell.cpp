@@ -1,9 +1,14 @@
 #include "shell/appshell.h"
 
 #include <QCoreApplication>
+#include <QQmlApplicationEngine>
 #include <QQmlEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <utility>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "exchange/app/versioncheck.h"
 #include "shell/artworkprovider.h"
@@ -14,7 +19,14 @@ namespace qm {
 
 namespace {
 constexpr char kShellProperty[] = "quillmereShell";
+
+// Hands the heap's free pages back to the system, where the C library can.
+void releaseFreedMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
 }
+}  // namespace
 
 void configureApplication() {
   QCoreApplication::setApplicationName(QStringLiteral("quillmere"));
@@ -66,6 +78,13 @@ void AppShell::attach(QQmlEngine& engine) {
           [snackBars](const QString& caption, const QString& detail, const QColor& background) {
             snackBars->showWithDetail(caption, detail, background);
           });
+  // Starting the page builds and throws away far more than the page keeps; once its first
+  // frame is out, the freed memory goes back to the system rather than idling in the heap.
+  if (auto* loader = qobject_cast<QQmlApplicationEngine*>(&engine))
+    connect(loader, &QQmlApplicationEngine::objectCreated, loader, [](QObject* root) {
+      if (auto* window = qobject_cast<QQuickWindow*>(root))
+        connect(window, &QQuickWindow::frameSwapped, window, [] { releaseFreedMemory(); }, Qt::SingleShotConnection);
+    });
   engine.setProperty(kShellProperty, QVariant::fromValue(static_cast<QObject*>(this)));
   connect(&localization_, &Localization::localeChanged, &engine, &QQmlEngine::retranslate);
 }
