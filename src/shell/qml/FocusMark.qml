@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 
 // The keyboard focus mark of a control: a black ring inside a white one, plain on every
 // theme colour and on white. It shows while its parent has focus from the keyboard (a
@@ -14,8 +15,8 @@ import QtQuick
 //     FocusMark { control: card; anchors.fill: face }
 Rectangle {
     property Item control: parent
-    readonly property bool shown: control !== null && (control.visualFocus !== undefined ? control.visualFocus
-                                                                                          : control.activeFocus)
+    readonly property bool shown: control !== null && (control instanceof T.Control ? (control as T.Control).visualFocus
+                                                                                    : control.activeFocus)
 
     objectName: "focusMark"
     anchors.fill: parent

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -94,7 +95,8 @@ Drawer {
                     width: 72
                     height: 72
                     source: drawer.info.iconimage ? "image://art/round/" + drawer.info.iconimage : ""
-                    sourceSize: Qt.size(144, 144)
+                    sourceSize.width: 144
+                    sourceSize.height: 144
                 }
 
                 Column {
@@ -166,10 +168,11 @@ Drawer {
 
                 DrawerTile {
                     required property string modelData
+                    readonly property var info: HomePage.characterinfo(modelData)
 
                     objectName: modelData + "Tile"
                     width: list.width
-                    picture: HomePage.characterinfo(modelData).iconimage
+                    picture: info.iconimage
                     text: qsTr(modelData)
                     onClicked: HomePage["on" + modelData + "tile"]()
                 }
