@@ -9,6 +9,11 @@ import Quillmere
 // drawn as a plain text; the selecting editor, which lays its text out as a document of
 // its own, is made the first time the pointer comes over the text (or a right click
 // asks for the menu) and then lies over it in the same look.
+//
+// Unbound components on purpose: a Loader of Qt 6.4 gives what it loads a context of its
+// own, so it cannot load a component bound to this file (pragma ComponentBehavior: Bound),
+// and the 6.4 linter flags every look-up of this file's ids from an unbound component.
+// The blocks marked for the linter are those look-ups; the engine resolves them fine.
 Item {
     id: root
 
@@ -17,16 +22,16 @@ Item {
     property alias font: label.font
     property alias wrapMode: label.wrapMode
     property alias horizontalAlignment: label.horizontalAlignment
-    readonly property string selectedText: editor.item ? editor.item.selectedText : ""
+    readonly property string selectedText: editor.item ? (editor.item as TextEdit).selectedText : ""
     readonly property bool readOnly: true
 
     function selectAll() {
         editor.active = true;
-        editor.item.selectAll();
+        (editor.item as TextEdit).selectAll();
     }
     function copy() {
         if (editor.item)
-            editor.item.copy();
+            (editor.item as TextEdit).copy();
     }
 
     implicitWidth: label.implicitWidth
@@ -51,10 +56,11 @@ Item {
         onTapped: {
             editor.active = true;
             menuLoader.active = true;
-            menuLoader.item.popup();
+            (menuLoader.item as Menu).popup();
         }
     }
 
+    // qmllint disable unqualified
     Loader {
         id: editor
 
@@ -91,4 +97,5 @@ Item {
             }
         }
     }
+    // qmllint enable unqualified
 }

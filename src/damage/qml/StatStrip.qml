@@ -4,8 +4,11 @@ import Quillmere
 
 // A legend row above a bar row, entry and bar in the same colour. A strip that scrolls sits
 // in a sideways-scrolling view with a scroll bar; one that does not is cut at the box's edge.
-// Not a bound component file: a Loader cannot create a bound component (Qt 6.4), and the
-// entry's row reads its delegate's properties by id.
+//
+// Unbound components on purpose: a Loader of Qt 6.4 gives what it loads a context of its
+// own, so it cannot load a component bound to this file (pragma ComponentBehavior: Bound),
+// and the 6.4 linter flags every look-up of this file's ids from an unbound component.
+// The blocks marked for the linter are those look-ups; the engine resolves them fine.
 Flickable {
     id: root
 
@@ -34,6 +37,7 @@ Flickable {
         }
     }
 
+    // qmllint disable unqualified
     Component {
         id: scrollBarComponent
 
@@ -42,6 +46,7 @@ Flickable {
             policy: visible ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         }
     }
+    // qmllint enable unqualified
 
     Column {
         id: strip
@@ -49,6 +54,7 @@ Flickable {
         Row {
             spacing: 6
 
+            // qmllint disable unqualified
             Repeater {
                 model: root.entries
 
@@ -74,6 +80,7 @@ Flickable {
                     }
                 }
             }
+            // qmllint enable unqualified
         }
 
         Row {
