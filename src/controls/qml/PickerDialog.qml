@@ -23,7 +23,9 @@ Dialog {
     width: Math.min(implicitWidth, parent ? parent.width - 16 : implicitWidth)
     height: Math.min(implicitHeight, parent ? parent.height - 16 : implicitHeight)
 
-    contentItem: ListView {
+    // Made at once, not deferred as the style would: made deferred, the dialog's implicit
+    // width loops once while the list comes (Qt 6.4). The id is what makes it immediate.
+    contentItem: ListView { // qmllint disable deferred-property-id
         id: list
 
         implicitWidth: 400

@@ -11,18 +11,18 @@ ItemDelegate {
 
     property string name
     property string image
+    // The card's scale: down to the option's width, never up.
+    readonly property real cardScale: Math.min(1, width / 400)
 
-    implicitHeight: 150 * content.scale
+    implicitHeight: 150 * cardScale
     padding: 0
     Accessible.name: qsTr(name)
 
     contentItem: Item {
         Item {
-            id: content
-
             width: 400
             height: 150
-            scale: Math.min(1, option.width / 400)
+            scale: option.cardScale
             transformOrigin: Item.TopLeft
 
             RowLayout {
@@ -42,7 +42,8 @@ ItemDelegate {
                         width: 140
                         height: 140
                         fillMode: Image.PreserveAspectFit
-                        sourceSize: Qt.size(140, 140)
+                        sourceSize.width: 140
+                        sourceSize.height: 140
                         source: option.image ? "image://art/" + option.image : ""
                     }
                 }

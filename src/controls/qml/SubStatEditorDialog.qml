@@ -40,8 +40,6 @@ Dialog {
     }
 
     contentItem: ListView {
-        id: list
-
         // Every row is at least 400 wide, so each slider spans a usable width.
         implicitWidth: 400
         implicitHeight: contentHeight
