@@ -116,12 +116,14 @@ std::span<const PickerOption> setPickerOptions() {
 bool pickWeapon(MyHomePageState& s, std::string_view key) {
   if (!offers(weaponPickerOptions(s), key)) return false;
   weaponstatcontrol(s, key);
+  s.dialoglabel = kPickedLabel;
   return true;
 }
 
 bool pickSet(MyHomePageState& s, std::string_view slot, std::string_view key) {
   if ((slot != "A" && slot != "B") || !offers(kSets, key)) return false;
   artifactstatcontrol(s, slot, key);
+  s.dialoglabel = kPickedLabel;
   return true;
 }
 

@@ -22,12 +22,16 @@ std::span<const PickerOption> weaponPickerOptions(const MyHomePageState& s);
 // The twenty sets both set pickers offer, in the pickers' order.
 std::span<const PickerOption> setPickerOptions();
 
-// A pick in the weapon picker: applies the weapon when the current character's picker
-// offers the key and says whether it did. The page then rebuilds once, as after any
-// dialog that closes with a result.
+// The result a picker closes with after a pick, which the page keeps in dialoglabel.
+inline constexpr std::string_view kPickedLabel = "user1";
+
+// A pick in the weapon picker: when the current character's picker offers the key,
+// applies the weapon, closes the picker with kPickedLabel and says true; otherwise
+// changes nothing. The page then rebuilds once, as after any dialog that closes with a
+// result.
 bool pickWeapon(MyHomePageState& s, std::string_view key);
-// A pick in set picker A or B (slot "A" or "B"); false for another slot or a set the
-// pickers do not offer.
+// A pick in set picker A or B (slot "A" or "B"), alike; false, and nothing changed, for
+// another slot or a set the pickers do not offer.
 bool pickSet(MyHomePageState& s, std::string_view slot, std::string_view key);
 
 }  // namespace qm

@@ -101,9 +101,9 @@ double roundTo1dp(double x) {
   return ec == std::errc{} && end == text.data() + text.size() ? back : x;
 }
 
-bool applySubStatAction(MyHomePageState& s, int piece, const SubStatRow& row, SubStatAction action,
-                        double value) {
-  if (!validPiece(piece)) return false;
+namespace {
+
+bool applyToFields(MyHomePageState& s, int piece, const SubStatRow& row, SubStatAction action, double value) {
   const PieceFields& f = kPieces[static_cast<std::size_t>(piece - 1)];
   const std::size_t i = rowIndex(row);
   const double max = row.max;
@@ -141,6 +141,16 @@ bool applySubStatAction(MyHomePageState& s, int piece, const SubStatRow& row, Su
       return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool applySubStatAction(MyHomePageState& s, int piece, const SubStatRow& row, SubStatAction action,
+                        double value) {
+  if (!validPiece(piece) || !applyToFields(s, piece, row, action, value)) return false;
+  // The editor's page refresh: any text stands for "something changed"; the row's value serves.
+  s.dialoglabel = subStatRowView(s, piece, row).number;
+  return true;
 }
 
 SubStatRowView subStatRowView(const MyHomePageState& s, int piece, const SubStatRow& row) {

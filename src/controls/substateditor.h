@@ -37,7 +37,8 @@ std::optional<SubStatAction> subStatActionByName(std::string_view name);
 // Applies one action of piece 1..5's row to the state. `value` is the box's new state
 // (non-zero for ticked) for Tick and the slider's position for Slider; it is ignored
 // otherwise. Returns whether the page behind the editor rebuilds: every action does but
-// a refused tick. A piece outside 1..5 changes nothing and rebuilds nothing.
+// a refused tick, and it leaves the row's value text in dialoglabel as the editor's page
+// refresh. A piece outside 1..5 changes nothing and rebuilds nothing.
 bool applySubStatAction(MyHomePageState& s, int piece, const SubStatRow& row, SubStatAction action,
                         double value = 0);
 

@@ -100,22 +100,20 @@ struct Reduction {
         []([[maybe_unused]] const S& s) -> Int { return AMOUNT; } \
   }
 
-bool is(const S& s, std::string_view character) {
-  return s.currentcharacter == character;
-}
-
-// Ganyu's first constellation and Eula's Grimheart are their own; the rest are team
-// buffs, reactions and the user's own reduction, whoever is on screen.
+// No reduction depends on the character on screen: Ganyu's first constellation and
+// Eula's Grimheart weaken the enemy for the whole party, like the team buffs, reactions
+// and the user's own reduction. Grimheart takes the Icetide reduction Eula's talent level
+// last gave.
 // clang-format off
 constexpr Reduction kReductions[] = {
-    QM_REDUCTION(kEveryElement,     s.zhonglieOn,                    20),
-    QM_REDUCTION(kEveryElement,     s.manualresdebuffOn,             s.manualresdebuff),
-    QM_REDUCTION(kSwirlElements,    s.vsetOn,                        40),
-    QM_REDUCTION(kPhysical,         s.superconductOn,                40),
-    QM_REDUCTION(kPhysical | kCryo, s.shenheqOn,                     s.shenheqresmap->get(s.shenheqlv)),
-    QM_REDUCTION(kPhysical | kCryo, is(s, "eula") && s.grimheart1On, s.icetideresdecreasepercent),
-    QM_REDUCTION(kCryo,             is(s, "ganyu") && s.ganyuc1On,   15),
-    QM_REDUCTION(kGeo,              s.geo2On,                        20),
+    QM_REDUCTION(kEveryElement,     s.zhonglieOn,        20),
+    QM_REDUCTION(kEveryElement,     s.manualresdebuffOn, s.manualresdebuff),
+    QM_REDUCTION(kSwirlElements,    s.vsetOn,            40),
+    QM_REDUCTION(kPhysical,         s.superconductOn,    40),
+    QM_REDUCTION(kPhysical | kCryo, s.shenheqOn,         s.shenheqresmap->get(s.shenheqlv)),
+    QM_REDUCTION(kPhysical | kCryo, s.grimheart1On,      s.icetideresdecreasepercent),
+    QM_REDUCTION(kCryo,             s.ganyuc1On,         15),
+    QM_REDUCTION(kGeo,              s.geo2On,            20),
 };
 // clang-format on
 #undef QM_REDUCTION

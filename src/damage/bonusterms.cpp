@@ -2,8 +2,9 @@
 // pass has stored before its target is summed (the piece shares of its own total, and
 // allHP, alldef, allER, allEM where a row says so).
 //
-// A character's own toggles and stacks count only while that character is on screen: a
-// chip left on for one character must not change the numbers of another.
+// A row names the character on screen only where its effect works on that character
+// alone; every other toggle and stack of a character counts whoever is on screen, as a
+// party member's effect does.
 
 #include "damage/bonusterms.h"
 
@@ -164,7 +165,7 @@ constexpr BonusTerm kDEF[] = {
     QM_TERM("redhorn",              wields(s, "redhorn"),               defPct(s, 7 * r(s) + 21)),
     QM_TERM("husk2On",              s.husk2On,                          defPct(s, 30)),
     QM_TERM("husk4On",              s.husk4On,                          defPct(s, 6 * s.huskstack)),
-    QM_TERM("grimheart2On",         is(s, "eula") && s.grimheart2On,    defPct(s, 30 * s.grimheartstack)),
+    QM_TERM("grimheart2On",         s.grimheart2On,                     defPct(s, 30 * s.grimheartstack)),
     QM_TERM("goroue1On",            s.goroue1On,                        s.goroudefmap->get(s.gorouelv)),
     QM_TERM("goroutalentOn",        s.goroutalentOn,                    defPct(s, 25)),
 };
@@ -256,7 +257,7 @@ constexpr BonusTerm kCR[] = {
     QM_TERM("blizzard4frozenOn", s.blizzard4frozenOn,                  20),
     QM_TERM("cryo2On",           s.cryo2On,                            15),
     QM_TERM("manualCRpercent",   s.manualCRpercentOn,                  s.manualCRpercent),
-    QM_TERM("hutaoc6On",         is(s, "hutao") && s.hutaoc6On,        100),
+    QM_TERM("hutaoc6On",         s.hutaoc6On,                          100),
 };
 
 constexpr BonusTerm kCD[] = {
@@ -283,7 +284,7 @@ constexpr BonusTerm kNormalATK[] = {
     QM_TERM("amos2On",          s.amos2On,                            (2 * r(s) + 6) * s.amosflighttime),
     QM_TERM("rustOn",           s.rustOn,                             10 * r(s) + 30),
     QM_TERM("reminiscence4On",  s.reminiscence4On,                    50),
-    QM_TERM("sanctificationOn", is(s, "ayaka") && s.sanctificationOn, 30),
+    QM_TERM("sanctificationOn", s.sanctificationOn,                   30),
     QM_TERM("gladiator4On",     s.gladiator4On && meleeWeaponType(s), 35),
     QM_TERM("thundersealOn",    s.thundersealOn,                      thundersealAmount(s)),
     QM_TERM("blackswordOn",     s.blackswordOn,                       5 * r(s) + 15),
@@ -303,9 +304,9 @@ constexpr BonusTerm kChargedATK[] = {
     QM_TERM("amosOn",           s.amosOn,                             3 * r(s) + 9),
     QM_TERM("reminiscence4On",  s.reminiscence4On,                    50),
     QM_TERM("amos2On",          s.amos2On,                            (2 * r(s) + 6) * s.amosflighttime),
-    QM_TERM("sanctificationOn", is(s, "ayaka") && s.sanctificationOn, 30),
+    QM_TERM("sanctificationOn", s.sanctificationOn,                   30),
     QM_TERM("rustOn",           s.rustOn,                             -10),
-    QM_TERM("ayakac6On",        is(s, "ayaka") && s.ayakac6On,        298),
+    QM_TERM("ayakac6On",        s.ayakac6On,                          298),
     QM_TERM("troupe4On",        s.troupe4On,                          35),
     QM_TERM("blackswordOn",     s.blackswordOn,                       5 * r(s) + 15),
     QM_TERM("shenheeholdOn",    s.shenheeholdOn,                      15),
@@ -381,8 +382,8 @@ constexpr BonusTerm kPhysical[] = {
 
 constexpr BonusTerm kPyro[] = {
     QM_ELEMENT_PARTS(Pyro, 6),
-    QM_TERM("tricks",     is(s, "yoimiya"),                 2 * s.tricksstack),
-    QM_TERM("bonfiresOn", is(s, "yoimiya") && s.bonfiresOn, 25),
+    QM_TERM("tricks",     true,                             2 * s.tricksstack),
+    QM_TERM("bonfiresOn", s.bonfiresOn,                     25),
     QM_MISTSPLITTER_AND_HARAN("pyro"),
     QM_TERM("witch2On",   s.witch2On,                       15 + (s.witch4On ? 7.5 * s.witchstack : 0.0)),
     QM_TERM("lowhpOn",    is(s, "hutao") && s.lowhpOn,      33),
@@ -401,8 +402,8 @@ constexpr BonusTerm kCryo[] = {
     QM_MISTSPLITTER_AND_HARAN("cryo"),
     QM_TERM("kazuhatOn",            s.kazuhatOn,                              kazuhaAmount(s)),
     QM_TERM("blizzard2On",          s.blizzard2On,                            15),
-    QM_TERM("harmonyheavenearthOn", is(s, "ganyu") && s.harmonyheavenearthOn, 20),
-    QM_TERM("kantenOn",             is(s, "ayaka") && s.kantenOn,             18),
+    QM_TERM("harmonyheavenearthOn", s.harmonyheavenearthOn,                   20),
+    QM_TERM("kantenOn",             s.kantenOn,                               18),
     QM_TERM("shenheqOn",            s.shenheqOn,                              15),
 };
 

@@ -170,10 +170,8 @@ void talentBuffs(MyHomePageState& s) {
 }
 
 void enemyDefence(MyHomePageState& s) {
-  // Ayaka's fourth constellation is hers alone: left on, it must not weaken the enemy
-  // for another character.
-  const bool ayakaC4 = s.ayakac4On && s.currentcharacter == "ayaka";
-  s.enemydefdebuff = s.enemydefinput + (ayakaC4 ? 30 : 0);
+  // Ayaka's fourth constellation weakens the enemy for the whole party, whoever is on screen.
+  s.enemydefdebuff = s.enemydefinput + (s.ayakac4On ? 30 : 0);
 }
 
 void statTotals(MyHomePageState& s) {

@@ -3,6 +3,8 @@
 #include <array>
 #include <nlohmann/json.hpp>
 
+#include "exchange/addressrule.h"
+
 namespace qm {
 
 namespace {
@@ -27,27 +29,7 @@ constexpr std::array<Member, 6> kMembers{{
 
 constexpr std::array<Field, 3> kAddresses{&DVideo::videolink, &DVideo::videoimagelink, &DVideo::buildlink};
 
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
-
-bool isHttpsAddress(std::string_view address) {
-  constexpr std::string_view scheme = "https://";
-  if (!startsWithNoCase(address, scheme)) return false;
-  for (const char c : address)
-    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
-  const std::string_view rest = address.substr(scheme.size());
-  const std::size_t authorityEnd = rest.find_first_of("/?#\\");
-  return authorityEnd != 0 && !rest.empty();
-}
 
 std::variant<DVideo, std::string> DVideo::initItem(const nlohmann::json& element) {
   if (!element.is_object()) return std::string("an element of \"data\" is not an object");
@@ -66,7 +48,7 @@ std::variant<DVideo, std::string> DVideo::initItem(const nlohmann::json& element
     video.*m.field = value->get<std::string>();
   }
   for (const Field address : kAddresses)
-    if (video.*address && !isHttpsAddress(*(video.*address))) (video.*address).reset();
+    if (video.*address && !isAllowedAddress(*(video.*address))) (video.*address).reset();
   return video;
 }
 

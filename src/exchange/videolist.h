@@ -13,8 +13,8 @@
 namespace qm {
 
 // One recommended video. Every field may be absent. The three addresses are kept only
-// when they are https addresses (anything else from the back end is dropped as if it were
-// absent), so no picture or link of another scheme reaches the page.
+// when they follow the address rule (addressrule.h); anything else from the back end is
+// dropped as if it were absent, so no other picture or link reaches the page.
 struct DVideo {
   std::optional<std::string> title;
   std::optional<std::string> user;
@@ -38,9 +38,5 @@ struct DVideo {
 // "data" before it is converted, the failing one too.
 std::variant<std::vector<DVideo>, std::string> parseVideoList(
     int status, std::string_view body, const std::function<void(const nlohmann::json&)>& printElement = {});
-
-// An absolute https address with a host and nothing in it that a browser would have to
-// guess at (no spaces, no control characters).
-bool isHttpsAddress(std::string_view address);
 
 }  // namespace qm

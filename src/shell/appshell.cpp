@@ -22,10 +22,6 @@ void configureApplication() {
   QQuickStyle::setStyle(QStringLiteral("Material"));
 }
 
-void prepareWebViews() {
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-}
-
 AppShell::AppShell(std::unique_ptr<Preferences> preferences, DeploymentSettings settings,
                    const QLocale& device, QObject* parent)
     : QObject(parent),
@@ -60,8 +56,8 @@ void AppShell::attach(QQmlEngine& engine) {
   // The page's notices join the engine's one snack-bar queue, in the colour they ask for.
   SnackBarQueue* snackBars = SnackBarQueue::of(&engine);
   connect(&home_, &HomePage::snackBarRequested, snackBars,
-          [snackBars](const QString& caption, const QColor& background) {
-            snackBars->show(caption, background);
+          [snackBars](const QString& caption, const QString& detail, const QColor& background) {
+            snackBars->showWithDetail(caption, detail, background);
           });
   engine.setProperty(kShellProperty, QVariant::fromValue(static_cast<QObject*>(this)));
   connect(&localization_, &Localization::localeChanged, &engine, &QQmlEngine::retranslate);

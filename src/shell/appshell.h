@@ -15,6 +15,7 @@
 #include "shell/preferences.h"
 #include "shell/themeswitcher.h"
 #include "shell/urlopener.h"
+#include "shell/webviews.h"
 
 class QJSEngine;
 class QQmlEngine;
@@ -24,11 +25,6 @@ namespace qm {
 // Application name, version and style: call once, right after the application object
 // is created and before anything reads a standard path or loads a control.
 void configureApplication();
-
-// Web views (the community sites' page) share the window's OpenGL resources, which must be
-// asked for before the application object is created. The web engine itself is loaded
-// when the first web view is made, so the main page starts without it.
-void prepareWebViews();
 
 class AppShell : public QObject {
   Q_OBJECT
@@ -58,6 +54,11 @@ class AppShell : public QObject {
   // The desktop's browser by default; tests put a recording double in its place.
   UrlOpener& urlOpener() { return *urlOpener_; }
   void setUrlOpener(std::unique_ptr<UrlOpener> opener);
+  // How the toolbox page shows its sites; by default decided for this process's user.
+  // main() passes the choice it prepared the web engine for; tests pass their own, the
+  // root user's or another's, before the page is first opened.
+  const WebViewChoice& webViews() const { return webViews_; }
+  void setWebViews(WebViewChoice choice) { webViews_ = std::move(choice); }
 
  private:
   // Lets qsTr() in QML find the current locale's captions.
@@ -77,6 +78,7 @@ class AppShell : public QObject {
   ThemeSwitcher themes_;
   Localization localization_;
   std::unique_ptr<UrlOpener> urlOpener_;
+  WebViewChoice webViews_ = chooseWebViews(processRunsAsRoot());
   BackendClient backend_;
   HomePage home_;
   CaptionTranslator translator_;

@@ -31,7 +31,7 @@ constexpr std::array<Key, 7> kKeys{{
   {"backend/baseAddress",           &DeploymentSettings::backendBaseAddress},
   {"backend/accessToken",           &DeploymentSettings::accessToken},
   {"sharedBuild/pageAddress",       &DeploymentSettings::sharedBuildPageAddress},
-  {"officialSite/address",          &DeploymentSettings::officialSiteAddress},
+  {DeploymentSettings::kOfficialSiteKey, &DeploymentSettings::officialSiteAddress},
   {"tools/creditText",              &DeploymentSettings::creditText},
   {"ads/androidBannerUnitId",       &DeploymentSettings::androidBannerAdUnitId},
   {"ads/iosBannerUnitId",           &DeploymentSettings::iosBannerAdUnitId},
@@ -90,6 +90,11 @@ DeploymentSettings DeploymentSettings::read(const QString& iniFile) {
     settings.communitySites << site;
   }
   return settings;
+}
+
+QString DeploymentSettings::communitySiteKey(int index, const char* field) {
+  if (index < 0 || index >= static_cast<int>(kSiteGroups.size())) return {};
+  return key(kSiteGroups[static_cast<std::size_t>(index)], field);
 }
 
 QString DeploymentSettings::defaultFile() {

@@ -43,6 +43,11 @@ struct DeploymentSettings {
   // seconds from 1 to 600, 30 when missing or out of range.
   std::chrono::milliseconds backendTimeout = std::chrono::seconds(30);
 
+  static constexpr char kOfficialSiteKey[] = "officialSite/address";
+  // The setting of a community site's field, by tab: (0, "homeAddress") is
+  // "site1/homeAddress".
+  static QString communitySiteKey(int index, const char* field);
+
   // A missing file or key gives empty values: the program then starts without the
   // services that need them.
   static DeploymentSettings read(const QString& iniFile);

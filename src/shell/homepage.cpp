@@ -11,7 +11,9 @@
 #include "controls/substatsummary.h"
 #include "damage/pass.h"
 #include "exchange/backendapi.h"
+#include "shell/deploymentsettings.h"
 #include "shell/localization.h"
+#include "shell/snackbarqueue.h"
 #include "shell/themeswitcher.h"
 #include "shell/urlopener.h"
 #include "state/numberform.h"
@@ -62,8 +64,12 @@ void HomePage::onofficialsitetile() {
   if (!siteOpener_) return;
   // A translation file may point a language at another address.
   const QString address = localization_ ? localization_->translate(siteAddress_) : siteAddress_;
-  if (!openHttpsAddress(*siteOpener_, address))
-    qInfo() << "The official site address is not an https address";
+  if (const QString problem = addressProblem(address); !problem.isEmpty()) {
+    qInfo().noquote() << "Official Website:" << problem + QLatin1String(DeploymentSettings::kOfficialSiteKey);
+    emit snackBarRequested(problem, QLatin1String(DeploymentSettings::kOfficialSiteKey), SnackBarQueue::kRed);
+    return;
+  }
+  openAllowedAddress(*siteOpener_, address);
 }
 
 void HomePage::setLabel(const QVariant& text) {
@@ -177,7 +183,7 @@ void HomePage::onspoilergesture(bool success) {
   if (!success) return;
   setState([](MyHomePageState& s) { s.spoilermode = true; });
   qInfo().noquote() << QStringLiteral("spoilermode:") + (state_.spoilermode ? "true" : "false");
-  emit snackBarRequested(QStringLiteral("Unreleased Content Mode Activated"), QColor(0xF4, 0x43, 0x36));
+  emit snackBarRequested(QStringLiteral(QT_TR_NOOP("Unreleased Content Mode Activated")), {}, SnackBarQueue::kRed);
 }
 
 static Int truncatedScale(double value) {

@@ -90,7 +90,8 @@ class HomePage : public QObject {
   // The enemy-type drop-down's items in their order: {caption, value}.
   Q_INVOKABLE QVariantList enemyTypes() const;
 
-  // Drawer: "Official Website", opened only when the address is an https address.
+  // Drawer: "Official Website", opened only when the address follows the address rule;
+  // otherwise a notice names the setting.
   Q_INVOKABLE void onofficialsitetile();
 
   // Drawer: the eleven character tiles.
@@ -130,9 +131,9 @@ class HomePage : public QObject {
  signals:
   // Once per rebuild, after the changed fields were published.
   void rebuilt();
-  // A notice for the page's snack bar: the caption is a translation key, shown with an
-  // "×" that hides it, for a day at most.
-  void snackBarRequested(const QString& caption, const QColor& background);
+  // A notice for the page's snack bar: the caption is a translation key, the detail is
+  // shown after it as it stands; with an "×" that hides it, for a day at most.
+  void snackBarRequested(const QString& caption, const QString& detail, const QColor& background);
 
  private:
   void scheduleRebuild();

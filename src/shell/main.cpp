@@ -1,6 +1,7 @@
 // The entry: cloud start-up (phones only), localisation and theme from the stored
 // preferences, then the window, which maximises itself once it is shown.
 
+#include <QDebug>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 
@@ -8,8 +9,11 @@
 #include "shell/firebaseoptions.h"
 
 int main(int argc, char* argv[]) {
-  qm::prepareWebViews();
+  // The web engine must be set up before the application object, and not at all as root.
+  const qm::WebViewChoice webViews = qm::chooseWebViews(qm::processRunsAsRoot());
+  qm::prepareWebViews(webViews);
   QGuiApplication app(argc, argv);
+  if (!webViews.reason.isEmpty()) qInfo().noquote() << webViews.reason;
   qm::configureApplication();
 
   const qm::DeploymentSettings settings = qm::DeploymentSettings::read(qm::DeploymentSettings::defaultFile());
@@ -17,6 +21,7 @@ int main(int argc, char* argv[]) {
 
   qm::AppShell shell(std::make_unique<qm::SettingsPreferences>(qm::SettingsPreferences::defaultFile()),
                      settings);
+  shell.setWebViews(webViews);
   QQmlApplicationEngine engine;
   shell.attach(engine);
   engine.load(qm::AppShell::kMainQml);

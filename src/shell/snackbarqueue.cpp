@@ -31,11 +31,16 @@ SnackBarQueue* SnackBarQueue::create(QQmlEngine* engine, QJSEngine*) {
 }
 
 SnackBarQueue::NoticeId SnackBarQueue::show(const QString& text, const QColor& background) {
-  return enqueue({0, text, background, true, duration_});
+  return enqueue({0, text, text.size(), background, true, duration_});
+}
+
+SnackBarQueue::NoticeId SnackBarQueue::showWithDetail(const QString& lead, const QString& detail,
+                                                      const QColor& background) {
+  return enqueue({0, lead + detail, lead.size(), background, true, duration_});
 }
 
 SnackBarQueue::NoticeId SnackBarQueue::showShort(const QString& text) {
-  return enqueue({0, text, kPlain, false, shortDuration_});
+  return enqueue({0, text, text.size(), kPlain, false, shortDuration_});
 }
 
 SnackBarQueue::NoticeId SnackBarQueue::enqueue(Notice notice) {

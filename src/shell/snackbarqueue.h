@@ -2,7 +2,8 @@
 // The page's snack bars: one notice shown at a time, later ones waiting in the order they
 // came. A notice stays until it is dismissed with its "×", or for a day; a short notice
 // has no "×" and goes by itself after a few seconds. SnackBarHost.qml draws the one shown
-// in its colour, passing its whole text through the caption lookup.
+// in its colour: its lead through the caption lookup, then its detail as it stands. A
+// notice without a detail is all lead.
 
 #include <QtQml/qqml.h>
 
@@ -23,8 +24,12 @@ class SnackBarQueue : public QObject {
   Q_OBJECT
   QML_NAMED_ELEMENT(SnackBars)
   QML_SINGLETON
-  // The notice shown now; empty when none is.
+  // The notice shown now, lead and detail; empty when none is.
   Q_PROPERTY(QString current READ current NOTIFY currentChanged)
+  // The translated part and the technical detail after it (a message, a status code, the
+  // name of a setting), which no translation changes.
+  Q_PROPERTY(QString lead READ lead NOTIFY currentChanged)
+  Q_PROPERTY(QString detail READ detail NOTIFY currentChanged)
   Q_PROPERTY(QColor color READ color NOTIFY currentChanged)
   // Whether the notice shown now has the "×" that hides it.
   Q_PROPERTY(bool dismissible READ dismissible NOTIFY currentChanged)
@@ -51,6 +56,8 @@ class SnackBarQueue : public QObject {
   static SnackBarQueue* create(QQmlEngine* engine, QJSEngine*);
 
   QString current() const { return shown_ ? shown_->text : QString(); }
+  QString lead() const { return shown_ ? shown_->text.left(shown_->leadLength) : QString(); }
+  QString detail() const { return shown_ ? shown_->text.mid(shown_->leadLength) : QString(); }
   QColor color() const { return shown_ ? shown_->color : kRed; }
   bool dismissible() const { return shown_ ? shown_->dismissible : true; }
   int waiting() const { return static_cast<int>(waiting_.size()); }
@@ -58,6 +65,8 @@ class SnackBarQueue : public QObject {
 
   // A notice with "×", for a day. An empty text shows nothing and gives 0.
   NoticeId show(const QString& text, const QColor& background = kRed);
+  // The same with a lead that is looked up and a detail that is shown as it stands.
+  NoticeId showWithDetail(const QString& lead, const QString& detail, const QColor& background = kRed);
   // A notice in the plain colours, without "×", for the short time.
   NoticeId showShort(const QString& text);
   // Takes that notice away, whether it is shown now or still waiting; a notice that has
@@ -73,6 +82,7 @@ class SnackBarQueue : public QObject {
   struct Notice {
     NoticeId id = 0;
     QString text;
+    qsizetype leadLength = 0;
     QColor color;
     bool dismissible = true;
     std::chrono::milliseconds duration{};

@@ -19,9 +19,17 @@ class DesktopUrlOpener final : public UrlOpener {
   void open(const QUrl& url) override;
 };
 
-// Addresses come from settings and translation files, so only a well-formed https
-// address with a host is handed on; anything else (empty, http, file:, javascript:) is
-// refused and false returned.
-bool openHttpsAddress(UrlOpener& opener, const QString& address);
+// The address as a URL when it follows the address rule (exchange/addressrule.h: https,
+// or http to this machine); an empty URL otherwise. Blanks around it are dropped.
+QUrl allowedUrl(const QString& address);
+
+// Addresses come from settings, translation files and the back end, so only an address
+// that follows the rule is handed on; anything else (empty, http elsewhere, file:,
+// javascript:) is refused and false returned.
+bool openAllowedAddress(UrlOpener& opener, const QString& address);
+
+// Why an address from a setting cannot be used, as the lead of a notice that then names
+// the setting: none is set, or it breaks the rule. Empty when the address may be used.
+QString addressProblem(const QString& address);
 
 }  // namespace qm

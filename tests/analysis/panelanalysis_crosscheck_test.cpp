@@ -9,6 +9,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "analysis/panelanalysis.h"
 #include "damage/pass.h"
@@ -175,6 +176,21 @@ const Build kBuilds[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Characters, PanelCrossCheck, testing::ValuesIn(kBuilds),
+                         [](const auto& info) { return std::string(info.param.character); });
+
+// The same builds with a burst crit rate: the catch first, unless the build picks a weapon
+// of its own. A burst target counts it in its crit factor, every other target leaves it.
+std::vector<Build> withABurstCritRate() {
+  std::vector<Build> builds;
+  for (const Build& b : kBuilds)
+    builds.push_back({b.character, b.target, [setup = b.setup](S& s) {
+                        weaponstatcontrol(s, "catch");
+                        setup(s);
+                      }});
+  return builds;
+}
+
+INSTANTIATE_TEST_SUITE_P(WithABurstCritRate, PanelCrossCheck, testing::ValuesIn(withABurstCritRate()),
                          [](const auto& info) { return std::string(info.param.character); });
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The controls' speed with every panel on the page: a table handler to its published fields
 // and to the next rendered frame, a chip tap to the next rendered frame (budgets 1 ms, 8 ms
-// and 8 ms), and the resident memory of an empty Qt Quick Controls window, the base of the
-// memory budget (in a process of its own: see BM_IdleMemoryRatio).
+// and 8 ms), and the resident memory of an empty Qt Quick Controls window (a tool bar, a
+// button and a slider), the base of the memory budget (in a process of its own: see
+// BM_IdleMemoryRatio).
 
 #include <benchmark/benchmark.h>
 
@@ -77,9 +78,14 @@ void BM_EmptyControlsWindowMemory(benchmark::State& state) {
   benchpage::processUsed() = true;
   QQmlApplicationEngine engine;
   engine.loadData(R"(
+    import QtQuick
     import QtQuick.Controls
     import QtQuick.Controls.Material
-    ApplicationWindow { width: 1280; height: 800; visible: true; Material.theme: Material.Light; Label { text: "x" } }
+    ApplicationWindow {
+      width: 1280; height: 800; visible: true; Material.theme: Material.Light
+      header: ToolBar { Label { anchors.centerIn: parent; text: "x" } }
+      Column { Button { text: "x" } Slider {} }
+    }
   )");
   auto* window =
       engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());

@@ -9,7 +9,7 @@
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  qm::prepareWebViews();  // as the program does, so start-up is measured with it
+  qm::prepareWebViews(qm::chooseWebViews(qm::processRunsAsRoot()));  // as the program does
   QGuiApplication app(argc, argv);
   qm::configureApplication();
   benchmark::Initialize(&argc, argv);

@@ -29,11 +29,12 @@ struct RunningPage {
   QQuickWindow* window = nullptr;                 // null when the page did not load
 };
 
-// Waits until the window has shown a new frame; false after a second without one.
+// Waits until the window has shown a new frame; false after ten seconds without one (long
+// enough for a run under an instruction counter, which is some fifty times slower).
 inline bool waitForFrame(QQuickWindow* window) {
   QEventLoop loop;
   QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-  QTimer::singleShot(1000, &loop, [&loop] { loop.exit(1); });
+  QTimer::singleShot(10000, &loop, [&loop] { loop.exit(1); });
   return loop.exec() == 0;
 }
 
@@ -91,6 +92,15 @@ inline bool shown(benchmark::State& state, const RunningPage& page) {
   return false;
 }
 
+// One step and the wait for the frame that shows it. A function of its own, never inlined,
+// so that an instruction count can be taken of the timed part alone:
+//   valgrind --tool=callgrind --toggle-collect='*stepToNextFrame*' quillmere_bench ...
+template <class Step>
+[[gnu::noinline]] bool stepToNextFrame(QQuickWindow* window, Step& step, int i) {
+  step(i);
+  return waitForFrame(window);
+}
+
 // Each iteration runs step(i), i = 0, 1, 2, ..., timed until the window shows its next frame.
 template <class Step>
 void timeToNextFrame(benchmark::State& state, QQuickWindow* window, Step step) {
@@ -98,8 +108,7 @@ void timeToNextFrame(benchmark::State& state, QQuickWindow* window, Step step) {
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
-    step(i++);
-    if (!waitForFrame(window)) {
+    if (!stepToNextFrame(window, step, i++)) {
       state.SkipWithError("no frame after the step");
       return;
     }

@@ -52,6 +52,7 @@ TEST(WeaponPicker, APickAppliesTheWeaponAndAKeyNotOfferedIsRefused) {
   weaponstatcontrol(s, "redhorn");
   ASSERT_TRUE(pickWeapon(s, "brokenpines"));
   EXPECT_EQ(s.weapon, "brokenpines");
+  EXPECT_EQ(s.dialoglabel, "user1") << "the picker closes with its result";
   s.brokenpinesOn = false;
   ASSERT_TRUE(pickWeapon(s, "brokenpines")) << "picking the weapon in use applies it again";
   EXPECT_TRUE(s.brokenpinesOn);
@@ -59,8 +60,10 @@ TEST(WeaponPicker, APickAppliesTheWeaponAndAKeyNotOfferedIsRefused) {
   ASSERT_TRUE(pickWeapon(s, "claymore"));
   EXPECT_EQ(s.weapon, "claymore");
 
+  s.dialoglabel = "earlier";
   EXPECT_FALSE(pickWeapon(s, "amos")) << "a bow is not offered to a claymore user";
   EXPECT_EQ(s.weapon, "claymore");
+  EXPECT_EQ(s.dialoglabel, "earlier");
 }
 
 TEST(SetPicker, OffersTwentySetsAndTheSameSetTwiceGivesItsFourPieceBonus) {
@@ -70,6 +73,7 @@ TEST(SetPicker, OffersTwentySetsAndTheSameSetTwiceGivesItsFourPieceBonus) {
 
   MyHomePageState s;
   ASSERT_TRUE(pickSet(s, "A", "witch"));
+  EXPECT_EQ(s.dialoglabel, "user1");
   ASSERT_TRUE(pickSet(s, "B", "royal"));
   EXPECT_TRUE(s.witch2On);
   EXPECT_FALSE(s.witch4On);
@@ -78,9 +82,11 @@ TEST(SetPicker, OffersTwentySetsAndTheSameSetTwiceGivesItsFourPieceBonus) {
   EXPECT_EQ(s.artifactBselect, "witch");
   EXPECT_TRUE(s.witch4On);
 
+  s.dialoglabel = "earlier";
   EXPECT_FALSE(pickSet(s, "C", "royal"));
   EXPECT_FALSE(pickSet(s, "A", "nosuchset"));
   EXPECT_EQ(s.artifactAselect, "witch");
+  EXPECT_EQ(s.dialoglabel, "earlier");
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ TEST(SubStatEditor, TicksFollowTheFlagsOfALoadedBuild) {
   }
 }
 
-TEST(SubStatEditor, ARowPressRebuildsAndWritesNothing) {
+TEST(SubStatEditor, ARowPressRebuildsAndWritesNothingButThePageRefresh) {
   MyHomePageState s;
   s.stat2CRpercent = 3.9;
   s.stat2CRpercentOn = true;
@@ -140,6 +140,7 @@ TEST(SubStatEditor, ARowPressRebuildsAndWritesNothing) {
   EXPECT_EQ(s.stat2CRpercent, before.stat2CRpercent);
   EXPECT_EQ(s.stat2CRpercentOn, before.stat2CRpercentOn);
   EXPECT_EQ(s.stat2OnCount, before.stat2OnCount);
+  EXPECT_EQ(s.dialoglabel, "3.9") << "the row's value refreshes the page";
 }
 
 TEST(SubStatEditor, RowViewShowsTheValueAsStored) {

@@ -17,6 +17,7 @@ namespace {
 
 using S = MyHomePageState;
 using totalsfixture::forCharacter;
+using totalsfixture::numberField;
 using totalsfixture::term;
 
 constexpr const char* kCharacters[] = {"ganyu", "yoimiya", "ayaka",   "raiden", "hutao", "eula",
@@ -212,6 +213,8 @@ std::vector<Real> firstStepValues(const S& s) {
   // clang-format on
 }
 
+// Character toggles and stacks whose rows name their character: they count only while
+// that character is on screen.
 struct OwnToggle {
   const char* owner;
   const char* field;
@@ -222,21 +225,9 @@ struct OwnToggle {
 // clang-format off
 const OwnToggle kOwnToggles[] = {
     {"ganyu",   "undividedheartOn",     "true", nullptr},
-    {"ganyu",   "harmonyheavenearthOn", "true", nullptr},
-    {"ganyu",   "ganyuc1On",            "true", nullptr},
-    {"yoimiya", "tricksstack",          "10",   nullptr},
-    {"yoimiya", "bonfiresOn",           "true", nullptr},
-    {"ayaka",   "sanctificationOn",     "true", nullptr},
-    {"ayaka",   "kantenOn",             "true", nullptr},
-    {"ayaka",   "ayakac4On",            "true", nullptr},
-    {"ayaka",   "ayakac6On",            "true", nullptr},
-    {"hutao",   "hutaoc6On",            "true", nullptr},
     {"hutao",   "paramitaOn",           "true", nullptr},
     {"hutao",   "lowhpOn",              "true", nullptr},
     {"eula",    "eulac1On",             "true", nullptr},
-    {"eula",    "grimheart1On",         "true", nullptr},
-    {"eula",    "grimheart2On",         "true", nullptr},
-    {"eula",    "grimheartstack",       "2",    "grimheart2On"},
     {"itto",    "royaldescentOn",       "true", nullptr},
     {"xiao",    "xiaoburstOn",          "true", nullptr},
     {"xiao",    "conquerorpercent",     "5",    "xiaoburstOn"},
@@ -270,6 +261,50 @@ TEST(OwnToggles, CountOnlyWhileTheirCharacterIsOn) {
       else
         EXPECT_EQ(firstStepValues(s), before) << t.field << " of " << owner << " changes " << c;
     }
+  }
+}
+
+// The character toggles and stacks whose rows name no character count whoever is on
+// screen, as a party member's effect does. Each is set after a switch from its owner to
+// another character (Grimheart takes the Icetide reduction Eula's talent last gave).
+struct PartyToggle {
+  const char* owner;
+  const char* field;
+  const char* value;
+  const char* current;
+  const char* moves;
+  Real before, after;
+};
+
+// Before: the cryo sums hold the level-20 5-star cryo goblet (46.6) and the blizzard
+// 2-piece (15); zhongli's crit rate is 5 + 20 + 20 from the blizzard 4-piece; ayato's DEF
+// is his level's 678 alone, and Grimheart adds 30 % of it per stack (one by default);
+// Eula's skill level 8 gives an Icetide reduction of 23.
+// clang-format off
+const PartyToggle kPartyToggles[] = {
+    {"ganyu",   "harmonyheavenearthOn", "true", "yoimiya", "bonusCryoDMGpercent",       61.6, 81.6},
+    {"ganyu",   "ganyuc1On",            "true", "ayaka",   "enemyCryoresv",             10,   -5},
+    {"yoimiya", "bonfiresOn",           "true", "raiden",  "bonusPyroDMGpercent",       0,    25},
+    {"yoimiya", "tricksstack",          "10",   "ganyu",   "bonusPyroDMGpercent",       0,    20},
+    {"ayaka",   "sanctificationOn",     "true", "hutao",   "bonusNormalATKDMGpercent",  0,    30},
+    {"ayaka",   "kantenOn",             "true", "eula",    "bonusCryoDMGpercent",       61.6, 79.6},
+    {"ayaka",   "ayakac4On",            "true", "itto",    "enemydefdebuff",            0,    30},
+    {"ayaka",   "ayakac6On",            "true", "xiao",    "bonusChargedATKDMGpercent", 0,    298},
+    {"hutao",   "hutaoc6On",            "true", "zhongli", "allCR",                     45,   145},
+    {"eula",    "grimheart1On",         "true", "yae",     "enemyPhysicalresv",         10,   -13},
+    {"eula",    "grimheart2On",         "true", "ayato",   "alldef",                    678,  881.4},
+};
+// clang-format on
+
+TEST(PartyToggles, CountWhoeverIsOnScreen) {
+  for (const PartyToggle& t : kPartyToggles) {
+    SCOPED_TRACE(std::string(t.field) + " of " + t.owner + " for " + t.current);
+    S s = forCharacter(t.owner);
+    rebuild(s, totalsfixture::themeOf(t.current));
+    EXPECT_DOUBLE_EQ(numberField(s, t.moves), t.before) << t.moves;
+    set(s, t.field, t.value);
+    recalculate(s);
+    EXPECT_DOUBLE_EQ(numberField(s, t.moves), t.after) << t.moves;
   }
 }
 

@@ -10,10 +10,12 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "controls/pickers.h"
 #include "damage/barwidth.h"
 #include "damage/pass.h"
 #include "state/numberform.h"
@@ -373,6 +375,69 @@ TEST(DamagePanels, OddNumbersAndFixedBars) {
     EXPECT_EQ(shield.widths, std::vector<double>{barWidth(BarKind::Damage, 5000, scale)});
     EXPECT_EQ(shield.title, "Jade Shield Absorption:(5000.0)");
   }
+}
+
+// The weapon extra-hit blocks under the normal-attack panel, by weapon: the title before
+// its percentage, the percentage as perRef x refinement + base, and the attack's stem.
+struct WeaponBlock {
+  const char* weapon;
+  const char* caption;
+  int perRef, base;
+  const char* stem;
+};
+// clang-format off
+const WeaponBlock kWeaponBlocks[] = {
+    {"skywardharp",  "Echoing Ballad Physical AoE",        0,  125, "echoingballad"},
+    {"skywardblade", "Sky-Piercing Fang additional ATK",   5,  15,  "skypiercingfang"},
+    {"skywardspine", "Black Wing Vacuum Blade AoE",        15, 25,  "blackwing"},
+    {"skywardpride", "Vacuum Blade",                       20, 60,  "vacuumblade"},
+    {"skywardatlas", "Skyward AtlasPhysical DMG",          40, 120, "atlas"},
+    {"snowtomb",     "Everfrost Icicle",                   15, 65,  "everfrost"},
+    {"snowtomb",     "Everfrost Icicle(Affected by Cryo)", 40, 160, "everfrostice"},
+    {"sealord",      "a huge onrush of tuna",              25, 75,  "tuna"},
+    {"dragonspine",  "Dragon Spine",                       15, 65,  "dragonspine"},
+    {"dragonspine",  "Dragon SpineCryo",                   40, 160, "dragonspineice"},
+    {"crescentpike", "Crescent Pike",                      5,  15,  "crescentpike"},
+};
+// clang-format on
+
+// Every weapon any picker offers, at refinements 1 and 5: the panel ends in exactly that
+// weapon's blocks, in order, each showing its own attack's three values.
+TEST(DamagePanels, EveryWeaponShowsExactlyItsOwnBlocks) {
+  std::map<std::string, std::string> wielder;  // weapon -> a character whose picker offers it
+  for (const auto& [key, record] : tables::characterinfo()) {
+    MyHomePageState s;
+    rebuild(s, record.color);
+    for (const PickerOption& w : weaponPickerOptions(s)) wielder.emplace(w.key, key);
+  }
+  int blocks = 0;
+  for (const auto& [weapon, character] : wielder)
+    for (Int ref : {1, 5}) {
+      const Int theme = tables::characterinfo().find(character)->color;
+      MyHomePageState s;
+      rebuild(s, theme);
+      ASSERT_TRUE(pickWeapon(s, weapon));
+      s.weaponref = ref;
+      rebuild(s, theme);
+      std::vector<PanelLine> shown;
+      for (PanelLine& line : damagePanelLines(s, DamagePanel::Normal, english))
+        if (line.key.starts_with("normal/weapon/")) shown.push_back(std::move(line));
+      std::vector<const WeaponBlock*> own;
+      for (const WeaponBlock& b : kWeaponBlocks)
+        if (weapon == b.weapon) own.push_back(&b);
+      const std::string where = weapon + " at refinement " + std::to_string(ref);
+      ASSERT_EQ(shown.size(), own.size()) << where;
+      for (std::size_t i = 0; i < own.size(); ++i) {
+        const WeaponBlock& b = *own[i];
+        EXPECT_EQ(shown[i].title,
+                  std::string(b.caption) + ":(" + std::to_string(b.perRef * ref + b.base) + "%)")
+            << where;
+        expectBlockNumbers(s, shown[i], stemValues(s, b.stem), where + " " + b.stem);
+        EXPECT_GT(shown[i].values[0], 0.0) << where << " " << b.stem;
+        ++blocks;
+      }
+    }
+  EXPECT_EQ(blocks, 2 * static_cast<int>(std::size(kWeaponBlocks)));
 }
 
 TEST(DamagePanels, EveryCaptionIsInEveryLanguageFile) {

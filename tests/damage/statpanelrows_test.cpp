@@ -72,14 +72,6 @@ void set(S& s, std::string_view field, std::string_view value) {
   ASSERT_FALSE(setFieldFromText(s, *f, value).has_value()) << field << "=" << value;
 }
 
-Real numberField(const S& s, std::string_view name) {
-  const FieldInfo* f = findField(name);
-  EXPECT_NE(f, nullptr) << name;
-  if (!f) return NAN;
-  if (f->kind == FieldKind::Int) return static_cast<Real>(s.*(f->intField));
-  return s.*(f->realField);
-}
-
 // The character with a weapon, every toggle on and the manual adjustments, stacks and
 // sub-stats set, so nearly every row of every table counts somewhere in the sweep.
 S everythingOn(std::string_view character, std::string_view weapon, Int widsithChoice, Int gobletCode) {
@@ -122,12 +114,14 @@ std::vector<std::pair<std::string, S>> sweep() {
   return builds;
 }
 
-// The strongest check: a section shows exactly the terms its total is made of.
-TEST(StatPanelRows, ShownEntriesAddUpToTheTotalThePassStored) {
+// A section shows exactly the terms its total is made of: its shown entries add up to the
+// total the pass stored. Counts every section checked and every entry slot ever shown.
+struct SumCheck {
+  int sections = 0;
   std::set<std::tuple<int, std::size_t, std::size_t>> everShown;
   std::set<std::tuple<int, std::size_t, std::size_t>> all;
-  int sections = 0;
-  for (const auto& [name, s] : sweep()) {
+
+  void operator()(const S& s, const std::string& name) {
     for (StatPanelId id : kPanels) {
       const StatPanelRows rows = statPanelRows(s, id);
       for (std::size_t i = 0; i < rows.sections.size(); ++i) {
@@ -140,24 +134,91 @@ TEST(StatPanelRows, ShownEntriesAddUpToTheTotalThePassStored) {
         Real sum = 0;
         for (const LegendEntry& e : section.entries)
           if (e.shown) sum += e.amount;
-        const Real total = numberField(s, section.totalField) - section.totalOffset;
+        const Real total = totalsfixture::numberField(s, section.totalField) - section.totalOffset;
         ASSERT_NEAR(sum, total, 1e-9 * std::max(1.0, std::fabs(total)))
             << name << ": " << rows.title << " / " << section.totalField;
         ++sections;
       }
     }
   }
-  EXPECT_GT(sections, 10000);
+};
+
+TEST(StatPanelRows, ShownEntriesAddUpToTheTotalThePassStored) {
+  SumCheck check;
+  for (const auto& [name, s] : sweep()) check(s, name);
+  EXPECT_GT(check.sections, 10000);
   // An entry that no build shows names a term the tables lack or a condition that never
   // holds. The exceptions are parts no table fills: no character has an elemental or
   // physical DMG bonus by level but Geo, no weapon an elemental one, none DEF%.
   std::set<std::tuple<int, std::size_t, std::size_t>> noTableFills = {{0, 2, 1}};
   for (std::size_t family = 3; family <= 8; ++family) noTableFills.emplace(2, family, 0);
   for (std::size_t family = 4; family <= 9; ++family) noTableFills.emplace(2, family, 1);
-  for (const auto& slot : all)
-    EXPECT_EQ(everShown.contains(slot), !noTableFills.contains(slot))
+  for (const auto& slot : check.all)
+    EXPECT_EQ(check.everShown.contains(slot), !noTableFills.contains(slot))
         << "panel " << std::get<0>(slot) << " section " << std::get<1>(slot) << " entry "
         << std::get<2>(slot);
+}
+
+// Every toggle on, every stack at 1 (where the rows that need stacks start), and a value
+// of its own in every sub-stat of every piece and every typed number, none of them whole
+// where the field is real: an entry that reads another piece's or another source's value,
+// or hides below its threshold, changes a sum.
+S distinctBuild(std::string_view character, std::string_view weapon, Int code) {
+  S s;
+  rebuild(s, totalsfixture::themeOf(character));
+  if (!weapon.empty()) weaponstatcontrol(s, weapon);
+  Int k = 0;
+  for (const FieldInfo& f : allFields()) {
+    const std::string_view n = f.name;
+    const bool piece = n.starts_with("stat") && n.size() > 4 && n[4] >= '1' && n[4] <= '5';
+    if (f.kind == FieldKind::Bool && n.ends_with("On")) {
+      s.*(f.boolField) = true;
+    } else if (f.kind == FieldKind::Int && n.ends_with("stack")) {
+      s.*(f.intField) = 1;
+    } else if (piece && f.kind == FieldKind::Real) {
+      s.*(f.realField) = 1.3 + 0.7 * static_cast<Real>(++k);
+    } else if (piece && f.kind == FieldKind::Int && !n.ends_with("OnCount")) {
+      s.*(f.intField) = 11 + 3 * (++k);
+    } else if (f.kind == FieldKind::Int && findField(std::string(n) + "controller")) {
+      s.*(f.intField) = (n.ends_with("percent") || n == "manualresdebuff" ? 3 : 503) + 7 * (++k);
+    }
+  }
+  s.dissolutionpercent = 15;
+  s.weaponref = 1 + code % 5;
+  s.artifact3mainstatcat = 1 + code % 5;
+  s.artifact4mainstatcat = code;
+  s.artifact5mainstatcat = 1 + code % 7;
+  rebuild(s, totalsfixture::themeOf(character));
+  return s;
+}
+
+// The rows the page rounds to whole digits although their amounts have fractions.
+bool roundedToWholeDigits(std::string_view key) {
+  return key == "Emblem of Severed Fate" || key == "Transcendence" || key == "Raiden(skill)";
+}
+
+// Every entry on distinct builds: the sums hold, and an entry shown in whole digits has a
+// whole amount (a row in the wrong number form drops the fraction it has).
+TEST(StatPanelRows, EveryEntryReadsItsOwnTermInItsOwnForm) {
+  SumCheck check;
+  int builds = 0;
+  for (const char* c : kCharacters)
+    for (const char* w : kWeapons)
+      for (Int code = 1; code <= 11; code += 5) {
+        const S s = distinctBuild(c, w, code);
+        const std::string name = std::string(c) + " with " + w + ", code " + std::to_string(code);
+        check(s, name);
+        ++builds;
+        for (StatPanelId id : kPanels)
+          for (const PanelSection& section : statPanelRows(s, id).sections)
+            for (const LegendEntry& e : section.entries)
+              if (e.shown && e.value.find_first_of(".eIN") == std::string::npos &&
+                  !roundedToWholeDigits(e.key))
+                EXPECT_EQ(e.amount, std::round(e.amount))
+                    << name << ": " << entryCaption(e) << " shows " << e.value << " for " << e.amount;
+      }
+  EXPECT_GT(check.sections, 1000);
+  EXPECT_GT(builds, 1000);
 }
 
 TEST(StatPanelRows, BarWidthsAreFiniteAndNeverNegative) {
@@ -301,6 +362,13 @@ TEST(StatPanelRows, ShownTexts) {
        Damageplus,
        {},
        {"Constellation1"}},
+      {"yoimiya's tricks left on for another character",
+       "ganyu",
+       nullptr,
+       {{"tricksstack", "3"}},
+       Damageplus,
+       {"Pyro Damage:6.0%\t-", "Tricks of the Trouble-Maker\t6\t12.0"},
+       {}},
       {"no mastery: no reaction line, no EM entry",
        "eula",
        nullptr,

@@ -43,7 +43,7 @@ TEST(TalentBuffs, RaidenAndEulaValuesKeepTheirValueWhileAnotherCharacterIsOn) {
   EXPECT_EQ(s.icetideresdecreasepercent, 16);
 }
 
-TEST(EnemyDefence, AyakaC4AddsThirtyOnlyWhileAyakaIsOn) {
+TEST(EnemyDefence, AyakaC4AddsThirtyWhoeverIsOn) {
   struct Case {
     const char* character;
     bool c4;
@@ -51,7 +51,7 @@ TEST(EnemyDefence, AyakaC4AddsThirtyOnlyWhileAyakaIsOn) {
     Int expected;
   };
   for (const Case& c : {Case{"ayaka", true, 0, 30}, Case{"ayaka", true, 45, 75}, Case{"ayaka", false, 45, 45},
-                        Case{"ganyu", true, 45, 45}}) {
+                        Case{"ganyu", true, 45, 75}}) {
     S s = forCharacter(c.character);
     s.ayakac4On = c.c4;
     s.enemydefinput = c.input;

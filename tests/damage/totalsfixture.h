@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string_view>
 
 #include "damage/bonusterms.h"
 #include "damage/pass.h"
+#include "state/registry.h"
 #include "state/tables.h"
 
 namespace qm::totalsfixture {
@@ -23,6 +25,14 @@ inline MyHomePageState forCharacter(std::string_view key) {
   MyHomePageState s;
   rebuild(s, themeOf(key));
   return s;
+}
+
+// A number field by name, as a real; NaN (and a failure) for a name that is no field.
+inline Real numberField(const MyHomePageState& s, std::string_view name) {
+  const FieldInfo* f = findField(name);
+  EXPECT_NE(f, nullptr) << name;
+  if (!f) return NAN;
+  return f->kind == FieldKind::Int ? static_cast<Real>(s.*f->intField) : s.*f->realField;
 }
 
 // The row of that name; a name the table lacks fails the test.

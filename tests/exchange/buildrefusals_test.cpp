@@ -103,6 +103,31 @@ TEST(BuildReader, RefusedRecordsChangeNothing) {
   }
 }
 
+// Members 1 to 124 of the record (the character, its weapon and sets, the five pieces) are
+// required: leaving out any one is refused, naming it, and changes nothing.
+TEST(BuildReader, EveryRequiredMemberIsRequired) {
+  const std::string base = defaultBuildText();
+  const std::vector<std::string> members = testing::splitMembers(base);
+  ASSERT_EQ(members.size(), 180u);
+  auto keyOf = [&](std::size_t i) { return members[i].substr(1, members[i].find('"', 1) - 1); };
+  for (std::size_t i = 0; i < 124; ++i) {
+    const std::string key = keyOf(i);
+    SCOPED_TRACE(key);
+    Int themeId = 0;
+    MyHomePageState s = buildOnScreen(themeId);
+    const MyHomePageState before = s;
+    const std::optional<std::string> error = setbuild(s, themeId, withMember(base, key, ""));
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(*error, "\"" + key + "\": missing; members up to \"stat5def\" are required");
+    EXPECT_EQ(themeId, 3);
+    EXPECT_EQ(testing::differingFields(before, s), std::vector<std::string>{});
+  }
+  // The first optional member may be left out.
+  MyHomePageState s;
+  Int themeId = 0;
+  EXPECT_EQ(setbuild(s, themeId, withMember(base, keyOf(124), "")), std::nullopt);
+}
+
 // Every range rule of the reader, just outside each end: refused, naming the member and the
 // value; both ends themselves are read.
 TEST(BuildReader, EveryRangeRuleRefusesJustOutsideEachEnd) {

@@ -58,6 +58,11 @@ TEST(VideoList, AnswersThatList) {
        answer({element(R"("videolink":"http://v.example.org","videoimagelink":"file:///etc/passwd",)"
                        R"x("dbuildlink":"javascript:alert(1)","description":"d")x")}),
        {DVideo{{}, {}, {}, {}, {}, "d"}}},
+      {"plain http to this machine is kept",
+       200,
+       answer({element(R"("videolink":"http://127.0.0.1:8080/v","videoimagelink":"http://localhost/v.png",)"
+                       R"("dbuildlink":"http://[::1]:8080/build.html?id=1")")}),
+       {DVideo{{}, {}, "http://127.0.0.1:8080/v", "http://localhost/v.png", "http://[::1]:8080/build.html?id=1", {}}}},
       {"Chinese text",
        200,
        answer({element(R"("title":"甘雨 配队")")}),
@@ -112,28 +117,6 @@ TEST(VideoList, EveryElementIsPrintedBeforeItIsConverted) {
   EXPECT_TRUE(std::holds_alternative<std::string>(result));
   ASSERT_EQ(printed.size(), 2u);  // the failing element too, and nothing after it
   EXPECT_EQ(printed[1], R"({"attributes":{"user":1},"id":1})");
-}
-
-TEST(VideoList, HttpsAddresses) {
-  struct Case {
-    const char* address;
-    bool https;
-  };
-  const Case cases[] = {
-      {"https://v.example.org/watch?v=1", true},
-      {"HTTPS://v.example.org", true},
-      {"https://127.0.0.1:8080/a.png", true},
-      {"http://v.example.org", false},
-      {"file:///etc/passwd", false},
-      {"javascript:alert(1)", false},
-      {"https://", false},
-      {"https:///path", false},
-      {"https://v.example.org/a b", false},
-      {"https://v.example.org/\n", false},
-      {" https://v.example.org", false},
-      {"", false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(isHttpsAddress(c.address), c.https) << c.address;
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The fourth column's damage panels on the real page, headless: which panels stand for
 // each character, tiles that keep their expanded state across rebuilds and character
-// switches, blocks that stay the same items across a rebuild (so their bars animate),
-// and the panel model under QAbstractItemModelTester while rows come and go. Any QML
-// warning fails the test that caused it.
+// switches, blocks that stay the same items across a rebuild and a character switch (so
+// their bars animate), and the panel model under QAbstractItemModelTester while rows come
+// and go. Any QML warning fails the test that caused it.
 
 #include <QAbstractItemModelTester>
 #include <QQuickItem>
@@ -93,9 +93,16 @@ class DamagePanelsTest : public QObject {
     QCOMPARE(titlesAfter, titlesBefore);
     QVERIFY(normal->data(normal->index(header), qm::DamagePanelModel::ExpandedRole).toBool());
 
+    // Another character's blocks take the items of the blocks before them.
     home().oncharactertile("ayaka");
     home().flush();
     QVERIFY(!normal->data(normal->index(header), qm::DamagePanelModel::ExpandedRole).toBool());
+    QList<QQuickItem*> ayakaTitles;
+    findItems(item("normalPanel"), "damageTitle", ayakaTitles);
+    QVERIFY(!ayakaTitles.isEmpty());
+    QCOMPARE(ayakaTitles.front(), titlesBefore.front());
+    QCOMPARE(ayakaTitles.front()->property("text").toString(),
+             normal->data(normal->index(0), qm::DamagePanelModel::TitleRole).toString());
     home().oncharactertile("ganyu");
     home().flush();
     QVERIFY(normal->data(normal->index(header), qm::DamagePanelModel::ExpandedRole).toBool());
@@ -118,9 +125,19 @@ class DamagePanelsTest : public QObject {
     home().setState([](qm::MyHomePageState& s) { s.weapon = "dragonspine"; });
     home().flush();
     QCOMPARE(normal->rowCount(), without + 4);
+    // A character switch re-uses the rows there are: only the difference comes or goes.
+    const int hutaoRows = normal->rowCount();
+    QSignalSpy inserted(normal, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(normal, &QAbstractItemModel::rowsRemoved);
     home().oncharactertile("yae");
     home().flush();
     QVERIFY(normal->rowCount() > 0);
+    int came = 0;
+    for (const QList<QVariant>& rows : inserted) came += rows.at(2).toInt() - rows.at(1).toInt() + 1;
+    int went = 0;
+    for (const QList<QVariant>& rows : removed) went += rows.at(2).toInt() - rows.at(1).toInt() + 1;
+    QCOMPARE(came - went, normal->rowCount() - hutaoRows);
+    QCOMPARE(came + went, std::abs(normal->rowCount() - hutaoRows));
   }
 
  private:

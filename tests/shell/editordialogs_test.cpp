@@ -149,6 +149,7 @@ class EditorDialogsTest : public QObject {
     // A press on the option's picture picks it too.
     QCOMPARE(rebuildsAfter([&] { click(item("weaponPickerOption", 4), QPointF(75, 75)); }), 1);
     QCOMPARE(QString::fromStdString(home().state().weapon), QString("rust"));
+    QCOMPARE(QString::fromStdString(home().state().dialoglabel), QString("user1"));
     QTRY_VERIFY(!dialog("weaponPicker")->property("visible").toBool());
   }
 

@@ -3,10 +3,14 @@
 // drop-downs store their item's value and report picks only, chips never flip
 // themselves, and digit fields keep to digits without cutting an imported text.
 
+#include <QJSValue>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QtTest>
+#include <set>
 
+#include "controls/handlers.h"
+#include "exchange/buildmembers.h"
 #include "shell/homepage.h"
 #include "support/apptestsupport.h"
 
@@ -26,6 +30,13 @@ struct Page : apptest::RunningApp {
     return item(rowName)->property("slider").value<QQuickItem*>();
   }
   qlonglong field(const char* name) const { return home().fields()->value(name).toLongLong(); }
+  // The build's inputs, as text.
+  std::vector<std::string> inputs() const {
+    std::vector<std::string> texts;
+    for (const qm::BuildMember& m : qm::buildMembers())
+      texts.push_back(qm::fieldText(home().state(), *m.field));
+    return texts;
+  }
   void settle() const {
     QCoreApplication::processEvents();
     home().flush();
@@ -39,6 +50,22 @@ struct Page : apptest::RunningApp {
     settle();
   }
 };
+
+// The controls under root that call a handler and show a stored value; a control's own
+// parts are not searched.
+void collectControls(QQuickItem* root, QList<QQuickItem*>& out) {
+  const QVariant handler = root->property("handler");
+  if (handler.isValid() && root->property("stored").isValid()) {
+    if (!handler.toString().isEmpty()) out << root;
+    return;
+  }
+  for (QQuickItem* child : root->childItems()) collectControls(child, out);
+}
+
+QVariantList itemsOf(const QQuickItem* dropDown) {
+  const QVariant model = dropDown->property("model");
+  return model.canConvert<QJSValue>() ? model.value<QJSValue>().toVariant().toList() : model.toList();
+}
 
 }  // namespace
 
@@ -110,6 +137,55 @@ class InputPanelsTest : public QObject {
     for (int k = keys.size() - 1; k >= 0; --k) {
       page_.clickAt(s, double(k) / (keys.size() - 1));
       QCOMPARE(page_.field(name), keys[k]);
+    }
+  }
+
+  // Every slider and drop-down of the input and enemy panels: its handler, given a value
+  // the control does not show, writes that value to exactly one input, and the control
+  // then shows it.
+  void everyControlShowsWhatItsHandlerWrites() {
+    QList<QQuickItem*> controls;
+    for (const char* panel : {"characterPanel", "weaponPanel", "artifactPanel", "enemyPanels"})
+      collectControls(page_.item(panel), controls);
+    QCOMPARE(controls.size(), 5 + 2 + (3 + 2 * 5) + 3);
+    for (QQuickItem* c : controls) {
+      const QString handler = c->property("handler").toString();
+      const double stored = c->property("stored").toDouble();
+      QVariant value;
+      double shown = 0;
+      if (c->property("divisions").isValid()) {
+        const double lo = c->property("lo").toDouble();
+        const double hi = c->property("hi").toDouble();
+        const int divisions = c->property("divisions").toInt();
+        const double v =
+            divisions > 0 ? qm::divisionValue(lo, hi, divisions,
+                                              qm::divisionOf(lo, hi, divisions, stored) == 0 ? divisions : 0)
+                          : (stored == lo ? hi : lo);
+        value = v;
+        shown = std::trunc(v);
+      } else {
+        for (const QVariant& item : itemsOf(c))
+          if (item.toMap().value("value").toDouble() != stored) {
+            value = item.toMap().value("value");
+            break;
+          }
+        QVERIFY2(value.isValid(), qPrintable(handler));
+        shown = value.toDouble();
+      }
+      const std::vector<std::string> before = page_.inputs();
+      QVERIFY2(page_.home().handle(handler, value), qPrintable(handler));
+      page_.settle();
+      const std::vector<std::string> after = page_.inputs();
+      QStringList written;
+      for (std::size_t i = 0; i < after.size(); ++i)
+        if (before[i] != after[i]) written << QString::fromStdString(qm::buildMembers()[i].key);
+      QVERIFY2(written.size() == 1, qPrintable(handler + " wrote " + written.join(", ")));
+      QVERIFY2(c->property("stored").toDouble() == shown,
+               qPrintable(QString("%1 (%2) shows %3 after writing %4 to %5")
+                              .arg(c->objectName(), handler)
+                              .arg(c->property("stored").toDouble())
+                              .arg(shown)
+                              .arg(written.join(", "))));
     }
   }
 

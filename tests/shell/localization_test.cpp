@@ -76,14 +76,20 @@ class LocalizationTest : public QObject {
   }
 
   // Every caption the QML files pass to qsTr, in every file under src/*/qml/ as it is
-  // now, is a key of all three language files.
-  void everyQmlCaptionIsInEveryLocale() {
-    const QRegularExpression call(QStringLiteral("qsTr\\(\\s*(?:\"((?:[^\"\\\\]|\\\\.)*)\"|'((?:[^'\\\\]|\\\\.)*)')"));
+  // now, and every caption the C++ files mark with QT_TR_NOOP (the notices' leads), is a
+  // key of all three language files.
+  void everyCaptionIsInEveryLocale() {
+    const QRegularExpression qmlCall(QStringLiteral("qsTr\\(\\s*(?:\"((?:[^\"\\\\]|\\\\.)*)\"|'((?:[^'\\\\]|\\\\.)*)')"));
+    const QRegularExpression cppMark(QStringLiteral("QT_TR_NOOP\\(\\s*\"((?:[^\"\\\\]|\\\\.)*)\""));
     QMap<QString, QString> captions;  // caption -> a file that uses it
-    QDirIterator files(QString(QM_SOURCE_DIR) + "/src", {"*.qml"}, QDir::Files, QDirIterator::Subdirectories);
+    int marked = 0;
+    QDirIterator files(QString(QM_SOURCE_DIR) + "/src", {"*.qml", "*.cpp", "*.h"}, QDir::Files,
+                       QDirIterator::Subdirectories);
     while (files.hasNext()) {
       const QString path = files.next();
-      if (!path.contains("/qml/")) continue;
+      const bool qml = path.endsWith(".qml");
+      if (qml && !path.contains("/qml/")) continue;
+      const QRegularExpression& call = qml ? qmlCall : cppMark;
       QFile file(path);
       QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
       const QString text = QString::fromUtf8(file.readAll());
@@ -91,9 +97,11 @@ class LocalizationTest : public QObject {
         QString caption = m.captured(1).isNull() ? m.captured(2) : m.captured(1);
         caption.replace(QRegularExpression(QStringLiteral("\\\\(.)")), QStringLiteral("\\1"));
         captions.insert(caption, QFileInfo(path).fileName());
+        marked += qml ? 0 : 1;
       }
     }
     QVERIFY2(captions.size() > 20, "the scan found almost no captions");
+    QVERIFY2(marked >= 5, "the scan found almost no captions in the C++ files");
     for (const char* lang : {"en.json", "zh-Hans.json", "ja-JP.json"}) {
       const QStringList keys = captionKeys(lang);
       for (auto it = captions.cbegin(); it != captions.cend(); ++it)

@@ -1,11 +1,14 @@
 // The Options tiles' list models: sound models that, after a rebuild, report only the rows
-// whose values changed while a tile keeps its controls, and start afresh when it does not.
+// that changed, and re-use their rows when a tile's controls change.
 
 #include "controls/app/optiontilemodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <array>
+#include <memory>
 
 #include "state/weapons.h"
 
@@ -44,26 +47,48 @@ class OptionTileModelTest : public QObject {
     QCOMPARE(changed.count(), 1);
   }
 
-  void newControlsStartTheTileAfresh() {
+  // Another character's or weapon's controls take the rows that are there: each row now
+  // holds the new control, and only the rows past the shorter list come or go.
+  void newControlsReuseTheRows() {
     MyHomePageState s;
     OptionTileModel characterTile(OptionTile::Character), weaponTile(OptionTile::Weapon);
     QAbstractItemModelTester characterTester(&characterTile), weaponTester(&weaponTile);
     characterTile.refresh(s);
     weaponTile.refresh(s);
 
-    QSignalSpy characterReset(&characterTile, &QAbstractItemModel::modelReset);
-    QSignalSpy weaponReset(&weaponTile, &QAbstractItemModel::modelReset);
+    const auto spies = [](OptionTileModel& m) {
+      return std::array<std::unique_ptr<QSignalSpy>, 3>{
+          std::make_unique<QSignalSpy>(&m, &QAbstractItemModel::modelReset),
+          std::make_unique<QSignalSpy>(&m, &QAbstractItemModel::rowsInserted),
+          std::make_unique<QSignalSpy>(&m, &QAbstractItemModel::rowsRemoved)};
+    };
+    const auto character = spies(characterTile);
+    const auto weapon = spies(weaponTile);
+    const int ganyuRows = characterTile.rowCount();
     s.currentcharacter = "eula";
     characterTile.refresh(s);
     weaponTile.refresh(s);  // same weapon: the weapon tile keeps its rows
-    QCOMPARE(characterReset.count(), 1);
-    QCOMPARE(weaponReset.count(), 0);
-    QVERIFY(rowOf(characterTile, "ongrimheartslider") >= 0);
+
+    const std::vector<OptionControl> eula = optionTile(s, OptionTile::Character);
+    QCOMPARE(characterTile.rowCount(), static_cast<int>(eula.size()));
+    for (std::size_t i = 0; i < eula.size(); ++i) {
+      const QModelIndex at = characterTile.index(static_cast<int>(i));
+      QCOMPARE(at.data(OptionTileModel::HandlerRole).toString(), QString::fromStdString(eula[i].handler));
+      QCOMPARE(at.data(OptionTileModel::FieldRole).toString(), QString::fromUtf8(eula[i].field.data(), static_cast<qsizetype>(eula[i].field.size())));
+    }
+    const int common = std::min(ganyuRows, characterTile.rowCount());
+    QSignalSpy& grown = *character[ganyuRows < characterTile.rowCount() ? 1 : 2];
+    QCOMPARE(character[0]->count(), 0);
+    QCOMPARE(character[1]->count() + character[2]->count(), ganyuRows == characterTile.rowCount() ? 0 : 1);
+    if (!grown.isEmpty()) QCOMPARE(grown.first().at(1).toInt(), common);
+    for (const auto& spy : weapon) QCOMPARE(spy->count(), 0);
 
     weaponstatcontrol(s, "favoniuslance");
     weaponTile.refresh(s);
-    QCOMPARE(weaponReset.count(), 1);
+    QCOMPARE(weapon[0]->count(), 0);
+    QCOMPARE(weapon[2]->count(), 1);
     QCOMPARE(weaponTile.rowCount(), 2);  // the heading and its run end
+    QCOMPARE(weaponTile.index(1).data(OptionTileModel::KindRole).toString(), "break");
   }
 };
 

@@ -234,32 +234,44 @@ class PageFrameTest : public QObject {
     QCOMPARE(log_.messages.contains("spoilermode:true"), switchedOn);
     if (switchedOn) {
       QCOMPARE(notices.front().at(0).toString(), "Unreleased Content Mode Activated");
-      QCOMPARE(notices.front().at(1).value<QColor>(), QColor("#F44336"));
+      QCOMPARE(notices.front().at(1).toString(), QString());
+      QCOMPARE(notices.front().at(2).value<QColor>(), QColor("#F44336"));
     }
     QCOMPARE(qm::SnackBarQueue::of(app.engine.get())->current(),
              switchedOn ? "Unreleased Content Mode Activated" : "");
   }
 
-  void officialSiteOpensOnlyHttps_data() {
+  // The address rule: https, or http to this machine. Anything else, or no address at
+  // all, is said in a notice that names the setting, in the user's language.
+  void officialSiteFollowsTheAddressRule_data() {
+    QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("address");
-    QTest::addColumn<bool>("opened");
-    QTest::newRow("https") << "https://www.example.org" << true;
-    QTest::newRow("http") << "http://www.example.org" << false;
-    QTest::newRow("file") << "file:///etc/passwd" << false;
-    QTest::newRow("javascript") << "javascript:alert(1)" << false;
-    QTest::newRow("unset") << "" << false;
+    QTest::addColumn<QString>("notice");
+    const QString refused = "The address must be https, or http to this computer: officialSite/address";
+    QTest::newRow("https") << "en" << "https://www.example.org" << "";
+    QTest::newRow("http, this machine") << "en" << "http://localhost:8080/" << "";
+    QTest::newRow("http elsewhere") << "en" << "http://www.example.org" << refused;
+    QTest::newRow("file") << "en" << "file:///etc/passwd" << refused;
+    QTest::newRow("javascript") << "en" << "javascript:alert(1)" << refused;
+    QTest::newRow("unset") << "en" << "" << "No address is set in the settings: officialSite/address";
+    QTest::newRow("unset, Chinese") << "zh_Hans" << "" << "设置中没有填写地址：officialSite/address";
   }
 
-  void officialSiteOpensOnlyHttps() {
+  void officialSiteFollowsTheAddressRule() {
+    QFETCH(QString, locale);
     QFETCH(QString, address);
-    QFETCH(bool, opened);
+    QFETCH(QString, notice);
     QList<QUrl> urls;
-    RunningApp app = start(0, "en", address);
+    RunningApp app = start(0, locale, address);
     app.shell->setUrlOpener(std::make_unique<RecordingUrlOpener>(urls));
     app.resize(1400, 1400);
     app.openDrawer();
     app.click("officialSiteTile");
-    QCOMPARE(urls, opened ? QList<QUrl>{QUrl(address)} : QList<QUrl>{});
+    QCOMPARE(urls, notice.isEmpty() ? QList<QUrl>{QUrl(address)} : QList<QUrl>{});
+    if (notice.isEmpty())
+      QCOMPARE(qm::SnackBarQueue::of(app.engine.get())->current(), QString());
+    else
+      QTRY_COMPARE(app.text("snackBarText"), notice);
     QCOMPARE(app.drawer()->property("position").toDouble(), 1.0);
     apptest::snapshot(app.window);
   }

@@ -123,6 +123,8 @@ class ShareBuildTest : public QObject {
     QTRY_VERIFY(snackBars_->current() != "Loading.....");
 
     QCOMPARE(snackBars_->current(), shown);
+    // The status is the detail after a lead that is translated.
+    if (shown.startsWith("Failed to post ")) QCOMPARE(snackBars_->lead(), "Failed to post ");
     QCOMPARE(snackBars_->waiting(), 0);
     if (!shown.isEmpty()) QCOMPARE(snackBars_->color(), qm::SnackBarQueue::kRed);
     QCOMPARE(dialogs.size(), id.isEmpty() ? 0 : 1);
@@ -161,7 +163,7 @@ class ShareBuildTest : public QObject {
   void whereTheTokenMayGo() {
     QFETCH(QString, address);
     QFETCH(bool, allowed);
-    QCOMPARE(qm::BackendClient(address, kToken).mayCarryToken(), allowed);
+    QCOMPARE(qm::BackendClient(address, kToken).baseAddressAllowed(), allowed);
   }
 
   void nothingIsSentToAPlainHttpServer() {
@@ -278,6 +280,12 @@ class ShareBuildTest : public QObject {
 
     share_->onopenlink("42");
     QCOMPARE(opened_, QList<QUrl>({QUrl("https://builds.example.org/build.html?id=42")}));
+  }
+
+  void aLinkToThisMachineOpens() {
+    connectTo(server_->address(), "http://127.0.0.1:8080");
+    share_->onopenlink("42");
+    QCOMPARE(opened_, QList<QUrl>({QUrl("http://127.0.0.1:8080/build.html?id=42")}));
   }
 
   void aLinkThatIsNotHttpsIsNotOpened() {

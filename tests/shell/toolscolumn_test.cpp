@@ -1,7 +1,9 @@
 // The tools column, the bars and the snack bar host as QML, driven through their real
 // controls on the real shell, headless. Any QML warning fails the test.
 
+#include <QClipboard>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QtTest>
 
@@ -202,6 +204,34 @@ class ToolsColumnTest : public QObject {
     QTRY_VERIFY(file.exists());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray::fromStdString(qm::exportdata(app_.shell->home().state())));
+  }
+
+  // A failure reads in the user's language up to its technical detail, which stays as the
+  // program wrote it.
+  void noticesLeadInTheUsersLanguage_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("bad paste, en") << "en" << "paste" << "Error: the build text is not JSON";
+    QTest::newRow("bad paste, zh") << "zh_Hans" << "paste" << "错误：the build text is not JSON";
+    QTest::newRow("refused share, ja") << "ja_JP" << "refusal" << "投稿に失敗しました。ステータス 401";
+  }
+
+  void noticesLeadInTheUsersLanguage() {
+    QFETCH(QString, locale);
+    QFETCH(QString, action);
+    QFETCH(QString, shown);
+    QVERIFY(app_.shell->localization().setLocale(locale));
+    if (action == "paste") {
+      QGuiApplication::clipboard()->setText("{");
+      click("pasteBuildButton");
+    } else {
+      qm::SnackBarQueue::of(app_.engine.get())->showWithDetail("Failed to post ", "401");
+    }
+    QTRY_VERIFY2(text("snackBarText").startsWith(shown), qPrintable(text("snackBarText")));
+    apptest::snapshot(app_.window);
+    click("snackBarDismiss");
+    app_.shell->localization().setLocale("en");  // the stored choice outlives this test
   }
 
   void snackBarsShowOneAtATimeUntilDismissed() {

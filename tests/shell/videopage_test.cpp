@@ -1,6 +1,7 @@
 // The recommended-videos page: one request per opening, the back end's videos as cards in
-// the order given, their buttons opening https addresses, and a spinner that stays while
-// no list has come (no answer, a refused or malformed list).
+// the order given, their buttons opening addresses under the address rule, pictures with a
+// placeholder where they fail, and a spinner that stays while no list has come (no answer,
+// a refused or malformed list).
 
 #include <QQuickItem>
 #include <QtTest>
@@ -150,6 +151,40 @@ class VideoPageTest : public QObject {
     QTRY_COMPARE(page->width(), 700.0);
     QTest::qWait(200);
     QCOMPARE(videoRequests(), 1);
+  }
+
+  // A local server's links and pictures (plain http on loopback) are used; a picture that
+  // fails, or that the video lacks, leaves a placeholder in its place.
+  void localLinksWorkAndFailedPicturesLeaveAPlaceholder() {
+    apptest::LoopbackHttp http;
+    const QByteArray base = http.address().toUtf8();
+    http.answer(kVideoPath, {200, "application/json",
+                             R"({"data":[{"attributes":{"title":"A","videolink":")" + base +
+                                 R"(/v/1","videoimagelink":")" + base +
+                                 R"(/good.png"}},{"attributes":{"title":"B","videoimagelink":")" + base +
+                                 R"(/missing.png"}},{"attributes":{"title":"C"}}]})"});
+    http.answer("/good.png", {200, "image/png", apptest::pngPicture(QSize(16, 9))});
+    http.answer("/missing.png", {404, "text/plain", "gone"});
+    apptest::RunningApp app = start(http.address());
+    QQuickItem* page = openPage(app);
+    QVERIFY(page);
+    QTRY_COMPARE_WITH_TIMEOUT(cardsInOrder(page).size(), 3, 10000);
+    const QList<QQuickItem*> cards = cardsInOrder(page);
+
+    QTRY_COMPARE(findOne(cards[0], "videoPicture")->property("status").toInt(), 1);  // Image.Ready
+    QVERIFY(findOne(cards[0], "videoPicture")->height() > 0);
+    QVERIFY(!findOne(cards[0], "videoPicturePlaceholder")->isVisible());
+    QTRY_COMPARE(findOne(cards[1], "videoPicture")->property("status").toInt(), 3);  // Image.Error
+    for (QQuickItem* card : {cards[1], cards[2]}) {
+      QQuickItem* placeholder = findOne(card, "videoPicturePlaceholder");
+      QVERIFY(placeholder->isVisible());
+      QCOMPARE(placeholder->height(), placeholder->width() * 9 / 16);
+    }
+    apptest::snapshot(app.window);
+
+    QMetaObject::invokeMethod(findOne(cards[0], "openVideoButton"), "clicked");
+    QCOMPARE(opened_, QList<QUrl>{QUrl(http.address() + "/v/1")});
+    log_.warnings.removeIf([](const QString& w) { return w.contains("missing.png"); });
   }
 
   // No back end at all: the spinner stays and nothing is shown.

@@ -1,7 +1,8 @@
 // The community-sites page, both ways of showing the sites: embedded in web views (pages
-// served on loopback), and as pictures with buttons that open the sites in the browser.
-// The web engine refuses to run as root with its sandbox: ctest turns the sandbox off for
-// this test alone.
+// served on loopback) for an ordinary user, and as pictures with buttons that open the
+// sites in the browser for root, whom the web engine refuses. The tests say which user
+// they stand for; when they stand for an ordinary one while really running as root, the
+// engine needs its sandbox off, which ctest does for this test alone.
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -9,6 +10,8 @@
 #include <QtTest>
 
 #include "exchange/app/communitysites.h"
+#include "shell/snackbarqueue.h"
+#include "shell/webviews.h"
 #include "support/apptestsupport.h"
 #include "support/loopbackhttp.h"
 #include "support/recordingurlopener.h"
@@ -17,13 +20,7 @@ namespace {
 
 // A 4 by 2 PNG, so a picture's height follows its width by half.
 QByteArray widePng() {
-  QImage image(4, 2, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
+  return apptest::pngPicture(QSize(4, 2));
 }
 
 QByteArray htmlPage(const QByteArray& title) {
@@ -71,6 +68,7 @@ struct RunningApp : apptest::RunningApp {
     const int id = qmlTypeId("Quillmere", 1, 0, "CommunitySites");
     return engine->singletonInstance<qm::CommunitySites*>(id);
   }
+  qm::SnackBarQueue* snackBars() const { return qm::SnackBarQueue::of(engine.get()); }
 };
 
 }  // namespace
@@ -98,7 +96,7 @@ class WebsitePageTest : public QObject {
     apptest::LoopbackHttp sites;
     sites.answer("/wiki.html", {200, "text/html; charset=utf-8", htmlPage("Wiki home")});
     sites.answer("/wish.html", {200, "text/html; charset=utf-8", htmlPage("Wish home")});
-    RunningApp app = start("en", sites.address() + "/wiki.html", sites.address() + "/wish.html");
+    RunningApp app = start(kUser, "en", sites.address() + "/wiki.html", sites.address() + "/wish.html");
     QVERIFY(app.sites()->embedded());
     app.open();
 
@@ -139,21 +137,56 @@ class WebsitePageTest : public QObject {
     QTRY_COMPARE(app.findAll("siteWebView", app.page()).size(), 1);
   }
 
-  // An address that may not be loaded leaves its tab empty: no web view at all.
-  void onlyHttpsOrLoopbackSitesAreEmbedded_data() {
+  // An address that may not be loaded makes no web view; a notice names the setting of
+  // each tab's site as the tab is first shown, in either form of the page.
+  void unusableAddressesAreNamedInANotice_data() {
+    QTest::addColumn<bool>("root");
     QTest::addColumn<QString>("address");
-    QTest::newRow("http elsewhere") << "http://wiki.example.org/";
-    QTest::newRow("file") << "file:///etc/passwd";
-    QTest::newRow("javascript") << "javascript:alert(1)";
-    QTest::newRow("unset") << "";
+    QTest::addColumn<QString>("lead");
+    const QString unset = "No address is set in the settings: ";
+    const QString refused = "The address must be https, or http to this computer: ";
+    QTest::newRow("http elsewhere") << kUser << "http://wiki.example.org/" << refused;
+    QTest::newRow("file") << kUser << "file:///etc/passwd" << refused;
+    QTest::newRow("javascript") << kUser << "javascript:alert(1)" << refused;
+    QTest::newRow("unset") << kUser << "" << unset;
+    QTest::newRow("unset, as root") << kRoot << "" << unset;
   }
 
-  void onlyHttpsOrLoopbackSitesAreEmbedded() {
+  void unusableAddressesAreNamedInANotice() {
+    QFETCH(bool, root);
     QFETCH(QString, address);
-    RunningApp app = start("en", address, address);
+    QFETCH(QString, lead);
+    QList<QUrl> opened;
+    RunningApp app = start(root, "en", address, address);
+    app.shell->setUrlOpener(std::make_unique<RecordingUrlOpener>(opened));
     app.open();
-    QTest::qWait(200);
+    QTRY_COMPARE(app.snackBars()->current(), lead + "site1/homeAddress");
+    QCOMPARE(app.snackBars()->lead(), lead);
+    app.snackBars()->dismiss();
+    app.selectTab("wishCounterTab");
+    QTRY_COMPARE(app.snackBars()->current(), lead + "site2/homeAddress");
+    if (root) {
+      app.click(app.item("siteButton", app.tab(1)));
+      QCOMPARE(app.snackBars()->waiting(), 1);
+    }
     QCOMPARE(app.findAll("siteWebView", app.page()).size(), 0);
+    QVERIFY(opened.isEmpty());
+    // Seen again, a tab says nothing more.
+    app.snackBars()->dismiss();
+    app.snackBars()->dismiss();
+    app.selectTab("wikiTab");
+    QTest::qWait(50);
+    QCOMPARE(app.snackBars()->current(), QString());
+  }
+
+  // The web engine is never started for root: it would refuse and end the program.
+  void rootGetsNoWebEngine() {
+    const qm::WebViewChoice root = qm::chooseWebViews(true);
+    QVERIFY(!root.embedded);
+    QVERIFY2(root.reason.contains("root"), qPrintable(root.reason));
+    const qm::WebViewChoice user = qm::chooseWebViews(false);
+    QVERIFY(user.embedded);
+    QVERIFY(user.reason.isEmpty());
   }
 
   void picturesWithButtonsOpenTheSites_data() {
@@ -179,10 +212,10 @@ class WebsitePageTest : public QObject {
     pictures.answer("/wiki.png", {200, "image/png", widePng()});
     pictures.answer("/wish.png", {200, "image/png", widePng()});
     QList<QUrl> opened;
-    RunningApp app = start(locale, "https://wiki.example.org", "https://wish.example.org",
+    RunningApp app = start(kRoot, locale, "https://wiki.example.org", "http://localhost:8080/wish",
                            pictures.address() + "/wiki.png", pictures.address() + "/wish.png");
     app.shell->setUrlOpener(std::make_unique<RecordingUrlOpener>(opened));
-    app.sites()->setEmbedded(false);
+    QVERIFY(!app.sites()->embedded());
     app.open();
     QCOMPARE(app.item("sidePageTitle", app.page())->property("text").toString(), title);
     QCOMPARE(app.item("wikiTab")->property("text").toString(), wikiTab);
@@ -197,7 +230,7 @@ class WebsitePageTest : public QObject {
     };
     const Tab tabs[] = {
         {"wikiTab", height - 100, QColor("#F44336"), "https://wiki.example.org", "Wiki site"},
-        {"wishCounterTab", height / 2, QColor("#2196F3"), "https://wish.example.org", "Wish site"}};
+        {"wishCounterTab", height / 2, QColor("#2196F3"), "http://localhost:8080/wish", "Wish site"}};
     for (int i = 0; i < 2; ++i) {
       app.selectTab(tabs[i].button);
       QQuickItem* picture = app.item("sitePicture", app.tab(i));
@@ -213,6 +246,7 @@ class WebsitePageTest : public QObject {
       opened.clear();
     }
     QCOMPARE(app.findAll("siteWebView", app.page()).size(), 0);
+    QCOMPARE(app.snackBars()->current(), QString());
     apptest::snapshot(app.window);
 
     // A taller window widens the first picture by as much, the second by half of it.
@@ -223,8 +257,7 @@ class WebsitePageTest : public QObject {
 
   // Below 100 pixels of height the first picture is drawn at no width, never a negative one.
   void firstPictureNeverNegative() {
-    RunningApp app = start("en", "https://wiki.example.org", "https://wish.example.org");
-    app.sites()->setEmbedded(false);
+    RunningApp app = start(kRoot, "en", "https://wiki.example.org", "https://wish.example.org");
     app.open();
     app.window->resize(app.window->width(), 60);
     QTRY_COMPARE(app.window->height(), 60);
@@ -243,14 +276,15 @@ class WebsitePageTest : public QObject {
         "QWebEngineLoadingInfo is neither a QObject, nor default- and copy-constructible. You should "
         "not use it as a QML type.",
         "No suitable graphics backend found",
-        // The engine is loaded when the first web view is made, not at start-up.
-        "QtWebEngineQuick::initialize() called with QCoreApplication object already created and should "
-        "be call before. This is depreciated and may fail in the future.",
     };
     return known.contains(line.trimmed());
   }
 
-  RunningApp start(const QString& locale, const QString& wikiHome, const QString& wishHome,
+  static constexpr bool kRoot = true;
+  static constexpr bool kUser = false;
+
+  // `root`: whether the app is told that it runs as root.
+  RunningApp start(bool root, const QString& locale, const QString& wikiHome, const QString& wishHome,
                    const QString& wikiPicture = {}, const QString& wishPicture = {}) {
     RunningApp app;
     auto preferences = std::make_unique<qm::SettingsPreferences>(apptest::preferencesFile(dir_));
@@ -259,6 +293,7 @@ class WebsitePageTest : public QObject {
     settings.communitySites = {{"Wiki site", wikiHome, wikiPicture}, {"Wish site", wishHome, wishPicture}};
     app.start(std::move(preferences), settings);
     if (!app.window) qFatal("Main.qml did not load");
+    app.shell->setWebViews(qm::chooseWebViews(root));
     app.window->showNormal();
     app.window->resize(1200, 800);
     if (!QTest::qWaitForWindowExposed(app.window)) qFatal("the window was not shown");
@@ -269,9 +304,10 @@ class WebsitePageTest : public QObject {
   apptest::LogCapture log_;
 };
 
-// Web views need their preparation before the application object exists.
+// Web views need their preparation before the application object exists: the one an
+// ordinary user's run makes.
 int main(int argc, char** argv) {
-  qm::prepareWebViews();
+  qm::prepareWebViews(qm::chooseWebViews(false));
   QGuiApplication app(argc, argv);
   WebsitePageTest test;
   QTEST_SET_MAIN_SOURCE_PATH

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "state/tablejson.h"
 #include "state/tables.h"
 
 namespace qm {
@@ -200,6 +202,24 @@ TEST(TalentsTest, SingleValuesKeepTheirKind) {
     ASSERT_NE(actual, nullptr) << c.character << " / " << c.label << " at " << c.level;
     EXPECT_EQ(*actual, c.expected.number) << c.character << " / " << c.label << " at " << c.level;
   }
+}
+
+// The data writes a whole value as an integer and every other value as a real, so an
+// entry is whole exactly when its value has no fraction; a whole entry prints as digits
+// alone and a real one with its fraction.
+TEST(TalentsTest, EveryEntryIsWholeExactlyWhenItsValueHasNoFraction) {
+  std::size_t entries = 0;
+  for (const std::string& character : kCharacters)
+    for (const auto& [label, row] : talents(character))
+      for (const auto& [level, number] : row) {
+        ++entries;
+        const std::string where = character + " / " + label + " at " + std::to_string(level);
+        EXPECT_EQ(number.whole, std::trunc(number.value) == number.value) << where << ": " << number.value;
+        std::string text;
+        appendJson(text, number);
+        EXPECT_EQ(text.find_first_of(".e") == std::string::npos, number.whole) << where << ": " << text;
+      }
+  EXPECT_EQ(entries, 2505u);
 }
 
 TEST(TalentsTest, MissingAttacksHaveNoRow) {

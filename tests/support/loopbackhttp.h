@@ -3,13 +3,26 @@
 // test set for it (status, content type, body), every request's first line is kept, and
 // a path may be left unanswered to play a back end that hangs. One request per connection.
 
+#include <QBuffer>
 #include <QHash>
 #include <QHostAddress>
+#include <QImage>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
 namespace apptest {
+
+// A plain PNG picture of that size, for a server to serve.
+inline QByteArray pngPicture(const QSize& size) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(Qt::darkCyan);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
 
 class LoopbackHttp : public QObject {
  public:

@@ -15,8 +15,6 @@ QString qs(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-const QString kPicked = QStringLiteral("user1");
-
 QVariantList optionList(std::span<const PickerOption> options, const TextByText& images) {
   QVariantList out;
   for (const PickerOption& o : options) {
@@ -59,12 +57,8 @@ bool EditorDialogs::subStatAction(int piece, const QString& rowKey, const QStrin
   const SubStatRow* row = findSubStatRow(rowKey.toStdString());
   const std::optional<SubStatAction> kind = subStatActionByName(action.toStdString());
   if (!row || !kind) return false;
-  const bool rebuilds = home_.setStateIf([&](MyHomePageState& s) {
-    if (!applySubStatAction(s, piece, *row, *kind, value)) return false;
-    // The editor's page refresh: any text stands for "something changed".
-    s.dialoglabel = subStatRowView(s, piece, *row).number;
-    return true;
-  });
+  const bool rebuilds =
+      home_.setStateIf([&](MyHomePageState& s) { return applySubStatAction(s, piece, *row, *kind, value); });
   emit edited();
   return rebuilds;
 }
@@ -78,19 +72,12 @@ QVariantList EditorDialogs::setOptions() const {
 }
 
 bool EditorDialogs::pickWeapon(const QString& key) {
-  return home_.setStateIf([&](MyHomePageState& s) {
-    if (!qm::pickWeapon(s, key.toStdString())) return false;
-    s.dialoglabel = kPicked.toStdString();
-    return true;
-  });
+  return home_.setStateIf([&](MyHomePageState& s) { return qm::pickWeapon(s, key.toStdString()); });
 }
 
 bool EditorDialogs::pickSet(const QString& slot, const QString& key) {
-  return home_.setStateIf([&](MyHomePageState& s) {
-    if (!qm::pickSet(s, slot.toStdString(), key.toStdString())) return false;
-    s.dialoglabel = kPicked.toStdString();
-    return true;
-  });
+  return home_.setStateIf(
+      [&](MyHomePageState& s) { return qm::pickSet(s, slot.toStdString(), key.toStdString()); });
 }
 
 }  // namespace qm

@@ -45,16 +45,6 @@ QVariantList pieces(const Caption& caption) {
   return out;
 }
 
-// Two lists hold the same controls when each row is the same kind of control calling
-// the same handler; then the page keeps its items and only their values change.
-bool sameControls(const std::vector<OptionControl>& a, const std::vector<OptionControl>& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i].kind != b[i].kind || a[i].handler != b[i].handler || a[i].field != b[i].field) return false;
-  }
-  return true;
-}
-
 QVariant colour(std::uint32_t argb) {
   return argb == 0 ? QVariant() : QVariant(QColor::fromRgba(argb));
 }
@@ -127,17 +117,25 @@ QHash<int, QByteArray> OptionTileModel::roleNames() const {
 
 void OptionTileModel::refresh(const MyHomePageState& s) {
   std::vector<OptionControl> next = optionTile(s, tile_);
-  if (!sameControls(rows_, next)) {
-    beginResetModel();
-    rows_ = std::move(next);
-    endResetModel();
-    return;
-  }
-  for (std::size_t i = 0; i < rows_.size(); ++i) {
+  // Row by row: a row that changed is reported alone, whatever changed in it (another
+  // character's chip in the place of this one's keeps its item and only takes new values),
+  // and only the rows beyond the shorter list are inserted or removed.
+  const std::size_t common = std::min(rows_.size(), next.size());
+  for (std::size_t i = 0; i < common; ++i) {
     if (rows_[i] == next[i]) continue;
     rows_[i] = std::move(next[i]);
     const QModelIndex at = index(static_cast<int>(i));
     emit dataChanged(at, at);
+  }
+  if (next.size() > common) {
+    beginInsertRows({}, static_cast<int>(common), static_cast<int>(next.size()) - 1);
+    rows_.insert(rows_.end(), std::make_move_iterator(next.begin() + static_cast<std::ptrdiff_t>(common)),
+                 std::make_move_iterator(next.end()));
+    endInsertRows();
+  } else if (rows_.size() > common) {
+    beginRemoveRows({}, static_cast<int>(common), static_cast<int>(rows_.size()) - 1);
+    rows_.resize(common);
+    endRemoveRows();
   }
 }
 

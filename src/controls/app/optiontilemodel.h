@@ -1,8 +1,9 @@
 #pragma once
 // The Options box's tiles for QML: one list model per tile, read afresh from the page
-// state after every rebuild. While a tile keeps the same controls (the same character,
-// weapon and sets) only the rows that changed are reported, so the chips, fields and
-// sliders on the page stay the same items and keep their keyboard focus.
+// state after every rebuild. Rows are updated in place and only the rows that changed are
+// reported; rows come or go only at the end, where the new list is longer or shorter. So
+// the chips, fields and sliders on the page stay the same items and keep their keyboard
+// focus, and a character or weapon switch re-uses the items of the controls before it.
 
 #include <QtQml/qqml.h>
 

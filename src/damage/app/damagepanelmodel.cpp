@@ -31,8 +31,9 @@ bool sameNumbers(const std::array<double, 3>& a, const std::array<double, 3>& b)
   return std::memcmp(a.data(), b.data(), sizeof(double) * 3) == 0;
 }
 
-bool sameShown(const PanelLine& a, const PanelLine& b) {
-  return a.title == b.title && a.titleColor == b.titleColor && a.colors == b.colors &&
+bool sameLine(const PanelLine& a, const PanelLine& b) {
+  return a.kind == b.kind && a.key == b.key && a.tile == b.tile && a.tileHeader == b.tileHeader &&
+         a.title == b.title && a.titleColor == b.titleColor && a.colors == b.colors &&
          sameNumbers(a.values, b.values) && a.valueTexts == b.valueTexts && a.widths == b.widths;
 }
 
@@ -150,38 +151,61 @@ void DamagePanelModel::refresh() {
     present = panel_ != Burst || hasBurstPanel(s.currentcharacter);
   }
 
-  // Lines that went away leave first, one run at a time from the end; the order of the
-  // lines that stay is the order of the tables, so what remains lines up with `next`.
-  auto inNext = [&](const std::string& key) {
-    for (const PanelLine& line : next)
+  // Lines whose key is on both sides stay where they are: the order of the tables is the
+  // same before and after. Between two of them, a line that goes and a line that comes take
+  // the same row, so its item is kept (and its bars slide) even when every key changed, as
+  // in a character switch; only the surplus on either side is removed or inserted.
+  auto hasKey = [](const std::vector<PanelLine>& lines, const std::string& key) {
+    for (const PanelLine& line : lines)
       if (line.key == key) return true;
     return false;
   };
-  for (int i = static_cast<int>(lines_.size()) - 1; i >= 0;) {
-    if (inNext(lines_[static_cast<std::size_t>(i)].key)) {
-      --i;
-      continue;
-    }
-    int first = i;
-    while (first > 0 && !inNext(lines_[static_cast<std::size_t>(first - 1)].key)) --first;
-    beginRemoveRows({}, first, i);
-    lines_.erase(lines_.begin() + first, lines_.begin() + i + 1);
-    endRemoveRows();
-    i = first - 1;
-  }
+  std::vector<bool> stays(lines_.size());
+  for (std::size_t i = 0; i < lines_.size(); ++i) stays[i] = hasKey(next, lines_[i].key);
+  std::vector<bool> stayed(next.size());
+  for (std::size_t j = 0; j < next.size(); ++j) stayed[j] = hasKey(lines_, next[j].key);
 
-  for (std::size_t i = 0; i < next.size(); ++i) {
-    const int row = static_cast<int>(i);
-    if (i < lines_.size() && lines_[i].key == next[i].key) {
-      if (!sameShown(lines_[i], next[i])) {
-        lines_[i] = std::move(next[i]);
-        emit dataChanged(index(row), index(row));
-      }
-      continue;
-    }
-    beginInsertRows({}, row, row);
-    lines_.insert(lines_.begin() + row, std::move(next[i]));
+  auto replaceAt = [&](std::size_t row, PanelLine&& line) {
+    if (sameLine(lines_[row], line)) return;
+    lines_[row] = std::move(line);
+    emit dataChanged(index(static_cast<int>(row)), index(static_cast<int>(row)));
+  };
+  std::size_t row = 0;     // in lines_, as edited so far
+  std::size_t oldRow = 0;  // where lines_[row] stood before (for `stays`)
+  std::size_t j = 0;       // in next
+  auto remove = [&](std::size_t n) {
+    const auto first = lines_.begin() + static_cast<std::ptrdiff_t>(row);
+    beginRemoveRows({}, static_cast<int>(row), static_cast<int>(row + n - 1));
+    lines_.erase(first, first + static_cast<std::ptrdiff_t>(n));
+    endRemoveRows();
+    oldRow += n;
+  };
+  auto insert = [&](std::size_t n) {
+    const auto from = std::make_move_iterator(next.begin() + static_cast<std::ptrdiff_t>(j));
+    beginInsertRows({}, static_cast<int>(row), static_cast<int>(row + n - 1));
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(row), from, from + static_cast<std::ptrdiff_t>(n));
     endInsertRows();
+    row += n;
+    j += n;
+  };
+  while (row < lines_.size() || j < next.size()) {
+    std::size_t goes = 0;
+    while (row + goes < lines_.size() && !stays[oldRow + goes]) ++goes;
+    std::size_t comes = 0;
+    while (j + comes < next.size() && !stayed[j + comes]) ++comes;
+    const std::size_t reused = std::min(goes, comes);
+    for (std::size_t k = 0; k < reused; ++k, ++oldRow) replaceAt(row++, std::move(next[j++]));
+    if (goes > reused) remove(goes - reused);
+    if (comes > reused) insert(comes - reused);
+    // The line on both sides; should the tables ever reorder, whatever stands here.
+    if (row < lines_.size() && j < next.size()) {
+      replaceAt(row++, std::move(next[j++]));
+      ++oldRow;
+    } else if (row < lines_.size()) {
+      remove(lines_.size() - row);
+    } else if (j < next.size()) {
+      insert(next.size() - j);
+    }
   }
 
   if (present != present_) {

@@ -44,20 +44,21 @@ Item {
         color: line.tileHeader ? "#FDECEC" : "#F7F7F7"
     }
 
-    ToolButton {
-        id: expander
+    // Only a tile's first header line has the button; it is made when a line first becomes
+    // one, and the other lines make none.
+    property TileExpander expander: null
 
-        objectName: "tileExpander"
-        visible: line.tileFirst
-        width: 28
-        height: 28
-        padding: 0
-        text: "\u25B8"
-        rotation: line.expanded ? 90 : 0
-        font.pixelSize: 16
-        Accessible.name: line.expanded ? qsTr("Collapse") : qsTr("Expand")
-        onClicked: line.toggled()
+    function makeExpander() {
+        if (!tileFirst || expander)
+            return;
+        expander = Qt.createComponent("TileExpander.qml").createObject(line, {
+            expanded: Qt.binding(() => line.expanded),
+            visible: Qt.binding(() => line.tileFirst)
+        });
+        expander.clicked.connect(line.toggled);
     }
+    onTileFirstChanged: makeExpander()
+    Component.onCompleted: makeExpander()
 
     TapHandler {
         enabled: line.tileHeader

@@ -1,19 +1,14 @@
 import QtQuick
 import QtQuick.Controls
-import Quillmere
 
 // A text of the page that the user can select and copy. Its context menu offers copying
 // and selecting all, nothing that would change it.
 //
 // The page holds hundreds of these and changes many of them on every rebuild, so each is
-// drawn as a plain text; the selecting editor, which lays its text out as a document of
-// its own, is made the first time the pointer comes over the text (or a right click
-// asks for the menu) and then lies over it in the same look.
-//
-// Unbound components on purpose: a Loader of Qt 6.4 gives what it loads a context of its
-// own, so it cannot load a component bound to this file (pragma ComponentBehavior: Bound),
-// and the 6.4 linter flags every look-up of this file's ids from an unbound component.
-// The blocks marked for the linter are those look-ups; the engine resolves them fine.
+// drawn as a plain text and holds nothing else until it is used: the selecting editor,
+// which lays its text out as a document of its own, is made the first time the pointer
+// comes over the text (or a right click asks for the menu) and then lies over it in the
+// same look; the menu is made on the first right click.
 Item {
     id: root
 
@@ -22,16 +17,22 @@ Item {
     property alias font: label.font
     property alias wrapMode: label.wrapMode
     property alias horizontalAlignment: label.horizontalAlignment
-    readonly property string selectedText: editor.item ? (editor.item as TextEdit).selectedText : ""
+    property TextEdit editor: null
+    property Menu menu: null
+    readonly property string selectedText: editor ? editor.selectedText : ""
     readonly property bool readOnly: true
 
+    function makeEditor() {
+        if (!editor)
+            editor = Qt.createComponent("SelectableTextEditor.qml").createObject(root, {label: label}) as TextEdit;
+    }
     function selectAll() {
-        editor.active = true;
-        (editor.item as TextEdit).selectAll();
+        makeEditor();
+        editor.selectAll();
     }
     function copy() {
-        if (editor.item)
-            (editor.item as TextEdit).copy();
+        if (editor)
+            editor.copy();
     }
 
     implicitWidth: label.implicitWidth
@@ -42,60 +43,22 @@ Item {
 
         width: root.width
         height: root.height
-        visible: !editor.item
+        visible: !root.editor
         textFormat: Text.PlainText
         font.pixelSize: 15
     }
 
     HoverHandler {
-        onHoveredChanged: if (hovered) editor.active = true
+        onHoveredChanged: if (hovered) root.makeEditor()
     }
 
     TapHandler {
         acceptedButtons: Qt.RightButton
         onTapped: {
-            editor.active = true;
-            menuLoader.active = true;
-            (menuLoader.item as Menu).popup();
+            root.makeEditor();
+            if (!root.menu)
+                root.menu = Qt.createComponent("SelectableTextMenu.qml").createObject(root, {target: root}) as Menu;
+            root.menu.popup();
         }
     }
-
-    // qmllint disable unqualified
-    Loader {
-        id: editor
-
-        active: false
-        anchors.fill: parent
-        sourceComponent: TextEdit {
-            text: label.text
-            color: label.color
-            font: label.font
-            wrapMode: label.wrapMode
-            horizontalAlignment: label.horizontalAlignment
-            readOnly: true
-            selectByMouse: true
-            textFormat: TextEdit.PlainText
-        }
-    }
-
-    // Made on first use, like the editor.
-    Loader {
-        id: menuLoader
-
-        active: false
-        sourceComponent: Menu {
-            MenuItem {
-                objectName: "copyMenuItem"
-                text: qsTr("Copy")
-                enabled: root.selectedText.length > 0
-                onTriggered: root.copy()
-            }
-            MenuItem {
-                objectName: "selectAllMenuItem"
-                text: qsTr("Select all")
-                onTriggered: root.selectAll()
-            }
-        }
-    }
-    // qmllint enable unqualified
 }

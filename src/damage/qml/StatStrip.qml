@@ -1,14 +1,11 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Quillmere
 
 // A legend row above a bar row, entry and bar in the same colour. A strip that scrolls sits
 // in a sideways-scrolling view with a scroll bar; one that does not is cut at the box's edge.
-//
-// Unbound components on purpose: a Loader of Qt 6.4 gives what it loads a context of its
-// own, so it cannot load a component bound to this file (pragma ComponentBehavior: Bound),
-// and the 6.4 linter flags every look-up of this file's ids from an unbound component.
-// The blocks marked for the linter are those look-ups; the engine resolves them fine.
 Flickable {
     id: root
 
@@ -37,7 +34,6 @@ Flickable {
         }
     }
 
-    // qmllint disable unqualified
     Component {
         id: scrollBarComponent
 
@@ -46,7 +42,23 @@ Flickable {
             policy: visible ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         }
     }
-    // qmllint enable unqualified
+
+    // Entries and bars of sections that are hidden at any time are most of them: a slot
+    // makes its entry or bar the first time it is shown and keeps it from then on, so a
+    // slot shown again (a character switched back and forth) makes nothing anew.
+    Component {
+        id: entryRow
+
+        StatRow {}
+    }
+
+    Component {
+        id: bar
+
+        AnimatedBar {
+            objectName: "statBar"
+        }
+    }
 
     Column {
         id: strip
@@ -54,12 +66,10 @@ Flickable {
         Row {
             spacing: 6
 
-            // qmllint disable unqualified
             Repeater {
                 model: root.entries
 
-                // Most entries are hidden at any time: only a shown one holds its texts.
-                Loader {
+                Item {
                     id: entry
 
                     required property string captionKey
@@ -68,34 +78,51 @@ Flickable {
                     required property string valueText
                     required property color entryColor
                     required property bool shown
+                    property Item shape: null
 
-                    active: shown
                     visible: shown
-                    sourceComponent: Component {
-                        StatRow {
-                            color: entry.entryColor
-                            topText: qsTr(entry.captionKey) + (entry.captionKey2.length > 0 ? ":" + qsTr(entry.captionKey2) : "") + entry.captionTail
-                            bottomText: entry.valueText
-                        }
+                    implicitWidth: shape ? shape.implicitWidth : 0
+                    implicitHeight: shape ? shape.implicitHeight : 0
+
+                    function make() {
+                        if (shown && !shape)
+                            shape = entryRow.createObject(entry, {
+                                color: Qt.binding(() => entry.entryColor),
+                                topText: Qt.binding(() => qsTr(entry.captionKey) + (entry.captionKey2.length > 0 ? ":" + qsTr(entry.captionKey2) : "") + entry.captionTail),
+                                bottomText: Qt.binding(() => entry.valueText)
+                            });
                     }
+                    onShownChanged: make()
+                    Component.onCompleted: make()
                 }
             }
-            // qmllint enable unqualified
         }
 
         Row {
             Repeater {
                 model: root.bars
 
-                AnimatedBar {
+                Item {
+                    id: slot
+
                     required property color barColor
                     required property real barWidth
                     required property bool shown
+                    property Item shape: null
 
-                    objectName: "statBar"
                     visible: shown
-                    color: barColor
-                    width: barWidth
+                    width: shape ? shape.width : 0
+                    height: 20
+
+                    function make() {
+                        if (shown && !shape)
+                            shape = bar.createObject(slot, {
+                                color: Qt.binding(() => slot.barColor),
+                                width: Qt.binding(() => slot.barWidth)
+                            });
+                    }
+                    onShownChanged: make()
+                    Component.onCompleted: make()
                 }
             }
         }

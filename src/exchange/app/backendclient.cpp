@@ -1,6 +1,5 @@
 #include "exchange/app/backendclient.h"
 
-#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -11,6 +10,7 @@
 #include <utility>
 
 #include "exchange/backendapi.h"
+#include "shell/urlopener.h"
 #include "state/jsontext.h"
 
 namespace qm {
@@ -30,12 +30,6 @@ QString decodeBody(const QByteArray& bytes, const QByteArray& contentType) {
     if (decoder.isValid()) return decoder.decode(bytes);
   }
   return QString::fromUtf8(bytes);
-}
-
-bool isLoopbackHost(const QString& host) {
-  if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
-  const QHostAddress address(host);
-  return !address.isNull() && address.isLoopback();
 }
 
 }  // namespace
@@ -59,11 +53,8 @@ QNetworkRequest BackendClient::requestFor(std::string_view path) const {
   return request;
 }
 
-bool BackendClient::mayCarryToken() const {
-  const QUrl base(baseAddress_, QUrl::StrictMode);
-  if (!base.isValid() || base.host().isEmpty() || !base.userInfo().isEmpty()) return false;
-  if (base.scheme() == QLatin1String("https")) return true;
-  return base.scheme() == QLatin1String("http") && isLoopbackHost(base.host());
+bool BackendClient::baseAddressAllowed() const {
+  return !allowedUrl(baseAddress_).isEmpty();
 }
 
 void BackendClient::get(std::string_view path, QObject* context, Done done) {
@@ -71,11 +62,15 @@ void BackendClient::get(std::string_view path, QObject* context, Done done) {
     endWithoutAnswer(context, std::move(done), QStringLiteral("no back-end address is set"));
     return;
   }
+  if (!baseAddressAllowed()) {
+    endWithoutAnswer(context, std::move(done), QStringLiteral("the back-end address breaks the address rule"));
+    return;
+  }
   send(network_->get(requestFor(path)), context, std::move(done));
 }
 
 void BackendClient::postShare(const QByteArray& body, QObject* context, Done done) {
-  if (!mayCarryToken()) {
+  if (!baseAddressAllowed()) {
     endWithoutAnswer(context, std::move(done),
                      QStringLiteral("the back-end address is not an https address; the build was not sent"));
     return;

@@ -54,15 +54,17 @@ class BackendClient : public QObject {
                 QObject* parent = nullptr);
   ~BackendClient() override;
 
-  // GET base address + path, without the token.
+  // GET base address + path, without the token. A base address that breaks the address
+  // rule gets no request, as for the share.
   void get(std::string_view path, QObject* context, Done done);
   // POST of a shared build (backend::shareBody) to backend::kSharePath, with the token.
   // Without a base address that may carry it, nothing is sent and the request ends
   // without an answer.
   void postShare(const QByteArray& body, QObject* context, Done done);
 
-  // Whether the base address is one the token may go to.
-  bool mayCarryToken() const;
+  // Whether the base address follows the address rule, so that any request, the token's
+  // too, may go there.
+  bool baseAddressAllowed() const;
   // An answer body fit for the console: cut short, never quoting the token.
   QString forConsole(const QString& body) const;
 

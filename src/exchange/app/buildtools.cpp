@@ -157,7 +157,7 @@ void BuildTools::exportTo(const QString& path, const QByteArray& text) {
 }
 
 void BuildTools::showError(const QString& message) {
-  snackBars_.show(QStringLiteral("Error: ") + withoutSecret(message, secret_));
+  snackBars_.showWithDetail(QStringLiteral(QT_TR_NOOP("Error: ")), withoutSecret(message, secret_));
 }
 
 }  // namespace qm

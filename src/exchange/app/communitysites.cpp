@@ -1,55 +1,65 @@
 #include "exchange/app/communitysites.h"
 
-#include <QHostAddress>
+#include <QDebug>
 #include <QJSEngine>
 #include <QQmlEngine>
 #include <QVariantMap>
 
 #include "shell/appshell.h"
+#include "shell/snackbarqueue.h"
 #include "shell/urlopener.h"
 
 namespace qm {
 
-QUrl loadableSiteAddress(const QString& address) {
-  const QUrl url(address.trimmed(), QUrl::StrictMode);
-  if (!url.isValid() || url.host().isEmpty()) return {};
-  if (url.scheme() == QLatin1String("https")) return url;
-  const bool loopback = url.host() == QLatin1String("localhost") || QHostAddress(url.host()).isLoopback();
-  return url.scheme() == QLatin1String("http") && loopback ? url : QUrl();
+namespace {
+constexpr int kSiteCount = 2;
 }
 
-CommunitySites::CommunitySites(AppShell& shell, QObject* parent) : QObject(parent), shell_(shell) {}
+CommunitySites::CommunitySites(AppShell& shell, SnackBarQueue& snackBars, QObject* parent)
+    : QObject(parent), shell_(shell), snackBars_(snackBars) {}
 
 CommunitySites* CommunitySites::create(QQmlEngine* engine, QJSEngine*) {
   AppShell* shell = AppShell::of(engine);
   if (!shell) qFatal("QML engine used without AppShell::attach()");
-  auto* sites = new CommunitySites(*shell, engine);
+  auto* sites = new CommunitySites(*shell, *SnackBarQueue::of(engine), engine);
   QJSEngine::setObjectOwnership(sites, QJSEngine::CppOwnership);
   return sites;
 }
 
-void CommunitySites::setEmbedded(bool embedded) {
-  if (embedded_ == embedded) return;
-  embedded_ = embedded;
-  emit embeddedChanged();
+bool CommunitySites::embedded() const {
+  return shell_.webViews().embedded;
 }
 
 QVariantList CommunitySites::sites() const {
   // Always both tabs' sites, empty where the settings name none.
   QList<CommunitySite> sites = shell_.settings().communitySites;
-  sites.resize(2);
+  sites.resize(kSiteCount);
   QVariantList list;
   for (const CommunitySite& site : sites)
     list << QVariantMap{{QStringLiteral("title"), site.title},
-                        {QStringLiteral("homeAddress"), loadableSiteAddress(site.homeAddress)},
-                        {QStringLiteral("pictureAddress"), loadableSiteAddress(site.pictureAddress)}};
+                        {QStringLiteral("homeAddress"), allowedUrl(site.homeAddress)},
+                        {QStringLiteral("pictureAddress"), allowedUrl(site.pictureAddress)}};
   return list;
 }
 
-void CommunitySites::open(int index) {
+bool CommunitySites::noticeHomeAddressProblem(int index) {
+  if (index < 0 || index >= kSiteCount) return true;
   const QList<CommunitySite>& sites = shell_.settings().communitySites;
-  if (index < 0 || index >= sites.size()) return;
-  openHttpsAddress(shell_.urlOpener(), sites[index].homeAddress);
+  const QString problem = addressProblem(index < sites.size() ? sites[index].homeAddress : QString());
+  if (problem.isEmpty()) return false;
+  const QString setting = DeploymentSettings::communitySiteKey(index, "homeAddress");
+  qInfo().noquote() << "Torvane toolbox:" << problem + setting;
+  snackBars_.showWithDetail(problem, setting);
+  return true;
+}
+
+void CommunitySites::tabShown(int index) {
+  noticeHomeAddressProblem(index);
+}
+
+void CommunitySites::open(int index) {
+  if (noticeHomeAddressProblem(index)) return;
+  openAllowedAddress(shell_.urlOpener(), shell_.settings().communitySites[index].homeAddress);
 }
 
 }  // namespace qm

@@ -15,49 +15,39 @@ class QJSEngine;
 namespace qm {
 
 class AppShell;
-
-// An address from the settings that a picture or a web view may load: https, or http to
-// this machine alone (local pages and tests). Anything else gives an empty address.
-QUrl loadableSiteAddress(const QString& address);
+class SnackBarQueue;
 
 class CommunitySites : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
   // True: each tab embeds its site in a web view. False: a picture and a button.
-  Q_PROPERTY(bool embedded READ embedded NOTIFY embeddedChanged)
+  Q_PROPERTY(bool embedded READ embedded CONSTANT)
   // The two sites in tab order, each {title, homeAddress, pictureAddress}; the two
   // addresses are empty when they may not be loaded.
   Q_PROPERTY(QVariantList sites READ sites CONSTANT)
 
  public:
-  // Web views everywhere but on Windows, which shows pictures and buttons.
-  static constexpr bool kEmbeddedByDefault =
-#ifdef Q_OS_WIN
-      false;
-#else
-      true;
-#endif
-
-  explicit CommunitySites(AppShell& shell, QObject* parent = nullptr);
+  CommunitySites(AppShell& shell, SnackBarQueue& snackBars, QObject* parent = nullptr);
   static CommunitySites* create(QQmlEngine* engine, QJSEngine*);
 
-  bool embedded() const {
-    return embedded_;
-  }
-  // Tests show the picture variant on any system.
-  void setEmbedded(bool embedded);
+  // As the shell chose for this run (see shell/webviews.h).
+  bool embedded() const;
   QVariantList sites() const;
 
-  // The site button: opens the site's home address in the browser, when it is https.
+  // A tab was shown for the first time: when its site has no usable home address, a
+  // notice names the setting, in place of an empty tab.
+  Q_INVOKABLE void tabShown(int index);
+  // The site button: opens the site's home address in the browser, or names the setting
+  // that lacks it.
   Q_INVOKABLE void open(int index);
 
- signals:
-  void embeddedChanged();
-
  private:
+  // The home address's problem shown as a notice; true when there was one.
+  bool noticeHomeAddressProblem(int index);
+
   AppShell& shell_;
-  bool embedded_ = kEmbeddedByDefault;
+  SnackBarQueue& snackBars_;
 };
 
 }  // namespace qm

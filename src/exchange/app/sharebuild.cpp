@@ -56,7 +56,7 @@ ShareBuild* ShareBuild::create(QQmlEngine* engine, QJSEngine*) {
 void ShareBuild::onsharebuild() {
   const MyHomePageState& s = home_.state();
   const std::string body = backend::shareBody(s.currentcharacter, exportdata(s));
-  if (!backend_.mayCarryToken()) {
+  if (!backend_.baseAddressAllowed()) {
     qInfo("Share Build: the back-end address is not an https address; nothing was sent");
     snackBars_.show(kNotSecure);
     return;
@@ -75,9 +75,8 @@ void ShareBuild::onsharebuild() {
       emit showSimpleDialogs(QString::fromStdString(*id));
       return;
     }
-    const QString refusal = QStringLiteral("Failed to post %1").arg(answer.status);
     home_.setState([](MyHomePageState&) {});
-    snackBars_.show(refusal);
+    snackBars_.showWithDetail(QStringLiteral(QT_TR_NOOP("Failed to post ")), QString::number(answer.status));
   });
 }
 
@@ -92,7 +91,7 @@ void ShareBuild::oncopylink(const QString& id) {
 
 void ShareBuild::onopenlink(const QString& id) {
   UrlOpener* opener = opener_ ? opener_() : nullptr;
-  if (opener && openHttpsAddress(*opener, shareLink(id))) return;
+  if (opener && openAllowedAddress(*opener, shareLink(id))) return;
   qInfo().noquote() << QStringLiteral("Could not launch") +
                            lookup(QStringLiteral(" ") + linkKey(pageAddress_)) +
                            QString::fromStdString(backend::encodedShareId(id.toStdString()));

@@ -34,12 +34,12 @@ class ShareBuild : public QObject {
   QML_SINGLETON
 
  public:
-  inline static const QString kLoading = QStringLiteral("Loading.....");
+  inline static const QString kLoading = QStringLiteral(QT_TR_NOOP("Loading....."));
   inline static const QString kNoAnswer =
-      QStringLiteral("The build could not be shared: no answer from the server");
+      QStringLiteral(QT_TR_NOOP("The build could not be shared: no answer from the server"));
   inline static const QString kNotSecure =
-      QStringLiteral("The build could not be shared: the server address is not an https address");
-  inline static const QString kCopied = QStringLiteral("Copied to your clipboard !");
+      QStringLiteral(QT_TR_NOOP("The build could not be shared: the server address is not an https address"));
+  inline static const QString kCopied = QStringLiteral(QT_TR_NOOP("Copied to your clipboard !"));
 
   // `pageAddress`: the shared-build page's base address; `opener` is asked for the URL
   // opener at each use, so a test may replace it after the start.

@@ -54,7 +54,7 @@ void VideoList::fetch() {
 }
 
 void VideoList::open(const QString& address) {
-  if (AppShell* shell = AppShell::of(qmlEngine(this))) openHttpsAddress(shell->urlOpener(), address);
+  if (AppShell* shell = AppShell::of(qmlEngine(this))) openAllowedAddress(shell->urlOpener(), address);
 }
 
 void VideoList::show(bool loaded, QVariantList videos) {

@@ -27,7 +27,7 @@ class VideoList : public QObject {
 
   // Asks the back end for the list; the answer of any earlier request is then ignored.
   Q_INVOKABLE void fetch();
-  // A card's button: opens the address in the browser when it is https.
+  // A card's button: opens the address in the browser when it follows the address rule.
   Q_INVOKABLE void open(const QString& address);
 
  signals:

@@ -58,12 +58,29 @@ Pane {
         spacing: 0
 
         Image {
+            id: picture
+
             objectName: "videoPicture"
             width: parent.width
             height: status === Image.Ready && sourceSize.width > 0 ? width * sourceSize.height / sourceSize.width : 0
             fillMode: Image.PreserveAspectFit
             asynchronous: true
             source: card.video.videoimagelink ?? ""
+        }
+        // In place of a picture that failed or that the video lacks: a 16:9 grey frame.
+        Rectangle {
+            objectName: "videoPicturePlaceholder"
+            visible: picture.status === Image.Error || picture.status === Image.Null
+            width: parent.width
+            height: width * 9 / 16
+            color: card.Material.theme === Material.Dark ? "#424242" : "#E0E0E0"
+
+            IconGlyph {
+                anchors.centerIn: parent
+                name: "broken_image"
+                font.pixelSize: 48
+                color: "#9E9E9E"
+            }
         }
         GapText {
             objectName: "videoTitle"

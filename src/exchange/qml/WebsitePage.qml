@@ -69,6 +69,9 @@ SidePage {
                     value: true
                     restoreMode: Binding.RestoreNone
                 }
+                // A site without a usable address is named in a notice, not left blank.
+                onShownChanged: if (shown)
+                    CommunitySites.tabShown(index)
 
                 // Loaded by address, so the web view module is read only when a site opens.
                 Loader {
@@ -104,7 +107,10 @@ SidePage {
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 padding: 8
                                 flat: true
-                                text: tab.site.title ?? ""
+                                // Without a title the address stands in; without either
+                                // there is nothing to press (a notice names the setting).
+                                text: tab.site.title || (tab.site.homeAddress ?? "").toString()
+                                visible: text !== ""
                                 font.pixelSize: 30
                                 font.weight: Font.Bold
                                 font.capitalization: Font.MixedCase

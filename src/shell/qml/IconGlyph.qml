@@ -23,7 +23,8 @@ Text {
             "link": 0xe157,
             "copy": 0xe14d,
             "video_library": 0xe04a,
-            "settings_applications": 0xe8b9
+            "settings_applications": 0xe8b9,
+            "broken_image": 0xe3ad
         })
 
     font.family: "Material Icons"

@@ -1,4 +1,5 @@
 pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -15,7 +16,14 @@ Drawer {
     padding: 0
     // Keys go to the open drawer: Tab and the arrows move among its tiles, Escape closes it.
     focus: true
-    onOpened: officialSiteTile.forceActiveFocus()
+    // Its content is made when it first opens: a closed drawer holds nothing (no picture
+    // per character, no fonts for the language tiles' scripts).
+    property Item content: null
+
+    onAboutToShow: {
+        if (!content)
+            content = contentComponent.createObject(drawer.contentItem);
+    }
 
     // The side pages' entries; the page that owns the drawer pushes the pages.
     signal videopagetile()
@@ -38,172 +46,184 @@ Drawer {
         }
     }
 
-    // Keeps the focused tile in view when Tab or an arrow moves past the visible part.
-    Connections {
-        target: list.Window.window
+    Component {
+        id: contentComponent
 
-        function onActiveFocusItemChanged() {
-            const item = list.Window.window.activeFocusItem;
-            if (!drawer.opened || !item || !drawer.contentItem)
-                return;
-            let inList = false;
-            for (let p = item; p; p = p.parent)
-                if (p === list) {
-                    inList = true;
-                    break;
+        Flickable {
+            id: flick
+
+            objectName: "drawerList"
+            anchors.fill: parent
+            contentWidth: width
+            contentHeight: list.height
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+
+            Connections {
+                target: drawer
+
+                function onOpened() {
+                    officialSiteTile.forceActiveFocus();
                 }
-            if (!inList)
-                return;
-            const top = item.mapToItem(list, 0, 0).y;
-            if (top < flick.contentY)
-                flick.contentY = top;
-            else if (top + item.height > flick.contentY + flick.height)
-                flick.contentY = Math.min(top + item.height - flick.height, flick.contentHeight - flick.height);
-        }
-    }
+            }
 
-    Flickable {
-        id: flick
+            // Keeps the focused tile in view when Tab or an arrow moves past the visible part.
+            Connections {
+                target: list.Window.window
 
-        objectName: "drawerList"
-        anchors.fill: parent
-        contentWidth: width
-        contentHeight: list.height
-        boundsBehavior: Flickable.StopAtBounds
-        clip: true
+                function onActiveFocusItemChanged() {
+                    const item = list.Window.window.activeFocusItem;
+                    if (!drawer.opened || !item || !drawer.contentItem)
+                        return;
+                    let inList = false;
+                    for (let p = item; p; p = p.parent)
+                        if (p === list) {
+                            inList = true;
+                            break;
+                        }
+                    if (!inList)
+                        return;
+                    const top = item.mapToItem(list, 0, 0).y;
+                    if (top < flick.contentY)
+                        flick.contentY = top;
+                    else if (top + item.height > flick.contentY + flick.height)
+                        flick.contentY = Math.min(top + item.height - flick.height, flick.contentHeight - flick.height);
+                }
+            }
 
-        ScrollBar.vertical: ScrollBar {
-            objectName: "drawerScrollBar"
-            policy: flick.contentHeight > flick.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
-        }
+            ScrollBar.vertical: ScrollBar {
+                objectName: "drawerScrollBar"
+                policy: flick.contentHeight > flick.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+            }
 
-        Column {
-            id: list
+            Column {
+                id: list
 
-            width: parent.width
-
-            Rectangle {
-                objectName: "drawerHeader"
                 width: parent.width
-                height: 164
-                color: ThemeSwitcher.primary
 
-                Image {
-                    objectName: "drawerAvatar"
-                    x: 16
-                    y: 16
-                    width: 72
-                    height: 72
-                    source: drawer.info.iconimage ? "image://art/round/" + drawer.info.iconimage : ""
-                    sourceSize.width: 144
-                    sourceSize.height: 144
-                }
+                Rectangle {
+                    objectName: "drawerHeader"
+                    width: parent.width
+                    height: 164
+                    color: ThemeSwitcher.primary
 
-                Column {
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.bottom: parent.bottom
-                    anchors.margins: 16
-                    spacing: 2
-
-                    Label {
-                        objectName: "drawerName"
-                        width: parent.width
-                        text: qsTr(drawer.character)
-                        color: "white"
-                        font.bold: true
-                        font.pixelSize: 16
-                        elide: Text.ElideRight
+                    Image {
+                        objectName: "drawerAvatar"
+                        x: 16
+                        y: 16
+                        width: 72
+                        height: 72
+                        source: drawer.info.iconimage ? "image://art/round/" + drawer.info.iconimage : ""
+                        sourceSize.width: 144
+                        sourceSize.height: 144
                     }
 
-                    Label {
-                        objectName: "drawerEnglishName"
-                        width: parent.width
-                        text: drawer.info.en ?? ""
-                        color: "white"
-                        font.pixelSize: 14
-                        elide: Text.ElideRight
+                    Column {
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.bottom: parent.bottom
+                        anchors.margins: 16
+                        spacing: 2
+
+                        Label {
+                            objectName: "drawerName"
+                            width: parent.width
+                            text: qsTr(drawer.character)
+                            color: "white"
+                            font.bold: true
+                            font.pixelSize: 16
+                            elide: Text.ElideRight
+                        }
+
+                        Label {
+                            objectName: "drawerEnglishName"
+                            width: parent.width
+                            text: drawer.info.en ?? ""
+                            color: "white"
+                            font.pixelSize: 14
+                            elide: Text.ElideRight
+                        }
                     }
                 }
-            }
-
-            DrawerTile {
-                id: officialSiteTile
-
-                objectName: "officialSiteTile"
-                width: parent.width
-                iconName: "web"
-                text: qsTr("Official Website")
-                subtitle: HomePage.fields.newversionavailable
-                          ? qsTr("New version ") + HomePage.fields.serverversion + qsTr(" is available,please update")
-                          : qsTr("This is the latest version")
-                subtitleColor: HomePage.fields.newversionavailable ? "#F44336" : Material.foreground
-                onClicked: HomePage.onofficialsitetile()
-            }
-
-            // Only the Chinese captions carry the recommended videos' entry.
-            DrawerTile {
-                objectName: "videoPageTile"
-                width: parent.width
-                visible: qsTr("Recommended Video") === "推荐视频&专栏"
-                iconName: "movie"
-                text: qsTr("Recommended Video")
-                onClicked: drawer.videopagetile()
-            }
-
-            DrawerTile {
-                objectName: "toolboxTile"
-                width: parent.width
-                iconName: "toolbox"
-                text: qsTr("Torvane toolbox")
-                onClicked: drawer.toolboxtile()
-            }
-
-            SectionHeader {
-                text: qsTr("character")
-            }
-
-            Repeater {
-                model: HomePage.characterKeys
 
                 DrawerTile {
-                    required property string modelData
-                    readonly property var info: HomePage.characterinfo(modelData)
+                    id: officialSiteTile
 
-                    objectName: modelData + "Tile"
-                    width: list.width
-                    picture: info.iconimage
-                    text: qsTr(modelData)
-                    onClicked: HomePage["on" + modelData + "tile"]()
+                    objectName: "officialSiteTile"
+                    width: parent.width
+                    iconName: "web"
+                    text: qsTr("Official Website")
+                    subtitle: HomePage.fields.newversionavailable
+                              ? qsTr("New version ") + HomePage.fields.serverversion + qsTr(" is available,please update")
+                              : qsTr("This is the latest version")
+                    subtitleColor: HomePage.fields.newversionavailable ? "#F44336" : Material.foreground
+                    onClicked: HomePage.onofficialsitetile()
                 }
-            }
 
-            SectionHeader {
-                text: qsTr("Languages")
-            }
+                // Only the Chinese captions carry the recommended videos' entry.
+                DrawerTile {
+                    objectName: "videoPageTile"
+                    width: parent.width
+                    visible: qsTr("Recommended Video") === "推荐视频&专栏"
+                    iconName: "movie"
+                    text: qsTr("Recommended Video")
+                    onClicked: drawer.videopagetile()
+                }
 
-            DrawerTile {
-                objectName: "englishTile"
-                width: parent.width
-                iconName: "language"
-                text: "English"
-                onClicked: HomePage.onenglishtile()
-            }
+                DrawerTile {
+                    objectName: "toolboxTile"
+                    width: parent.width
+                    iconName: "toolbox"
+                    text: qsTr("Torvane toolbox")
+                    onClicked: drawer.toolboxtile()
+                }
 
-            DrawerTile {
-                objectName: "chineseTile"
-                width: parent.width
-                iconName: "language"
-                text: "简体中文"
-                onClicked: HomePage.onchinesetile()
-            }
+                SectionHeader {
+                    text: qsTr("character")
+                }
 
-            DrawerTile {
-                objectName: "japaneseTile"
-                width: parent.width
-                iconName: "language"
-                text: "日本語"
-                onClicked: HomePage.onjapanesetile()
+                Repeater {
+                    model: HomePage.characterKeys
+
+                    DrawerTile {
+                        required property string modelData
+                        readonly property var info: HomePage.characterinfo(modelData)
+
+                        objectName: modelData + "Tile"
+                        width: list.width
+                        picture: info.iconimage
+                        text: qsTr(modelData)
+                        onClicked: HomePage["on" + modelData + "tile"]()
+                    }
+                }
+
+                SectionHeader {
+                    text: qsTr("Languages")
+                }
+
+                DrawerTile {
+                    objectName: "englishTile"
+                    width: parent.width
+                    iconName: "language"
+                    text: "English"
+                    onClicked: HomePage.onenglishtile()
+                }
+
+                DrawerTile {
+                    objectName: "chineseTile"
+                    width: parent.width
+                    iconName: "language"
+                    text: "简体中文"
+                    onClicked: HomePage.onchinesetile()
+                }
+
+                DrawerTile {
+                    objectName: "japaneseTile"
+                    width: parent.width
+                    iconName: "language"
+                    text: "日本語"
+                    onClicked: HomePage.onjapanesetile()
+                }
             }
         }
     }

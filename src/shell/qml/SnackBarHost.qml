@@ -6,8 +6,8 @@ import Quillmere
 
 // The page's snack bar: the notice SnackBars shows now, across the foot of the window, in
 // the notice's colour, until its "×" is pressed (a short notice has none and goes by
-// itself). It stays above an open dialog. The whole text goes through the caption lookup;
-// a text the table lacks shows as it is.
+// itself). It stays above an open dialog. The lead goes through the caption lookup (a text
+// the table lacks shows as it is); the detail follows untranslated.
 Popup {
     id: root
 
@@ -36,7 +36,7 @@ Popup {
         Label {
             objectName: "snackBarText"
             Layout.fillWidth: true
-            text: qsTr(SnackBars.current)
+            text: qsTr(SnackBars.lead) + SnackBars.detail
             color: "white"
             textFormat: Text.PlainText
             wrapMode: Text.Wrap

@@ -1,0 +1,210 @@
+// The amounts the option tiles state against what the page adds for the same switch: a
+// stat-box entry or a weapon's damage block shows a number that a caption of its switch
+// states, on every tile the page can show, at refinements 1 and 5.
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "controls/handlers.h"
+#include "controls/optiontiles.h"
+#include "controls/pickers.h"
+#include "damage/bonusterms.h"
+#include "damage/damagepanelrows.h"
+#include "damage/damagepanels.h"
+#include "damage/pass.h"
+#include "damage/statpanelrows.h"
+#include "state/registry.h"
+#include "state/sets.h"
+
+namespace qm {
+namespace {
+
+using S = MyHomePageState;
+
+// Every number written in the text ("Pyro DMG +33%" holds 33, "0.1s" holds 0.1).
+void numbersIn(std::string_view text, std::vector<double>& out) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] < '0' || text[i] > '9') {
+      ++i;
+      continue;
+    }
+    double v = 0;
+    const auto [end, ec] = std::from_chars(text.data() + i, text.data() + text.size(), v);
+    if (ec == std::errc()) out.push_back(v);
+    i = static_cast<std::size_t>(end - text.data()) + (ec == std::errc() ? 0 : 1);
+  }
+}
+
+// The page as it stands: its five tiles and what a tile's switches are named by.
+struct Page {
+  S s;
+  std::vector<OptionControl> tiles[kOptionTileCount];
+
+  explicit Page(const S& state) : s(state) {
+    for (int t = 0; t < kOptionTileCount; ++t) tiles[t] = optionTile(s, static_cast<OptionTile>(t));
+  }
+
+  // The numbers the captions of a switch state: the controls that show the field of that
+  // name, and, for a row named after the weapon (its key or a flag that starts with it),
+  // every control of the weapon tile, with each per-stack amount times the stack chosen
+  // there (and twice that while a chip that raises the effect by 100% is on). Empty where
+  // no such caption states a number.
+  std::vector<double> statedFor(std::string_view name) const {
+    const bool weaponRow = !s.weapon.empty() && name.starts_with(s.weapon);
+    std::vector<double> numbers, stacks;
+    double raised = 1;
+    for (int t = 0; t < kOptionTileCount; ++t)
+      for (const OptionControl& c : tiles[t]) {
+        const bool onWeaponTile = weaponRow && t == static_cast<int>(OptionTile::Weapon);
+        if (!onWeaponTile && (c.field.empty() || c.field != name)) continue;
+        std::vector<double> own;
+        for (const CaptionPiece& p : c.caption) numbersIn(p.text, own);
+        const bool chosenStack =
+            (c.kind == OptionKind::Choice || c.kind == OptionKind::ClearingChoice) && c.selected;
+        (chosenStack ? stacks : numbers)
+            .insert((chosenStack ? stacks : numbers).end(), own.begin(), own.end());
+        if (onWeaponTile && c.kind == OptionKind::Toggle && c.selected && own == std::vector<double>{100})
+          raised = 2;
+      }
+    const std::size_t perStack = numbers.size();
+    for (double k : stacks)
+      for (std::size_t i = 0; i < perStack; ++i) numbers.push_back(numbers[i] * k * raised);
+    return numbers;
+  }
+};
+
+// Whether a caption states the amount: as shown to one decimal or in whole digits. A
+// caption writes a sign apart from the number ("Charged ATK DMG - 10%").
+bool states(const std::vector<double>& numbers, double amount) {
+  amount = std::fabs(amount);
+  for (double n : numbers)
+    if (std::fabs(n - amount) <= 0.05 + 1e-9 || n == std::round(amount)) return true;
+  return false;
+}
+
+// The percentage an entry shows: in parentheses after its caption where it has them
+// ("%(40.0)"); otherwise its amount, unless the amount is a share of ATK, HP or DEF in points.
+bool entryPercent(const PanelSection& section, const LegendEntry& e, double& percent) {
+  const std::string caption = entryCaption(e);
+  const auto open = caption.rfind('(');
+  if (open != std::string::npos) {
+    const char* first = caption.data() + open + 1;
+    return std::from_chars(first, caption.data() + caption.size(), percent).ec == std::errc();
+  }
+  if (section.key == "ATK" || section.key == "HP" || section.key == "DEF") return false;
+  percent = e.amount;
+  return true;
+}
+
+// The character's, the weapon's and the pieces' own parts of a total, which no switch adds.
+bool isBase(const LegendEntry& e) {
+  for (std::string_view base :
+       {"level", "character", "weapon", "baseER", "baseEM", "a1", "a2", "a3", "a4", "a5"})
+    if (e.key == base) return true;
+  return false;
+}
+
+// The names of the rows that add exactly what the entry shows (the boxes show a total's
+// rows under the total, which is not always the sum the rows make).
+std::vector<std::string_view> termsOf(const S& s, const LegendEntry& e) {
+  std::vector<std::string_view> names;
+  for (int t = 0; t < kBonusTargetCount; ++t) {
+    const auto target = static_cast<BonusTarget>(t);
+    forEachTerm(s, target, [&](const TermValue& v) {
+      if (v.applies && v.amount == e.amount) names.push_back(v.name);
+    });
+  }
+  return names;
+}
+
+// The name of the flag field a block's condition reads; empty for none.
+std::string_view flagName(bool S::*flag) {
+  if (flag)
+    for (const FieldInfo& f : allFields())
+      if (f.kind == FieldKind::Bool && f.boolField == flag) return f.name;
+  return {};
+}
+
+int checked = 0;
+
+void expectCaptionsStateTheAmounts(const S& state, const std::string& where) {
+  // Every switch of every tile on, so that its rows show.
+  S on = state;
+  for (int t = 0; t < kOptionTileCount; ++t)
+    for (const OptionControl& c : optionTile(on, static_cast<OptionTile>(t)))
+      if (c.kind == OptionKind::Toggle) applyHandler(on, c.handler, true);
+  rebuild(on, on.characterinfo->find(on.currentcharacter)->color);
+  const Page page(on);
+
+  for (StatPanelId id :
+       {StatPanelId::Basic, StatPanelId::Crit, StatPanelId::Damageplus, StatPanelId::Reaction}) {
+    const StatPanelRows rows = statPanelRows(on, id);
+    for (std::size_t i = 0; i < rows.sections.size(); ++i) {
+      const PanelSection& section = rows.sections[i];
+      for (const LegendEntry& e : section.entries) {
+        double percent = 0;
+        if (!e.shown || isBase(e) || !entryPercent(section, e, percent)) continue;
+        std::vector<double> stated;
+        for (std::string_view name : termsOf(on, e)) {
+          const std::vector<double> more = page.statedFor(name);
+          stated.insert(stated.end(), more.begin(), more.end());
+        }
+        if (stated.empty()) continue;
+        ++checked;
+        EXPECT_TRUE(states(stated, percent))
+            << where << ": " << rows.title << " / " << entryCaption(e) << " shows " << percent
+            << ", which no caption of its switch states";
+      }
+    }
+  }
+
+  const auto weaponRows = panelrows::weaponRows();
+  for (const PanelLine& line :
+       damagePanelLines(on, DamagePanel::Normal, [](std::string_view k) { return std::string(k); })) {
+    if (!line.key.starts_with("normal/weapon/")) continue;
+    const std::size_t row = std::stoul(line.key.substr(std::string_view("normal/weapon/").size()));
+    const std::vector<double> stated = page.statedFor(flagName(weaponRows[row].when.flag));
+    if (stated.empty()) continue;
+    std::vector<double> inTitle;
+    numbersIn(line.title.substr(line.title.rfind('(')), inTitle);
+    ASSERT_EQ(inTitle.size(), 1u) << where << ": " << line.title;
+    ++checked;
+    EXPECT_TRUE(states(stated, inTitle.front()))
+        << where << ": " << line.title << ", which no caption states";
+  }
+}
+
+TEST(OptionTileCaptions, EveryStatedAmountIsTheAmountItsRowShows) {
+  for (const auto& [key, record] : *S{}.characterinfo) {
+    S s;
+    rebuild(s, record.color);
+    for (const PickerOption& weapon : weaponPickerOptions(s))
+      for (Int ref : {1, 5}) {
+        S w = s;
+        pickWeapon(w, weapon.key);
+        w.weaponref = ref;
+        rebuild(w, record.color);
+        expectCaptionsStateTheAmounts(w,
+                                      key + " with " + std::string(weapon.key) + " R" + std::to_string(ref));
+      }
+  }
+  const auto sets = setPickerOptions();
+  for (std::size_t a = 0; a < sets.size(); ++a)
+    for (std::size_t b = a; b < sets.size(); ++b) {
+      S s;
+      rebuild(s, 0);
+      artifactstatcontrol(s, "A", sets[a].key);
+      artifactstatcontrol(s, "B", sets[b].key);
+      rebuild(s, 0);
+      expectCaptionsStateTheAmounts(s,
+                                    "sets " + std::string(sets[a].key) + " and " + std::string(sets[b].key));
+    }
+  EXPECT_GT(checked, 1000);
+}
+
+}  // namespace
+}  // namespace qm
