@@ -15,8 +15,11 @@ inline constexpr const char* kHtmlType = "text/html; charset=utf-8";
 // The text with the five characters that HTML reads as markup written as references.
 std::string htmlEscape(std::string_view text);
 
-// The id of "/build.html?id=N": decimal digits naming a positive 64-bit integer, nothing else.
-std::optional<std::int64_t> parseBuildId(std::string_view text);
+// The id of "/build.html?id=N", read from the query as it was sent (nothing decoded): the
+// one field named "id", whose value is decimal digits without a leading zero naming a
+// positive 64-bit integer. Other fields are ignored; no "id", two of them, or any other
+// value gives nothing.
+std::optional<std::int64_t> buildIdFromQuery(std::string_view rawQuery);
 
 // The character and every member of the build, in record order, grouped as the calculator
 // groups them. Every stored text is escaped.

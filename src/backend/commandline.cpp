@@ -1,27 +1,24 @@
 #include "backend/commandline.h"
 
-#include <QUrl>
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <map>
+#include <thread>
 
 #include "backend/sharecheck.h"
+#include "exchange/addressrule.h"
 
 namespace qm::backend {
 
 namespace {
 
 // The options each command accepts; every one takes a value.
-const std::vector<std::string> kServeOptions{"--listen", "--database", "--database-url", "--token-file",
-                                             "--version"};
+const std::vector<std::string> kServeOptions{"--listen",     "--database", "--database-url",
+                                             "--token-file", "--version",  "--database-connections"};
 const std::vector<std::string> kVideoOptions{"--database",   "--database-url", "--title",
                                              "--user",       "--video-link",   "--image-link",
                                              "--build-link", "--description"};
-
-bool isHttps(const std::string& address) {
-  const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
-  return url.isValid() && url.scheme() == "https" && !url.host().isEmpty();
-}
 
 std::optional<std::string> parseListen(const std::string& text, ServeOptions& serve) {
   const std::size_t colon = text.rfind(':');
@@ -95,6 +92,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     line.command = CommandLine::Command::Serve;
     std::optional<std::string> error = storageFrom(values, line.serve.storage);
     if (!error && get("--listen")) error = parseListen(*get("--listen"), line.serve);
+    line.serve.storage.connections = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 16u));
+    if (const auto text = get("--database-connections"); !error && text) {
+      const auto [end, failed] = std::from_chars(text->data(), text->data() + text->size(), line.serve.storage.connections);
+      if (failed != std::errc() || end != text->data() + text->size() || line.serve.storage.connections < 1 ||
+          line.serve.storage.connections > 64)
+        error = "--database-connections needs a number from 1 to 64";
+    }
     if (error) line.error = *error;
     line.serve.tokenFile = get("--token-file").value_or("");
     line.serve.version = get("--version").value_or(line.serve.version);
@@ -119,12 +123,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   v.videoimagelink = *get("--image-link");
   v.dbuildlink = get("--build-link");
   v.description = get("--description");
-  // The app opens these addresses in the browser and loads the picture: https only.
+  // The app opens these addresses in the browser and loads the picture: https, or http to
+  // a loopback host for a server on the same machine.
   for (const auto& [name, link] : {std::pair{"--video-link", std::optional(v.videolink)},
                                    {"--image-link", std::optional(v.videoimagelink)},
                                    {"--build-link", v.dbuildlink}}) {
-    if (link && !isHttps(*link)) {
-      line.error = std::string(name) + " must be an https address";
+    if (link && !isAllowedAddress(*link)) {
+      line.error = std::string(name) + " must be an https address (or http to 127.0.0.1, ::1 or localhost)";
       return line;
     }
   }
@@ -134,7 +139,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
 std::string usage() {
   return "usage:\n"
          "  quillmere-backend serve [--listen 127.0.0.1:PORT] [--database PATH | --database-url URL]\n"
-         "                          [--token-file PATH] [--version TEXT]\n"
+         "                          [--token-file PATH] [--version TEXT] [--database-connections N]\n"
          "  quillmere-backend add-video [--database PATH | --database-url URL] --title T --user U\n"
          "                          --video-link URL --image-link URL [--build-link URL] [--description "
          "TEXT]\n"
@@ -144,7 +149,9 @@ std::string usage() {
          " unless given. A PostgreSQL address reads\n"
          "postgresql://USER@HOST:PORT/DATABASE; its password comes from PGPASSWORD or ~/.pgpass.\n"
          "The token for shared builds (256 lower-case hexadecimal characters) is read from\n"
-         "--token-file or QUILLMERE_BACKEND_TOKEN; without one, shared builds are refused.\n";
+         "--token-file or QUILLMERE_BACKEND_TOKEN; without one, shared builds are refused.\n"
+         "--database-connections: database connections serving requests at once (default: one\n"
+         "per processor core, from 2 to 16); SQLite keeps one more for writing.\n";
 }
 
 TokenSource readToken(const std::string& tokenFile, const char* environmentValue) {

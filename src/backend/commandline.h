@@ -30,7 +30,7 @@ struct CommandLine {
 };
 
 // `args` without the program's name. Options take their value as the next argument or
-// after "=". Video links must be https addresses.
+// after "=". Video links must be https addresses, or http ones to a loopback host.
 CommandLine parseCommandLine(const std::vector<std::string>& args);
 
 std::string usage();

@@ -53,16 +53,18 @@ int serve(const ServeOptions& options, const sigset_t& stopSignals) {
   if (!storage) return fail(error);
 
   Server server({options.host, options.port, token.token, options.version}, *storage);
-  const int port = server.bind();
+  std::string bindError;
+  const int port = server.bind(bindError);
   const std::string host =
       options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
-  if (port < 0) return fail("cannot listen on " + host + ":" + std::to_string(options.port));
+  if (port < 0) return fail("cannot listen on " + host + ":" + std::to_string(options.port) + ": " + bindError, 2);
   if (token.token.empty())
     std::cerr << "quillmere-backend: no token (--token-file or QUILLMERE_BACKEND_TOKEN): shared builds are "
                  "refused\n";
 
-  // SIGTERM and SIGINT stop the server after the requests under way; SIGUSR1 is the
-  // waiter's own wake-up once serving has ended otherwise.
+  // SIGTERM and SIGINT stop accepting at once and end every connection (answers being
+  // written get a second); SIGUSR1 is the waiter's own wake-up once serving has ended
+  // otherwise.
   std::atomic<bool> finished{false};
   std::thread waiter([&] {
     int signal = 0;
@@ -76,6 +78,14 @@ int serve(const ServeOptions& options, const sigset_t& stopSignals) {
   finished = true;
   kill(getpid(), SIGUSR1);
   waiter.join();
+  if (!server.endedCleanly()) {
+    // A connection thread still runs (a database call that does not return): the storage
+    // cannot be closed under it, and everything answered is already committed.
+    std::cerr << "quillmere-backend: connections were still busy when serving ended; exiting without "
+                 "waiting for them"
+              << std::endl;
+    std::_Exit(1);
+  }
   return served ? 0 : fail("serving stopped unexpectedly");
 }
 

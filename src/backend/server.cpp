@@ -1,51 +1,13 @@
 #include "backend/server.h"
 
-#include <httplib.h>
-
-#include <QDateTime>
-#include <cstdio>
-#include <mutex>
-
 #include "backend/answers.h"
 #include "backend/buildpage.h"
+#include "backend/httpserver.h"
 #include "backend/sharecheck.h"
 
 namespace qm::backend {
 
 namespace {
-
-// A build post is a build text of a few kilobytes, wrapped once.
-constexpr std::size_t kMaxBody = 64 * 1024;
-
-// Addresses come from the client: anything but printable ASCII is written as %XX so a
-// log line stays one line. Long targets are cut.
-std::string loggable(std::string_view text) {
-  constexpr std::size_t kLimit = 300;
-  std::string out;
-  for (unsigned char c : text.substr(0, kLimit)) {
-    if (c > 0x20 && c < 0x7f) {
-      out += static_cast<char>(c);
-    } else {
-      static constexpr char kHex[] = "0123456789ABCDEF";
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  if (text.size() > kLimit) out += "...";
-  return out;
-}
-
-std::mutex logMutex;
-
-// One line per request on standard error: never a header, so never the token, and never
-// the body.
-void logLine(const std::string& line) {
-  std::lock_guard lock(logMutex);
-  std::fputs(line.c_str(), stderr);
-  std::fputc('\n', stderr);
-  std::fflush(stderr);
-}
 
 void json(httplib::Response& res, int status, const std::string& body) {
   res.status = status;
@@ -59,19 +21,25 @@ void refuse(httplib::Response& res, int status, std::string_view message) {
 }  // namespace
 
 Server::Server(ServerSettings settings, Storage& storage)
-    : settings_(std::move(settings)), storage_(storage), http_(std::make_unique<httplib::Server>()) {
+    : settings_(std::move(settings)), storage_(storage), http_(std::make_unique<HttpServer>()) {
   route();
 }
 
 Server::~Server() = default;
 
 void Server::route() {
-  httplib::Server& http = *http_;
-  http.set_payload_max_length(kMaxBody);
-  http.set_keep_alive_max_count(100);
-  // Answers are small and written in pieces: without this, Nagle's rule holds each answer's
-  // last piece until the client's delayed acknowledgement, about 40 ms a request.
-  http.set_tcp_nodelay(true);
+  HttpServer& http = *http_;
+  // Every answer is read as the type it names, never sniffed.
+  http.set_default_headers({{"X-Content-Type-Options", "nosniff"}});
+  // Before the body is read: a share without the token is refused unread.
+  http.setIntakeCheck([this](const httplib::Request& req) -> std::optional<Refusal> {
+    if (req.method != "POST" || req.path != "/api/dbuilds/" ||
+        bearerMatches(req.get_header_value("Authorization"), settings_.token))
+      return std::nullopt;
+    return Refusal{401,
+                   settings_.token.empty() ? "this server takes no shared builds" : "a valid access token is needed",
+                   "Bearer"};
+  });
 
   http.Get("/api/version", [this](const httplib::Request&, httplib::Response& res) {
     json(res, 200, versionAnswer(settings_.version));
@@ -82,23 +50,20 @@ void Server::route() {
     json(res, 200, videosAnswer(storage_.videos()));
   });
 
+  // The token was checked before the body was read.
   http.Post("/api/dbuilds/", [this](const httplib::Request& req, httplib::Response& res) {
-    if (!bearerMatches(req.get_header_value("Authorization"), settings_.token)) {
-      res.set_header("WWW-Authenticate", "Bearer");
-      return refuse(
-          res, 401,
-          settings_.token.empty() ? "this server takes no shared builds" : "a valid access token is needed");
-    }
     ShareCheck check = checkShare(req.body);
     if (!check.request) return refuse(res, 400, check.error);
     json(res, 200, shareAnswer(storage_.addBuild(check.request->character, check.request->buildinfo)));
   });
 
   http.Get(R"(/build\.html)", [this](const httplib::Request& req, httplib::Response& res) {
-    const auto id =
-        req.get_param_value_count("id") == 1 ? parseBuildId(req.get_param_value("id")) : std::nullopt;
+    const std::size_t query = req.target.find('?');
+    const auto id = query == std::string::npos ? std::nullopt : buildIdFromQuery(std::string_view(req.target).substr(query + 1));
     const auto build = id ? storage_.build(*id) : std::nullopt;
     res.status = build ? 200 : 404;
+    // The page is markup and one inline style sheet: nothing else may load or run.
+    res.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
     res.set_content(build ? buildPage(*build) : buildNotFoundPage(), kHtmlType);
   });
 
@@ -130,7 +95,7 @@ void Server::route() {
       what = e.what();
     } catch (...) {
     }
-    logLine("error: " + what);
+    logEvent("error: " + what);
     refuse(res, 500, "the server failed; nothing was stored");
   });
 
@@ -147,17 +112,11 @@ void Server::route() {
         return refuse(res, res.status, "the request cannot be read");
     }
   });
-
-  http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-    logLine(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString() + ' ' +
-            req.remote_addr + ' ' + loggable(req.method) + ' ' + loggable(req.target) + ' ' +
-            std::to_string(res.status) + ' ' + std::to_string(res.body.size()));
-  });
 }
 
-int Server::bind() {
-  if (settings_.port == 0) return http_->bind_to_any_port(settings_.host);
-  return http_->bind_to_port(settings_.host, settings_.port) ? settings_.port : -1;
+int Server::bind(std::string& error) {
+  int port = settings_.port;
+  return http_->bindExclusive(settings_.host, port, error) ? port : -1;
 }
 
 bool Server::run() {
@@ -165,7 +124,11 @@ bool Server::run() {
 }
 
 void Server::stop() {
-  http_->stop();
+  http_->stopServing();
+}
+
+bool Server::endedCleanly() const {
+  return http_->allConnectionsEnded();
 }
 
 bool Server::running() const {

@@ -6,11 +6,9 @@
 
 #include "backend/storage.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace qm::backend {
+
+class HttpServer;
 
 struct ServerSettings {
   std::string host = "127.0.0.1";
@@ -24,20 +22,23 @@ class Server {
   Server(ServerSettings settings, Storage& storage);
   ~Server();
 
-  // Binds the address and starts accepting; gives the port, or -1 when the address cannot
-  // be bound.
-  int bind();
+  // Binds the address exclusively; gives the port, or -1 with `error` set ("address in
+  // use", ...).
+  int bind(std::string& error);
   // Serves until stop(); gives false when serving could not start.
   bool run();
-  // From any thread: ends run() once the requests under way are answered.
+  // From any thread: stops accepting at once and ends every connection; answers already
+  // being written get a second to leave.
   void stop();
   bool running() const;
+  // After run(): false when connections were still open when serving ended.
+  bool endedCleanly() const;
 
  private:
   void route();
   ServerSettings settings_;
   Storage& storage_;
-  std::unique_ptr<httplib::Server> http_;
+  std::unique_ptr<HttpServer> http_;
 };
 
 }  // namespace qm::backend

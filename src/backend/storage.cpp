@@ -1,17 +1,16 @@
 #include "backend/storage.h"
 
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QUrlQuery>
-#include <QVariant>
-#include <atomic>
-#include <future>
+#include <algorithm>
+#include <array>
 
 namespace qm::backend {
 
@@ -21,25 +20,15 @@ QString qs(const std::string& text) {
   return QString::fromStdString(text);
 }
 
-QVariant optionalText(const std::optional<std::string>& text) {
-  return text ? QVariant(qs(*text)) : QVariant(QMetaType::fromType<QString>());
-}
-
-std::optional<std::string> optionalText(const QVariant& value) {
-  if (value.isNull()) return std::nullopt;
-  return value.toString().toStdString();
-}
-
 std::string nowText() {
   return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString();
 }
 
 // The two databases differ only in how a table makes its ids; every other statement is
 // shared. Ids are never reused, so a shared link never comes to show another build.
-QStringList schema(StorageConfig::Kind kind) {
-  const QString id = kind == StorageConfig::Kind::Sqlite
-                         ? "id INTEGER PRIMARY KEY AUTOINCREMENT"
-                         : "id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY";
+std::vector<std::string> schema(StorageConfig::Kind kind) {
+  const std::string id = kind == StorageConfig::Kind::Sqlite ? "id INTEGER PRIMARY KEY AUTOINCREMENT"
+                                                             : "id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY";
   return {
       "CREATE TABLE IF NOT EXISTS builds (" + id +
           ", character_key TEXT NOT NULL, buildinfo TEXT NOT NULL, created_at TEXT NOT NULL)",
@@ -51,40 +40,200 @@ QStringList schema(StorageConfig::Kind kind) {
   };
 }
 
-std::atomic<int> connectionSerial{0};
+// Messages from the drivers may span lines.
+std::string oneLine(std::string text) {
+  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
 
 }  // namespace
 
-struct Storage::Connection {
-  QString name;
-  QSqlDatabase db;
+// The service's statements. Each $N stands once and in order, so SQLite numbers them as
+// PostgreSQL does.
+enum class Storage::Statement { InsertBuild, BuildById, AllBuilds, InsertVideo, Videos };
 
-  void fail(const QSqlError& error) {
-    // A lost PostgreSQL connection is opened again for the next call.
-    if (error.type() == QSqlError::ConnectionError) db.close();
-    throw StorageError(error.text().toStdString());
+namespace {
+
+constexpr std::array<const char*, 5> kStatements = {
+    "INSERT INTO builds (character_key, buildinfo, created_at) VALUES ($1, $2, $3) RETURNING id",
+    "SELECT id, character_key, buildinfo, created_at FROM builds WHERE id = $1",
+    "SELECT id, character_key, buildinfo, created_at FROM builds ORDER BY id",
+    "INSERT INTO videos (title, author, videolink, videoimagelink, dbuildlink, description, created_at,"
+    " updated_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8) RETURNING id",
+    "SELECT id, title, author, videolink, videoimagelink, dbuildlink, description, created_at, updated_at"
+    " FROM videos ORDER BY updated_at DESC, id DESC",
+};
+
+}  // namespace
+
+// One database connection, used by one thread at a time; its statements are prepared on
+// first use and kept.
+struct Storage::Connection {
+  using Value = std::optional<std::string>;
+  using Row = std::vector<Value>;
+  virtual ~Connection() = default;
+  // Runs a fixed text such as a table definition.
+  virtual void execute(const std::string& text) = 0;
+  // Runs one statement in autocommit, committed when it returns; gives its rows.
+  virtual std::vector<Row> run(Statement statement, const std::vector<Value>& params) = 0;
+};
+
+namespace {
+
+class SqliteConnection final : public Storage::Connection {
+ public:
+  explicit SqliteConnection(const std::string& path) {
+    const int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
+    if (rc != SQLITE_OK) {
+      const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+      sqlite3_close(db_);
+      throw StorageError(message);
+    }
+    // add-video may write while the server runs: wait for the other's commit.
+    sqlite3_busy_timeout(db_, 10000);
+    // WAL with a sync at every commit: a build whose id was answered survives a killed
+    // server and a lost machine alike.
+    execute("PRAGMA journal_mode=WAL");
+    execute("PRAGMA synchronous=FULL");
   }
-  void run(QSqlQuery& query) {
-    if (!query.exec()) fail(query.lastError());
+  ~SqliteConnection() override {
+    for (sqlite3_stmt* s : statements_) sqlite3_finalize(s);
+    sqlite3_close(db_);
   }
-  QSqlQuery prepare(const QString& statement) {
-    if (!db.isOpen() && !db.open()) fail(db.lastError());
-    QSqlQuery query(db);
-    if (!query.prepare(statement)) fail(query.lastError());
-    return query;
-  }
-  void begin() {
-    if (!db.isOpen() && !db.open()) fail(db.lastError());
-    if (!db.transaction()) fail(db.lastError());
-  }
-  void commit() {
-    if (!db.commit()) {
-      const QSqlError error = db.lastError();
-      db.rollback();
-      fail(error);
+
+  void execute(const std::string& text) override {
+    char* error = nullptr;
+    if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+      const std::string message = error ? error : sqlite3_errmsg(db_);
+      sqlite3_free(error);
+      throw StorageError(message);
     }
   }
+
+  std::vector<Row> run(Storage::Statement statement, const std::vector<Value>& params) override {
+    sqlite3_stmt*& s = statements_[static_cast<std::size_t>(statement)];
+    if (!s && sqlite3_prepare_v3(db_, kStatements[static_cast<std::size_t>(statement)], -1,
+                                 SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
+      fail();
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      const int at = static_cast<int>(i + 1);
+      const int rc = params[i] ? sqlite3_bind_text(s, at, params[i]->data(), static_cast<int>(params[i]->size()),
+                                                   SQLITE_TRANSIENT)
+                               : sqlite3_bind_null(s, at);
+      if (rc != SQLITE_OK) fail(&s);
+    }
+    std::vector<Row> rows;
+    int rc;
+    // Stepped to its end: an autocommit statement commits there, so a failed commit shows.
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+      Row& row = rows.emplace_back();
+      for (int c = 0, n = sqlite3_column_count(s); c < n; ++c) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+        row.push_back(text ? Value(std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, c))))
+                           : std::nullopt);
+      }
+    }
+    if (rc != SQLITE_DONE) fail(&s);
+    // Which also ends a read's snapshot.
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return rows;
+  }
+
+ private:
+  // After a failure the statement is prepared anew, as the tables may have changed.
+  [[noreturn]] void fail(sqlite3_stmt** statement = nullptr) {
+    const std::string message = sqlite3_errmsg(db_);
+    if (statement) {
+      sqlite3_finalize(*statement);
+      *statement = nullptr;
+    }
+    throw StorageError(message);
+  }
+
+  sqlite3* db_ = nullptr;
+  std::array<sqlite3_stmt*, kStatements.size()> statements_{};
 };
+
+class PostgresConnection final : public Storage::Connection {
+ public:
+  explicit PostgresConnection(const StorageConfig& config) {
+    // The password comes from PGPASSWORD or the password file, as libpq finds it.
+    const std::string port = std::to_string(config.port);
+    std::vector<const char*> keys{"host", "port", "dbname", "connect_timeout", "client_encoding",
+                                  "application_name"};
+    std::vector<const char*> values{config.host.c_str(), port.c_str(), config.database.c_str(), "10", "UTF8",
+                                    "quillmere-backend"};
+    if (!config.user.empty()) keys.push_back("user"), values.push_back(config.user.c_str());
+    if (!config.sslmode.empty()) keys.push_back("sslmode"), values.push_back(config.sslmode.c_str());
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    conn_ = PQconnectdbParams(keys.data(), values.data(), 0);
+    if (PQstatus(conn_) != CONNECTION_OK) {
+      const std::string message = oneLine(PQerrorMessage(conn_));
+      PQfinish(conn_);
+      throw StorageError(message);
+    }
+    // "relation already exists" on every start is no news.
+    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+  }
+  ~PostgresConnection() override { PQfinish(conn_); }
+
+  void execute(const std::string& text) override { check(PQexec(conn_, text.c_str()), PGRES_COMMAND_OK); }
+
+  std::vector<Row> run(Storage::Statement statement, const std::vector<Value>& params) override {
+    const auto index = static_cast<std::size_t>(statement);
+    // A connection lost since the last call is opened again.
+    if (PQstatus(conn_) != CONNECTION_OK) {
+      PQreset(conn_);
+      prepared_.fill(false);
+      ++generation_;
+    }
+    const std::string name = "qm" + std::to_string(generation_) + "_" + std::to_string(index);
+    if (!prepared_[index]) {
+      check(PQprepare(conn_, name.c_str(), kStatements[index], static_cast<int>(params.size()), nullptr),
+            PGRES_COMMAND_OK);
+      prepared_[index] = true;
+    }
+    std::vector<const char*> values;
+    for (const Value& v : params) values.push_back(v ? v->c_str() : nullptr);
+    PGresult* result =
+        PQexecPrepared(conn_, name.c_str(), static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0);
+    std::vector<Row> rows;
+    if (PQresultStatus(result) == PGRES_TUPLES_OK) {
+      for (int r = 0, n = PQntuples(result); r < n; ++r) {
+        Row& row = rows.emplace_back();
+        for (int c = 0, m = PQnfields(result); c < m; ++c)
+          row.push_back(PQgetisnull(result, r, c) ? std::nullopt
+                                                  : Value(std::string(PQgetvalue(result, r, c),
+                                                                      static_cast<std::size_t>(PQgetlength(result, r, c)))));
+      }
+    }
+    check(result, PGRES_TUPLES_OK);
+    return rows;
+  }
+
+ private:
+  // Takes the result; throws unless it has the expected status. After a failure the
+  // statements are prepared anew under new names, as the tables may have changed.
+  void check(PGresult* result, ExecStatusType expected) {
+    const bool ok = PQresultStatus(result) == expected;
+    const std::string message = ok ? "" : oneLine(result ? PQresultErrorMessage(result) : PQerrorMessage(conn_));
+    PQclear(result);
+    if (ok) return;
+    prepared_.fill(false);
+    ++generation_;
+    throw StorageError(message.empty() ? "the database connection failed" : message);
+  }
+
+  PGconn* conn_ = nullptr;
+  std::array<bool, kStatements.size()> prepared_{};
+  int generation_ = 0;
+};
+
+}  // namespace
 
 std::optional<std::string> parseDatabaseUrl(const std::string& url, StorageConfig& config) {
   const QUrl parsed(qs(url), QUrl::StrictMode);
@@ -116,52 +265,37 @@ std::string defaultDatabasePath() {
       .toStdString();
 }
 
-Storage::Storage(const StorageConfig& config)
-    : config_(config), connection_(std::make_unique<Connection>()) {}
+Storage::Storage(const StorageConfig& config) : config_(config) {}
+
+Storage::~Storage() = default;
 
 std::unique_ptr<Storage> Storage::open(const StorageConfig& config, std::string& error) {
   std::unique_ptr<Storage> storage(new Storage(config));
-  storage->worker_ = std::thread([s = storage.get()] { s->work(); });
+  const int connections = std::max(1, config.connections);
+  const bool sqlite = config.kind == StorageConfig::Kind::Sqlite;
   try {
-    storage->call<int>([&config](Connection& c) {
-      c.name = QString("quillmere-backend-%1").arg(connectionSerial++);
-      if (config.kind == StorageConfig::Kind::Sqlite) {
-        const QFileInfo file(qs(config.sqlitePath));
-        if (!QDir().mkpath(file.absolutePath()))
-          throw StorageError("cannot create the folder " + file.absolutePath().toStdString());
-        c.db = QSqlDatabase::addDatabase("QSQLITE", c.name);
-        c.db.setDatabaseName(file.absoluteFilePath());
-        // add-video may write while the server runs: wait for the other's commit.
-        c.db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
-      } else {
-        c.db = QSqlDatabase::addDatabase("QPSQL", c.name);
-        c.db.setHostName(qs(config.host));
-        c.db.setPort(config.port);
-        c.db.setUserName(qs(config.user));
-        c.db.setDatabaseName(qs(config.database));
-        QString options = "connect_timeout=10";
-        if (!config.sslmode.empty()) options += ";sslmode=" + qs(config.sslmode);
-        c.db.setConnectOptions(options);
-      }
-      if (!c.db.isValid()) throw StorageError("the Qt SQL driver for this database is not installed");
-      if (!c.db.open()) c.fail(c.db.lastError());
-      QStringList statements = schema(config.kind);
-      if (config.kind == StorageConfig::Kind::Sqlite) {
-        // WAL with a sync at every commit: a build whose id was answered survives a killed
-        // server and a lost machine alike.
-        statements.prepend("PRAGMA synchronous=FULL");
-        statements.prepend("PRAGMA journal_mode=WAL");
-      } else {
-        // "relation already exists" on every start is no news.
-        statements.prepend("SET client_min_messages TO warning");
-      }
-      for (const QString& statement : statements) {
-        // Fixed texts, run as they stand: PostgreSQL prepares no table definitions.
-        QSqlQuery query(c.db);
-        if (!query.exec(statement)) c.fail(query.lastError());
-      }
-      return 0;
-    });
+    std::string sqlitePath;
+    if (sqlite) {
+      const QFileInfo file(qs(config.sqlitePath));
+      if (!QDir().mkpath(file.absolutePath()))
+        throw StorageError("cannot create the folder " + file.absolutePath().toStdString());
+      sqlitePath = file.absoluteFilePath().toStdString();
+    }
+    const auto connect = [&]() -> std::unique_ptr<Connection> {
+      if (sqlite) return std::make_unique<SqliteConnection>(sqlitePath);
+      return std::make_unique<PostgresConnection>(config);
+    };
+    // The first connection makes the tables. SQLite writes on that one alone and reads on
+    // the others; on PostgreSQL all of them take both.
+    storage->all_.push_back(connect());
+    for (const std::string& statement : schema(config.kind)) storage->all_.front()->execute(statement);
+    (sqlite ? storage->freeWriters_ : storage->free_).push_back(storage->all_.front().get());
+    for (int i = sqlite ? 0 : 1; i < connections; ++i) {
+      storage->all_.push_back(connect());
+      storage->free_.push_back(storage->all_.back().get());
+    }
+    // One PostgreSQL connection stays free for reads however many writes wait.
+    storage->writeLimit_ = sqlite ? 1 : std::max(1, connections - 1);
   } catch (const StorageError& e) {
     error = e.what();
     return nullptr;
@@ -169,155 +303,93 @@ std::unique_ptr<Storage> Storage::open(const StorageConfig& config, std::string&
   return storage;
 }
 
-Storage::~Storage() {
+Storage::Lease::~Lease() {
   {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
+    std::lock_guard lock(storage.mutex_);
+    (write && storage.config_.kind == StorageConfig::Kind::Sqlite ? storage.freeWriters_ : storage.free_)
+        .push_back(&connection);
+    if (write) --storage.writing_;
   }
-  wake_.notify_one();
-  worker_.join();
+  storage.freed_.notify_all();
 }
 
-void Storage::work() {
-  for (;;) {
-    std::function<void()> job;
-    {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-      if (jobs_.empty()) break;
-      job = std::move(jobs_.front());
-      jobs_.pop_front();
-    }
-    job();
+Storage::Lease Storage::lease(bool write) {
+  std::unique_lock lock(mutex_);
+  const bool sqlite = config_.kind == StorageConfig::Kind::Sqlite;
+  std::vector<Connection*>& pool = write && sqlite ? freeWriters_ : free_;
+  if (write) {
+    // Reads go first.
+    freed_.wait(lock, [&] { return !pool.empty() && writing_ < writeLimit_ && (sqlite || readsWaiting_ == 0); });
+    ++writing_;
+  } else {
+    ++readsWaiting_;
+    freed_.wait(lock, [&] { return !pool.empty(); });
+    --readsWaiting_;
   }
-  // The connection goes on the thread that made it.
-  const QString name = connection_->name;
-  connection_->db.close();
-  connection_->db = QSqlDatabase();
-  if (!name.isEmpty()) QSqlDatabase::removeDatabase(name);
-}
-
-void Storage::submit(std::function<void()> job) {
-  {
-    std::lock_guard lock(mutex_);
-    jobs_.push_back(std::move(job));
-  }
-  wake_.notify_one();
-}
-
-template <class Result>
-Result Storage::call(std::function<Result(Connection&)> job) {
-  std::packaged_task<Result()> task([this, &job] { return job(*connection_); });
-  std::future<Result> answer = task.get_future();
-  submit([&task] { task(); });
-  return answer.get();
-}
-
-StoredBuild Storage::addBuild(const std::string& character, const std::string& buildinfo) {
-  return call<StoredBuild>([&](Connection& c) {
-    StoredBuild build{0, character, buildinfo, nowText()};
-    c.begin();
-    try {
-      QSqlQuery query = c.prepare(
-          "INSERT INTO builds (character_key, buildinfo, created_at) VALUES (?, ?, ?) RETURNING id");
-      query.addBindValue(qs(character));
-      query.addBindValue(qs(buildinfo));
-      query.addBindValue(qs(build.createdAt));
-      c.run(query);
-      if (!query.next()) throw StorageError("the database gave no id for the new build");
-      build.id = query.value(0).toLongLong();
-      query.finish();
-    } catch (...) {
-      c.db.rollback();
-      throw;
-    }
-    c.commit();
-    return build;
-  });
+  Connection* connection = pool.back();
+  pool.pop_back();
+  return Lease{*this, *connection, write};
 }
 
 namespace {
 
-StoredBuild readBuild(const QSqlQuery& query) {
-  return {query.value(0).toLongLong(), query.value(1).toString().toStdString(),
-          query.value(2).toString().toStdString(), query.value(3).toString().toStdString()};
-}
-
-Video readVideo(const QSqlQuery& query) {
-  Video v;
-  v.id = query.value(0).toLongLong();
-  v.title = query.value(1).toString().toStdString();
-  v.user = query.value(2).toString().toStdString();
-  v.videolink = query.value(3).toString().toStdString();
-  v.videoimagelink = query.value(4).toString().toStdString();
-  v.dbuildlink = optionalText(query.value(5));
-  v.description = optionalText(query.value(6));
-  v.createdAt = query.value(7).toString().toStdString();
-  v.updatedAt = query.value(8).toString().toStdString();
-  return v;
+StoredBuild readBuild(const Storage::Connection::Row& row) {
+  return {std::stoll(*row.at(0)), row.at(1).value_or(""), row.at(2).value_or(""), row.at(3).value_or("")};
 }
 
 }  // namespace
 
+StoredBuild Storage::addBuild(const std::string& character, const std::string& buildinfo) {
+  StoredBuild build{0, character, buildinfo, nowText()};
+  const Lease lease = this->lease(true);
+  const auto rows = lease.connection.run(Statement::InsertBuild, {character, buildinfo, build.createdAt});
+  if (rows.empty() || !rows.front().at(0)) throw StorageError("the database gave no id for the new build");
+  build.id = std::stoll(*rows.front()[0]);
+  return build;
+}
+
 std::optional<StoredBuild> Storage::build(std::int64_t id) {
-  return call<std::optional<StoredBuild>>([&](Connection& c) -> std::optional<StoredBuild> {
-    QSqlQuery query = c.prepare("SELECT id, character_key, buildinfo, created_at FROM builds WHERE id = ?");
-    query.addBindValue(qlonglong(id));
-    c.run(query);
-    if (!query.next()) return std::nullopt;
-    return readBuild(query);
-  });
+  const Lease lease = this->lease(false);
+  const auto rows = lease.connection.run(Statement::BuildById, {std::to_string(id)});
+  if (rows.empty()) return std::nullopt;
+  return readBuild(rows.front());
 }
 
 std::vector<StoredBuild> Storage::allBuilds() {
-  return call<std::vector<StoredBuild>>([](Connection& c) {
-    QSqlQuery query = c.prepare("SELECT id, character_key, buildinfo, created_at FROM builds ORDER BY id");
-    query.setForwardOnly(true);
-    c.run(query);
-    std::vector<StoredBuild> builds;
-    while (query.next()) builds.push_back(readBuild(query));
-    return builds;
-  });
+  const Lease lease = this->lease(false);
+  std::vector<StoredBuild> builds;
+  for (const auto& row : lease.connection.run(Statement::AllBuilds, {})) builds.push_back(readBuild(row));
+  return builds;
 }
 
 Video Storage::addVideo(Video video) {
-  return call<Video>([&](Connection& c) {
-    video.createdAt = video.updatedAt = nowText();
-    c.begin();
-    try {
-      QSqlQuery query = c.prepare(
-          "INSERT INTO videos (title, author, videolink, videoimagelink, dbuildlink, description,"
-          " created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?) RETURNING id");
-      for (const std::string* text : {&video.title, &video.user, &video.videolink, &video.videoimagelink})
-        query.addBindValue(qs(*text));
-      query.addBindValue(optionalText(video.dbuildlink));
-      query.addBindValue(optionalText(video.description));
-      query.addBindValue(qs(video.createdAt));
-      query.addBindValue(qs(video.updatedAt));
-      c.run(query);
-      if (!query.next()) throw StorageError("the database gave no id for the new video");
-      video.id = query.value(0).toLongLong();
-      query.finish();
-    } catch (...) {
-      c.db.rollback();
-      throw;
-    }
-    c.commit();
-    return video;
-  });
+  video.createdAt = video.updatedAt = nowText();
+  const Lease lease = this->lease(true);
+  const auto rows = lease.connection.run(
+      Statement::InsertVideo, {video.title, video.user, video.videolink, video.videoimagelink, video.dbuildlink,
+                               video.description, video.createdAt, video.updatedAt});
+  if (rows.empty() || !rows.front().at(0)) throw StorageError("the database gave no id for the new video");
+  video.id = std::stoll(*rows.front()[0]);
+  return video;
 }
 
 std::vector<Video> Storage::videos() {
-  return call<std::vector<Video>>([](Connection& c) {
-    QSqlQuery query = c.prepare(
-        "SELECT id, title, author, videolink, videoimagelink, dbuildlink, description, created_at,"
-        " updated_at FROM videos ORDER BY updated_at DESC, id DESC");
-    query.setForwardOnly(true);
-    c.run(query);
-    std::vector<Video> videos;
-    while (query.next()) videos.push_back(readVideo(query));
-    return videos;
-  });
+  const Lease lease = this->lease(false);
+  std::vector<Video> videos;
+  for (const auto& row : lease.connection.run(Statement::Videos, {})) {
+    Video v;
+    v.id = std::stoll(*row.at(0));
+    v.title = row.at(1).value_or("");
+    v.user = row.at(2).value_or("");
+    v.videolink = row.at(3).value_or("");
+    v.videoimagelink = row.at(4).value_or("");
+    v.dbuildlink = row.at(5);
+    v.description = row.at(6);
+    v.createdAt = row.at(7).value_or("");
+    v.updatedAt = row.at(8).value_or("");
+    videos.push_back(std::move(v));
+  }
+  return videos;
 }
 
 }  // namespace qm::backend

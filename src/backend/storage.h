@@ -1,21 +1,21 @@
 #pragma once
 // The service's one database layer: shared builds and recommended videos, kept in SQLite
-// (one file) or PostgreSQL (a connection address) through the same statements.
+// (one file, through sqlite3) or PostgreSQL (a connection address, through libpq) with the
+// same statements.
 //
-// Qt SQL connections belong to the thread that opened them, so one worker thread owns the
-// connection and every call runs there in turn; callers on any thread wait for their
-// answer. Writes are committed (and, for SQLite, synced to disk) before a call returns.
+// A pool of connections, each lent to one calling thread at a time for one call. Each call
+// is one prepared statement in autocommit, committed (and, for SQLite, synced to disk)
+// before it returns. Reads go before waiting writes: on PostgreSQL every connection takes
+// both, but writes never hold the last free one; SQLite writes on one connection and reads
+// on the others, beside it (WAL).
 
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace qm::backend {
@@ -30,6 +30,9 @@ struct StorageConfig {
   std::string user;
   std::string database;
   std::string sslmode;  // empty: libpq's default
+  // Connections that serve calls at once: PostgreSQL's pool, or SQLite's reading ones
+  // (beside its one writing connection).
+  int connections = 1;
 };
 
 // Reads "postgresql://USER@HOST:PORT/DATABASE[?sslmode=MODE]" (or "postgres://"). Gives the
@@ -80,21 +83,30 @@ class Storage {
   Video addVideo(Video video);           // id and times are given here
   std::vector<Video> videos();           // newest update first
 
- private:
+ public:
   struct Connection;
+  enum class Statement;
+
+ private:
+  // A connection lent for one call, given back when the lease ends.
+  struct Lease {
+    Storage& storage;
+    Connection& connection;
+    bool write;
+    ~Lease();
+  };
   explicit Storage(const StorageConfig& config);
-  void work();
-  void submit(std::function<void()> job);
-  template <class Result>
-  Result call(std::function<Result(Connection&)> job);
+  Lease lease(bool write);
 
   StorageConfig config_;
-  std::unique_ptr<Connection> connection_;  // used on the worker thread only
+  std::vector<std::unique_ptr<Connection>> all_;
   std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::function<void()>> jobs_;
-  bool stopping_ = false;
-  std::thread worker_;
+  std::condition_variable freed_;
+  std::vector<Connection*> free_;         // PostgreSQL: all; SQLite: the reading ones
+  std::vector<Connection*> freeWriters_;  // SQLite: its one writing connection
+  int writing_ = 0;
+  int writeLimit_ = 1;
+  int readsWaiting_ = 0;
 };
 
 }  // namespace qm::backend

@@ -63,12 +63,14 @@ QHash<QString, ArtworkSubject> buildSubjects() {
     for (const PickerOption& option : weaponPickerOptions(type))
       weaponNames.insert(text(option.key), option.key == type ? capitalised(type) : text(option.name));
   for (const auto& [key, path] : tables::weaponimage())
-    subjects.insert(QString::fromStdString(path), {weaponNames.value(QString::fromStdString(key), capitalised(key)), {}});
+    subjects.insert(QString::fromStdString(path),
+                    {weaponNames.value(QString::fromStdString(key), capitalised(key)), {}});
   const TextByText& setImages = tables::artifactimage();
   for (const PickerOption& option : setPickerOptions())
     if (const std::string* path = setImages.find(std::string(option.key)))
       subjects.insert(QString::fromStdString(*path), {text(option.name), {}});
-  for (const auto& [path, name] : kPieces) subjects.insert(QString::fromLatin1(path), {QString::fromLatin1(name), {}});
+  for (const auto& [path, name] : kPieces)
+    subjects.insert(QString::fromLatin1(path), {QString::fromLatin1(name), {}});
   return subjects;
 }
 

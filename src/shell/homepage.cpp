@@ -183,7 +183,8 @@ void HomePage::onspoilergesture(bool success) {
   if (!success) return;
   setState([](MyHomePageState& s) { s.spoilermode = true; });
   qInfo().noquote() << QStringLiteral("spoilermode:") + (state_.spoilermode ? "true" : "false");
-  emit snackBarRequested(QStringLiteral(QT_TR_NOOP("Unreleased Content Mode Activated")), {}, SnackBarQueue::kRed);
+  emit snackBarRequested(QStringLiteral(QT_TR_NOOP("Unreleased Content Mode Activated")), {},
+                         SnackBarQueue::kRed);
 }
 
 static Int truncatedScale(double value) {

@@ -38,7 +38,12 @@ TEST(CommandLine, RefusedLinesExitWithStatus2AndAddNothing) {
       {"serve", "--database-url", "postgresql://u@127.0.0.1:5432/d?host=/tmp"},
       {"serve", "--database", db, "--token-file", shortToken},
       {"serve", "--database", db, "--token", "abc"},
+      {"serve", "--database", db, "--database-connections", "0"},
+      {"serve", "--database", db, "--database-connections", "8x"},
       video + QStringList{"--video-link", "http://v.example.org/1"},
+      video + QStringList{"--video-link", "http://128.0.0.1/1"},
+      video + QStringList{"--video-link", "http://127.0.0.1.example.org/1"},
+      video + QStringList{"--video-link", "http://10.0.0.1/1"},
       video + QStringList{"--video-link", "javascript:alert(1)"},
       video + QStringList{"--video-link", "https://v.example.org/1", "--build-link", "ftp://b.example.org/1"},
       video + QStringList{"--video-link", "https://v.example.org/1", "--title", "twice"},
@@ -51,6 +56,22 @@ TEST(CommandLine, RefusedLinesExitWithStatus2AndAddNothing) {
   }
   // A refused add-video never opened the database.
   EXPECT_FALSE(QFile::exists(db));
+}
+
+// The README's example, a build link to a server on this machine, and the other loopback
+// forms.
+TEST(CommandLine, LinksMayBeHttpsOrPlainHttpToALoopbackHost) {
+  testing::BackendFixture fixture;
+  const QStringList links[] = {
+      {"--video-link", "https://video.example.org/watch/1", "--image-link", "https://video.example.org/1.jpg",
+       "--build-link", "http://127.0.0.1:8080/build.html?id=1"},
+      {"--video-link", "http://localhost:8080/v", "--image-link", "http://[::1]:8080/p.png", "--build-link",
+       "http://127.1.2.3/build.html?id=2"},
+  };
+  for (const QStringList& link : links) {
+    SCOPED_TRACE(link.join(' ').toStdString());
+    EXPECT_EQ(0, fixture.addVideo(QStringList{"--title", "T", "--user", "U"} + link)) << fixture.log().toStdString();
+  }
 }
 
 }  // namespace

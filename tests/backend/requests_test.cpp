@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "backendtestsupport.h"
 
 namespace qm::backendtest {
@@ -22,6 +25,13 @@ using Json = nlohmann::json;
 
 class Requests : public ::testing::TestWithParam<Db> {};
 
+// Shares the default build; gives its id, 0 when the share failed.
+std::int64_t shareDefaultBuild(const Backend& backend) {
+  const auto res =
+      backend.client().Post("/api/dbuilds/", backend.bearer(), shareBody(defaultBuild()), "application/json");
+  return res && res->status == 200 ? Json::parse(res->body)["data"]["id"].get<std::int64_t>() : 0;
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, Requests, ::testing::Values(Db::Sqlite, Db::Postgres),
                          [](const auto& info) { return dbName(info.param); });
 
@@ -36,6 +46,7 @@ TEST_P(Requests, VersionIsTheConfiguredTextAndIgnoresAToken) {
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200);
     EXPECT_EQ(res->get_header_value("Content-Type"), "application/json; charset=utf-8");
+    EXPECT_EQ(res->get_header_value("X-Content-Type-Options"), "nosniff");
     EXPECT_EQ(Json::parse(res->body), Json({{"data", {{"attributes", {{"version", expected}}}}}}));
   }
 }
@@ -187,6 +198,7 @@ TEST_P(Requests, RefusedRequestsGetTheirStatusAndStoreNothing) {
     const auto res = backend.client().send(req);
     ASSERT_TRUE(res) << httplib::to_string(res.error());
     EXPECT_EQ(res->status, c.status) << res->body;
+    EXPECT_EQ(res->get_header_value("X-Content-Type-Options"), "nosniff");
     const Json answer = Json::parse(res->body, nullptr, false);
     EXPECT_TRUE(answer.is_object() && answer.contains("error") && answer["error"].is_string()) << res->body;
   }
@@ -214,11 +226,9 @@ TEST_P(Requests, ABodyOfExactly64KiBIsTaken) {
 TEST_P(Requests, TheBuildPageAnswersOnlyTheIdOfAStoredBuild) {
   Backend backend(GetParam());
   START_BACKEND(backend);
-  const auto posted =
-      backend.client().Post("/api/dbuilds/", backend.bearer(), shareBody(defaultBuild()), "application/json");
-  ASSERT_TRUE(posted);
-  ASSERT_EQ(posted->status, 200);
-  const std::string id = std::to_string(Json::parse(posted->body)["data"]["id"].get<std::int64_t>());
+  const std::int64_t shared = shareDefaultBuild(backend);
+  ASSERT_GT(shared, 0);
+  const std::string id = std::to_string(shared);
 
   const std::pair<std::string, int> cases[] = {
       {"?id=" + id, 200},
@@ -232,6 +242,16 @@ TEST_P(Requests, TheBuildPageAnswersOnlyTheIdOfAStoredBuild) {
       {"", 404},
       {"?id=" + id + "&id=" + id + "0", 404},
       {"?id=%20" + id, 404},
+      {"?id=" + id + "%20OR%201=1", 404},
+      {"?id=" + id + "+OR+1=1", 404},
+      {"?id=+" + id, 404},
+      {"?id=" + id + "%00", 404},
+      {"?%69d=" + id, 404},
+      {"?ID=" + id, 404},
+      {"?id", 404},
+      {"?id=" + id + "&id=" + id, 404},
+      {"?id=1234567890123456789", 404},
+      {"?id=" + id + "&utm_source=chat", 200},
   };
   for (const auto& [query, status] : cases) {
     SCOPED_TRACE(query);
@@ -239,6 +259,8 @@ TEST_P(Requests, TheBuildPageAnswersOnlyTheIdOfAStoredBuild) {
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, status);
     EXPECT_EQ(res->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    EXPECT_EQ(res->get_header_value("Content-Security-Policy"), "default-src 'none'; style-src 'unsafe-inline'");
+    EXPECT_EQ(res->get_header_value("X-Content-Type-Options"), "nosniff");
   }
 }
 
@@ -256,6 +278,96 @@ TEST_P(Requests, SigtermStopsTheServerWithTheDatabaseIntact) {
   const auto page = backend.client().Get("/build.html?id=" + std::to_string(id));
   ASSERT_TRUE(page);
   EXPECT_EQ(page->status, 200);
+}
+
+// A connection of the test's own to the server's database, opened; remove it by name.
+QSqlDatabase besideTheServer(const Backend& backend, const QString& name) {
+  const backend::StorageConfig config = backend.storageConfig();
+  QSqlDatabase db = QSqlDatabase::addDatabase(backend.postgres ? "QPSQL" : "QSQLITE", name);
+  if (backend.postgres) {
+    db.setHostName(QString::fromStdString(config.host));
+    db.setPort(config.port);
+    db.setUserName(QString::fromStdString(config.user));
+    db.setDatabaseName(QString::fromStdString(config.database));
+  } else {
+    db.setDatabaseName(QString::fromStdString(config.sqlitePath));
+  }
+  db.open();
+  return db;
+}
+
+// Runs one statement on the test's database beside the server.
+void runStatement(const Backend& backend, const QString& statement) {
+  {
+    QSqlDatabase db = besideTheServer(backend, "beside");
+    ASSERT_TRUE(db.isOpen()) << db.lastError().text().toStdString();
+    QSqlQuery query(db);
+    EXPECT_TRUE(query.exec(statement)) << query.lastError().text().toStdString();
+  }
+  QSqlDatabase::removeDatabase("beside");
+}
+
+TEST_P(Requests, ADatabaseFailureIsAnswered500AndLoggedOnOneLine) {
+  Backend backend(GetParam());
+  START_BACKEND(backend);
+  ASSERT_EQ(backend.client().Get("/build.html?id=1")->status, 404);
+  runStatement(backend, "DROP TABLE builds");
+  const auto res =
+      backend.client().Post("/api/dbuilds/", backend.bearer(), shareBody(defaultBuild()), "application/json");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 500);
+  EXPECT_EQ(Json::parse(res->body).at("error"), "the server failed; nothing was stored");
+  ASSERT_TRUE(backend.fixture->stop());
+  const QStringList lines = backend.fixture->log().split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 3) << backend.fixture->log().toStdString();
+  EXPECT_TRUE(lines[1].contains(" error: ") && lines[1].contains("builds")) << lines[1].toStdString();
+  EXPECT_TRUE(lines[2].endsWith(QString(" POST /api/dbuilds/ 500 %1").arg(res->body.size())))
+      << lines[2].toStdString();
+}
+
+TEST_P(Requests, PagesAreAnsweredWhileSharesWaitForTheDatabase) {
+  Backend backend(GetParam());
+  START_BACKEND(backend);
+  const std::int64_t shared = shareDefaultBuild(backend);
+  ASSERT_GT(shared, 0);
+  const std::string page = "/build.html?id=" + std::to_string(shared);
+
+  // Another client of the database holds the table against writers, not readers.
+  QSqlDatabase db = besideTheServer(backend, "locker");
+  ASSERT_TRUE(db.isOpen()) << db.lastError().text().toStdString();
+  QSqlQuery lock(db);
+  ASSERT_TRUE(lock.exec(backend.postgres ? "BEGIN" : "BEGIN IMMEDIATE"));
+  if (backend.postgres) {
+    ASSERT_TRUE(lock.exec("LOCK TABLE builds IN EXCLUSIVE MODE"));
+  }
+
+  // More waiting shares than the server has connections.
+  constexpr int kShares = 24;
+  std::vector<std::thread> shares;
+  std::atomic<int> stored{0};
+  for (int i = 0; i < kShares; ++i) {
+    shares.emplace_back([&] {
+      const auto res =
+          backend.client().Post("/api/dbuilds/", backend.bearer(), shareBody(defaultBuild()), "application/json");
+      if (res && res->status == 200) ++stored;
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  for (int i = 0; i < 3; ++i) {
+    httplib::Client client = backend.client();
+    client.set_read_timeout(2);
+    const auto res = client.Get(page);
+    ASSERT_TRUE(res) << httplib::to_string(res.error());
+    EXPECT_EQ(res->status, 200);
+  }
+  EXPECT_EQ(stored, 0);
+  lock.exec(backend.postgres ? "COMMIT" : "ROLLBACK");
+  for (std::thread& t : shares) t.join();
+  EXPECT_EQ(stored, kShares);
+  lock = QSqlQuery();
+  db.close();
+  db = QSqlDatabase();
+  QSqlDatabase::removeDatabase("locker");
 }
 
 TEST(Requests, WithoutATokenEveryShareIsRefused) {

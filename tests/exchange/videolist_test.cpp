@@ -62,7 +62,12 @@ TEST(VideoList, AnswersThatList) {
        200,
        answer({element(R"("videolink":"http://127.0.0.1:8080/v","videoimagelink":"http://localhost/v.png",)"
                        R"("dbuildlink":"http://[::1]:8080/build.html?id=1")")}),
-       {DVideo{{}, {}, "http://127.0.0.1:8080/v", "http://localhost/v.png", "http://[::1]:8080/build.html?id=1", {}}}},
+       {DVideo{{},
+               {},
+               "http://127.0.0.1:8080/v",
+               "http://localhost/v.png",
+               "http://[::1]:8080/build.html?id=1",
+               {}}}},
       {"Chinese text",
        200,
        answer({element(R"("title":"甘雨 配队")")}),

@@ -18,13 +18,27 @@ class ArtworkTest : public QObject {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("element");
-    QTest::newRow("character icon") << "images/ganyu.png" << "Ganyu" << "cryo";
-    QTest::newRow("numbered splash") << "images/2021022415001674243.png" << "Hu Tao" << "pyro";
-    QTest::newRow("numbered element") << "images/2020060220525531988.png" << "Cryo" << "cryo";
-    QTest::newRow("weapon") << "images/weapon/Weapon_Amos.png" << "Amos' Bow" << "";
-    QTest::newRow("weapon type") << "images/weapon/Icon_Bow.png" << "Bow" << "";
-    QTest::newRow("set") << "images/Item_Snowswept_Memory.png" << "Blizzard Strayer" << "";
-    QTest::newRow("artifact piece") << "images/Icon_Flower_of_Life.png" << "Flower of Life" << "";
+    QTest::newRow("character icon") << "images/ganyu.png"
+                                    << "Ganyu"
+                                    << "cryo";
+    QTest::newRow("numbered splash") << "images/2021022415001674243.png"
+                                     << "Hu Tao"
+                                     << "pyro";
+    QTest::newRow("numbered element") << "images/2020060220525531988.png"
+                                      << "Cryo"
+                                      << "cryo";
+    QTest::newRow("weapon") << "images/weapon/Weapon_Amos.png"
+                            << "Amos' Bow"
+                            << "";
+    QTest::newRow("weapon type") << "images/weapon/Icon_Bow.png"
+                                 << "Bow"
+                                 << "";
+    QTest::newRow("set") << "images/Item_Snowswept_Memory.png"
+                         << "Blizzard Strayer"
+                         << "";
+    QTest::newRow("artifact piece") << "images/Icon_Flower_of_Life.png"
+                                    << "Flower of Life"
+                                    << "";
   }
 
   void subjects() {

@@ -79,7 +79,8 @@ class LocalizationTest : public QObject {
   // now, and every caption the C++ files mark with QT_TR_NOOP (the notices' leads), is a
   // key of all three language files.
   void everyCaptionIsInEveryLocale() {
-    const QRegularExpression qmlCall(QStringLiteral("qsTr\\(\\s*(?:\"((?:[^\"\\\\]|\\\\.)*)\"|'((?:[^'\\\\]|\\\\.)*)')"));
+    const QRegularExpression qmlCall(
+        QStringLiteral("qsTr\\(\\s*(?:\"((?:[^\"\\\\]|\\\\.)*)\"|'((?:[^'\\\\]|\\\\.)*)')"));
     const QRegularExpression cppMark(QStringLiteral("QT_TR_NOOP\\(\\s*\"((?:[^\"\\\\]|\\\\.)*)\""));
     QMap<QString, QString> captions;  // caption -> a file that uses it
     int marked = 0;

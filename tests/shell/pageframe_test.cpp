@@ -248,13 +248,24 @@ class PageFrameTest : public QObject {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("notice");
     const QString refused = "The address must be https, or http to this computer: officialSite/address";
-    QTest::newRow("https") << "en" << "https://www.example.org" << "";
-    QTest::newRow("http, this machine") << "en" << "http://localhost:8080/" << "";
-    QTest::newRow("http elsewhere") << "en" << "http://www.example.org" << refused;
-    QTest::newRow("file") << "en" << "file:///etc/passwd" << refused;
-    QTest::newRow("javascript") << "en" << "javascript:alert(1)" << refused;
-    QTest::newRow("unset") << "en" << "" << "No address is set in the settings: officialSite/address";
-    QTest::newRow("unset, Chinese") << "zh_Hans" << "" << "设置中没有填写地址：officialSite/address";
+    QTest::newRow("https") << "en"
+                           << "https://www.example.org"
+                           << "";
+    QTest::newRow("http, this machine") << "en"
+                                        << "http://localhost:8080/"
+                                        << "";
+    QTest::newRow("http elsewhere") << "en"
+                                    << "http://www.example.org" << refused;
+    QTest::newRow("file") << "en"
+                          << "file:///etc/passwd" << refused;
+    QTest::newRow("javascript") << "en"
+                                << "javascript:alert(1)" << refused;
+    QTest::newRow("unset") << "en"
+                           << ""
+                           << "No address is set in the settings: officialSite/address";
+    QTest::newRow("unset, Chinese") << "zh_Hans"
+                                    << ""
+                                    << "设置中没有填写地址：officialSite/address";
   }
 
   void officialSiteFollowsTheAddressRule() {

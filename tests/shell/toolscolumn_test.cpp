@@ -212,9 +212,15 @@ class ToolsColumnTest : public QObject {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("bad paste, en") << "en" << "paste" << "Error: the build text is not JSON";
-    QTest::newRow("bad paste, zh") << "zh_Hans" << "paste" << "错误：the build text is not JSON";
-    QTest::newRow("refused share, ja") << "ja_JP" << "refusal" << "投稿に失敗しました。ステータス 401";
+    QTest::newRow("bad paste, en") << "en"
+                                   << "paste"
+                                   << "Error: the build text is not JSON";
+    QTest::newRow("bad paste, zh") << "zh_Hans"
+                                   << "paste"
+                                   << "错误：the build text is not JSON";
+    QTest::newRow("refused share, ja") << "ja_JP"
+                                       << "refusal"
+                                       << "投稿に失敗しました。ステータス 401";
   }
 
   void noticesLeadInTheUsersLanguage() {

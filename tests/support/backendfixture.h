@@ -127,6 +127,8 @@ class BackendFixture {
 
   QString baseAddress() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
   int port() const { return port_; }
+  // The running server's process id, 0 when none runs.
+  qint64 processId() const { return process_ ? process_->processId() : 0; }
   QByteArray token() const { return token_; }
   QString databasePath() const { return dir_.filePath("backend.sqlite"); }
   QString logPath() const { return dir_.filePath("server.log"); }

@@ -63,7 +63,8 @@ void BackendClient::get(std::string_view path, QObject* context, Done done) {
     return;
   }
   if (!baseAddressAllowed()) {
-    endWithoutAnswer(context, std::move(done), QStringLiteral("the back-end address breaks the address rule"));
+    endWithoutAnswer(context, std::move(done),
+                     QStringLiteral("the back-end address breaks the address rule"));
     return;
   }
   send(network_->get(requestFor(path)), context, std::move(done));

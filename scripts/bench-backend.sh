@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The back end's throughput beside PostgreSQL's own: pgbench inserts the rows a share
+# stores and selects them by id on the cluster, then quillmere_backend_load shares builds
+# and opens their pages through the server, on SQLite and on PostgreSQL, for each number of
+# clients. Prints requests per second with median and 99th percentile times.
+#
+#   scripts/bench-backend.sh [BUILD_DIR]      (default: build; CLIENTS="1 8 32", SECONDS_EACH=10)
+#
+# Needs QUILLMERE_TEST_POSTGRES_URL and PGPASSWORD naming a cluster where the role may create
+# databases (scripts/test.sh shows how a throw-away one is started). Not part of the tests.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$here/build}"
+clients="${CLIENTS:-1 8 32}"
+seconds="${SECONDS_EACH:-10}"
+pg_bin=/usr/lib/postgresql/15/bin
+load="$build/tests/backend/quillmere_backend_load"
+[ -x "$load" ] || { echo "build quillmere_backend_load first ($load)" >&2; exit 2; }
+
+url="${QUILLMERE_TEST_POSTGRES_URL:?set QUILLMERE_TEST_POSTGRES_URL and PGPASSWORD}"
+[[ "$url" =~ ^postgres(ql)?://([^@/]+)@([^:/]+):([0-9]+)/([^/?]+)$ ]] ||
+  { echo "QUILLMERE_TEST_POSTGRES_URL must read postgresql://USER@HOST:PORT/DATABASE" >&2; exit 2; }
+export PGUSER="${BASH_REMATCH[2]}" PGHOST="${BASH_REMATCH[3]}" PGPORT="${BASH_REMATCH[4]}"
+admin_db="${BASH_REMATCH[5]}"
+bench_db="qm_bench_$$"
+work="$(mktemp -d)"
+trap '"$pg_bin/psql" -q -d "$admin_db" -c "DROP DATABASE IF EXISTS $bench_db WITH (FORCE)" >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+"$pg_bin/psql" -q -d "$admin_db" -c "CREATE DATABASE $bench_db"
+# The server's own table.
+"$pg_bin/psql" -q -d "$bench_db" -c "CREATE TABLE builds (id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+  character_key TEXT NOT NULL, buildinfo TEXT NOT NULL, created_at TEXT NOT NULL)"
+build_text="$(cat "$here/tests/data/default_build.txt")"
+cat >"$work/insert.sql" <<'EOF'
+INSERT INTO builds (character_key, buildinfo, created_at) VALUES ('ganyu', :build, '2026-01-01T00:00:00.000Z') RETURNING id;
+EOF
+cat >"$work/select.sql" <<'EOF'
+\set id random(1, :rows)
+SELECT id, character_key, buildinfo, created_at FROM builds WHERE id = :id;
+EOF
+
+# pgbench with one log line per transaction; prints its rate and the median and 99th
+# percentile of the logged times.
+pgbench_run() {
+  local name="$1" c="$2"
+  shift 2
+  rm -f "$work"/log*
+  local out
+  out="$("$pg_bin/pgbench" -n -M prepared -c "$c" -j "$(((c < 4) ? c : 4))" -T "$seconds" \
+    -l --log-prefix="$work/log" "$@" "$bench_db" 2>&1)"
+  local tps
+  tps="$(sed -n 's/^tps = \([0-9.]*\).*/\1/p' <<<"$out")"
+  cat "$work"/log* | awk '{print $3}' | sort -n >"$work/times"
+  local n
+  n="$(wc -l <"$work/times")"
+  printf 'pgbench %s, %s clients: %.0f per second; p50 %.3f ms, p99 %.3f ms\n' "$name" "$c" "$tps" \
+    "$(sed -n "$((n / 2 + 1))p" "$work/times")e-3" "$(sed -n "$((n * 99 / 100 + 1))p" "$work/times")e-3"
+}
+
+# Each count of clients measures pgbench and the server right after each other: on a shared
+# machine the disk's and the processors' speed change from one minute to the next.
+for c in $clients; do
+  echo "$(uptime)"
+  pgbench_run inserts "$c" -f "$work/insert.sql" -D build="$build_text"
+  rows="$("$pg_bin/psql" -tA -d "$bench_db" -c "SELECT max(id) FROM builds")"
+  pgbench_run "selects by id" "$c" -f "$work/select.sql" -D rows="$rows"
+  for db in --postgres ""; do
+    "$load" --posts $((300 * seconds)) --reads $((1000 * seconds)) --clients "$c" $db | grep -v "builds stored"
+  done
+done
+echo "$(uptime)"

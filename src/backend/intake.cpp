@@ -1,0 +1,135 @@
+#include "backend/intake.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+
+namespace qm::backend {
+
+namespace {
+
+bool isTokenChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+}
+
+bool isToken(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), isTokenChar);
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return (x >= 'A' && x <= 'Z' ? x + ('a' - 'A') : x) == (y >= 'A' && y <= 'Z' ? y + ('a' - 'A') : y);
+         });
+}
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+Refusal badRequest(std::string message) {
+  return {400, std::move(message)};
+}
+
+// The methods whose body the HTTP library reads; any other request's body stays unread.
+bool takesBody(const std::string& method) {
+  return method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE";
+}
+
+}  // namespace
+
+Head checkHead(std::string_view head, const IntakeLimits& limits) {
+  Head out;
+  if (head.size() > limits.maxHead) {
+    out.refusal = Refusal{431, "the request head is larger than " + std::to_string(limits.maxHead / 1024) + " KiB"};
+    return out;
+  }
+  // Every LF must close a CR LF pair: a server and a proxy that split lines differently see
+  // different requests.
+  for (std::size_t at = head.find('\n'); at != std::string_view::npos; at = head.find('\n', at + 1)) {
+    if (at == 0 || head[at - 1] != '\r') {
+      out.refusal = badRequest("lines must end with CR LF");
+      return out;
+    }
+  }
+  std::size_t lineEnd = head.find("\r\n");
+  const std::string_view requestLine = head.substr(0, lineEnd);
+  const std::size_t firstSpace = requestLine.find(' ');
+  const std::size_t lastSpace = requestLine.rfind(' ');
+  if (firstSpace != std::string_view::npos && lastSpace > firstSpace) {
+    const std::string_view method = requestLine.substr(0, firstSpace);
+    const std::string_view target = requestLine.substr(firstSpace + 1, lastSpace - firstSpace - 1);
+    const std::string_view version = requestLine.substr(lastSpace + 1);
+    const bool targetOk = !target.empty() && target.front() == '/' &&
+                          std::all_of(target.begin(), target.end(), [](char c) { return c > 0x20 && c < 0x7f; });
+    if (isToken(method) && targetOk && (version == "HTTP/1.1" || version == "HTTP/1.0")) {
+      out.method = method;
+      out.path = target.substr(0, target.find('?'));
+    }
+  }
+  if (out.method.empty()) {
+    out.refusal = badRequest("the request line cannot be read");
+    return out;
+  }
+
+  std::size_t fields = 0;
+  std::size_t contentLengths = 0;
+  bool badLength = false;
+  bool transferEncoding = false;
+  for (std::size_t from = lineEnd + 2; (lineEnd = head.find("\r\n", from)) != std::string_view::npos && lineEnd != from; from = lineEnd + 2) {
+    const std::string_view line = head.substr(from, lineEnd - from);
+    if (++fields > limits.maxHeaderFields) {
+      out.refusal = Refusal{431, "the request has more than " + std::to_string(limits.maxHeaderFields) +
+                                     " header fields"};
+      return out;
+    }
+    const std::size_t colon = line.find(':');
+    const std::string_view name = line.substr(0, colon);
+    if (colon == std::string_view::npos || !isToken(name)) {
+      // Folded lines (starting with a blank) land here too.
+      out.refusal = badRequest("a header line cannot be read");
+      return out;
+    }
+    const std::string_view value = trimmed(line.substr(colon + 1));
+    if (std::any_of(value.begin(), value.end(),
+                    [](char c) { return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f; })) {
+      out.refusal = badRequest("a header value holds a control character");
+      return out;
+    }
+    if (equalsIgnoringCase(name, "Content-Length")) {
+      ++contentLengths;
+      badLength = badLength || value.empty() || value.size() > 18 ||
+                  !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+    } else if (equalsIgnoringCase(name, "Transfer-Encoding")) {
+      transferEncoding = true;
+    }
+  }
+  if (contentLengths > 1) {
+    out.refusal = badRequest("Content-Length is given more than once");
+  } else if (badLength) {
+    out.refusal = badRequest("Content-Length must be a decimal number");
+  } else if (contentLengths == 1 && transferEncoding) {
+    out.refusal = badRequest("Content-Length and Transfer-Encoding are refused together");
+  }
+  return out;
+}
+
+std::optional<Refusal> checkBody(const httplib::Request& req, const IntakeLimits& limits) {
+  if (req.has_header("Transfer-Encoding"))
+    return Refusal{411, "a body must come with Content-Length; chunked bodies are not taken"};
+  const bool announced = req.has_header("Content-Length");
+  // checkHead let only decimal digits through, at most 18 of them.
+  const std::uint64_t length = announced ? std::stoull(req.get_header_value("Content-Length")) : 0;
+  if (!takesBody(req.method)) {
+    if (length > 0) return badRequest("this request takes no body");
+    return std::nullopt;
+  }
+  if (!announced) return Refusal{411, "a body must come with Content-Length"};
+  if (length > limits.maxBody) return Refusal{413, "the body is larger than " + std::to_string(limits.maxBody / 1024) + " KiB"};
+  if (req.has_header("Content-Encoding")) return Refusal{415, "compressed bodies are not taken"};
+  return std::nullopt;
+}
+
+}  // namespace qm::backend
