@@ -68,6 +68,10 @@ class Tile {
   void brk() {
     if (!out_.empty() && out_.back().kind != K::Break) add({.kind = K::Break});
   }
+  // The gap of a run that is not shown: it stands even right after another one.
+  void gap() { add({.kind = K::Break}); }
+  // The next control opens a box this wide that holds it and the rest of its run, centred.
+  void box(int width) { box_ = width; }
   // A filter chip whose tooltip repeats its caption unless given one of its own.
   void toggle(Caption c, std::string_view field, bool on, std::string_view handler, Caption tip = {}) {
     chip(K::Toggle, std::move(c), field, on, handler, std::move(tip));
@@ -134,6 +138,7 @@ class Tile {
       c.selectedColour = selected_;
       c.idleColour = idle_;
       c.centred = centred_;
+      c.box = std::exchange(box_, 0);
     }
     out_.push_back(std::move(c));
   }
@@ -141,6 +146,7 @@ class Tile {
   std::vector<OptionControl> out_;
   std::uint32_t selected_ = 0, idle_ = 0;
   bool centred_ = false;
+  int box_ = 0;
 };
 
 #define F(field) #field, s.field
@@ -680,6 +686,8 @@ void usualBuffsTile(const S& s, Tile& t) {
     t.toggle({T("Raiden(skill)")}, F(raideneOn), "onraidenechip");
     t.dropDown("Raiden skill lv", F(raidenelv), 13, "onraidenelvdropdown");
     t.brk();
+  } else {
+    t.gap();
   }
   t.toggle({T("Gorou(skill:1 geo)")}, F(goroue1On), "ongoroue1chip");
   t.toggle({T("Gorou(skill:3 geo)")}, F(goroue3On), "ongoroue3chip");
@@ -707,29 +715,36 @@ void manualAdjustsTile(const S& s, Tile& t) {
                   std::string_view fieldHandler) {
     t.toggle(std::move(chip), flag, on, chipHandler);
     t.digits(std::move(label), controller, text, maxLength, width, fieldHandler);
-    // A chip and its field stay on one line: two pairs do not fit beside each other in
-    // the column, and a split pair reads as the next chip's field.
-    t.brk();
   };
+  // Four runs of two pairs: the left pair, then the right one centred in a box of its own,
+  // so the right pairs line up under each other and a pair never splits over two lines.
   t.centre(true);
   pair({T("ATK")}, F(manualatkOn), "onmanualatkchip", {T("Bonus atk"), L(":")}, F(manualatkcontroller), 4,
        100, "onmanualatkinput");
+  t.box(280);
   pair({T("Crit Rate"), L("%")}, F(manualCRpercentOn), "onmanualcrpercentchip",
        {T("Bonus Crit Rate"), L("%:")}, F(manualCRpercentcontroller), 2, 100, "onmanualcrpercentinput");
+  t.brk();
   pair({T("ATK"), L("%")}, F(manualatkpercentOn), "onmanualatkpercentchip", {T("Bonus atk"), L("%:")},
        F(manualatkpercentcontroller), 3, 100, "onmanualatkpercentinput");
+  t.box(280);
   pair({T("Crit Damage"), L("%")}, F(manualCDpercentOn), "onmanualcdpercentchip",
        {T("Bonus Crit Damage"), L("%:")}, F(manualCDpercentcontroller), 3, 120, "onmanualcdpercentinput");
+  t.brk();
   pair({T("EM")}, F(manualEMOn), "onmanualemchip", {T("Bonus EM"), L(":")}, F(manualEMcontroller), 3, 100,
        "onmanualeminput");
+  t.box(280);
   pair({T("Damage Bonus"), L("%")}, F(manualDMGpercentOn), "onmanualdmgpercentchip",
        {T("Damage Bonus"), L("%:")}, F(manualDMGpercentcontroller), 3, 100, "onmanualdmgpercentinput");
-  // The last two pairs stand at the left, as they always have.
+  t.brk();
+  // The last run stands at the left, as it always has.
   t.centre(false);
   pair({T("RES debuff")}, F(manualresdebuffOn), "onmanualresdebuffchip", {T("Enemy Res Decrease"), L(":")},
        F(manualresdebuffcontroller), 2, 120, "onmanualresdebuffinput");
+  t.box(280);
   pair({T("Basic ATK")}, F(manualbasicatkOn), "onmanualbasicatkchip", {T("Bonus basic atk"), L(":")},
        F(manualbasicatkcontroller), 4, 100, "onmanualbasicatkinput");
+  t.brk();
 }
 
 #undef F

@@ -55,6 +55,8 @@ struct OptionControl {
   // ARGB; 0 leaves the toolkit's colour.
   std::uint32_t selectedColour = 0, idleColour = 0;
   bool centred = false;  // its line stands centred across the tile
+  int box = 0;           // above 0: it opens a box this wide holding it and the rest of its
+                         // run, centred in the box
   bool operator==(const OptionControl&) const = default;
 };
 

@@ -319,7 +319,36 @@ TEST(OptionTiles, RaidenSupportRowIsHiddenWhileRaidenIsShown) {
   s.currentcharacter = "raiden";
   const auto raiden = optionTile(s, OptionTile::UsualBuffs);
   EXPECT_EQ(find(raiden, "onraidenechip"), nullptr);
-  EXPECT_EQ(raiden.size() + 3, others.size());  // chip, drop-down, the run's end
+  EXPECT_EQ(raiden.size() + 2, others.size());  // chip and drop-down; both gaps stay
+  const auto mona = std::find_if(raiden.begin(), raiden.end(),
+                                 [](const OptionControl& c) { return c.handler == "onmonaqlvdropdown"; });
+  ASSERT_LT(mona + 3, raiden.end());
+  EXPECT_EQ(mona[1].kind, OptionKind::Break);
+  EXPECT_EQ(mona[2].kind, OptionKind::Break);
+  EXPECT_EQ(mona[3].handler, "ongoroue1chip");
+}
+
+// Four runs of two chip-and-field pairs, the right pair in a box 280 wide; the first three
+// runs stand centred.
+TEST(OptionTiles, ManualAdjustsAreFourRunsOfTwoPairs) {
+  const auto tile = optionTile(MyHomePageState{}, OptionTile::ManualAdjusts);
+  const std::vector<std::vector<std::string>> runs{
+      {"onmanualatkchip", "onmanualatkinput", "onmanualcrpercentchip", "onmanualcrpercentinput"},
+      {"onmanualatkpercentchip", "onmanualatkpercentinput", "onmanualcdpercentchip",
+       "onmanualcdpercentinput"},
+      {"onmanualemchip", "onmanualeminput", "onmanualdmgpercentchip", "onmanualdmgpercentinput"},
+      {"onmanualresdebuffchip", "onmanualresdebuffinput", "onmanualbasicatkchip", "onmanualbasicatkinput"}};
+  ASSERT_EQ(tile.size(), runs.size() * 5);
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    for (std::size_t i = 0; i < 4; ++i) {
+      const OptionControl& c = tile[r * 5 + i];
+      EXPECT_EQ(c.handler, runs[r][i]);
+      EXPECT_EQ(c.kind, i % 2 == 0 ? OptionKind::Toggle : OptionKind::DigitField) << c.handler;
+      EXPECT_EQ(c.box, i == 2 ? 280 : 0) << c.handler;
+      EXPECT_EQ(c.centred, r < 3) << c.handler;
+    }
+    EXPECT_EQ(tile[r * 5 + 4].kind, OptionKind::Break);
+  }
 }
 
 TEST(OptionTiles, DigitFieldsShowTheStoredTextInFull) {

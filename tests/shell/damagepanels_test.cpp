@@ -140,6 +140,72 @@ class DamagePanelsTest : public QObject {
     QCOMPARE(came + went, std::abs(normal->rowCount() - hutaoRows));
   }
 
+  // A block wider than its panel scrolls sideways under Shift with the wheel and under a
+  // touchpad's sideways swipe, and its column stays where it is; its scroll bar is a thumb
+  // in a framed track.
+  void longBlocksScrollSideways() {
+    start();
+    app_.window->showNormal();
+    app_.window->resize(1920, 1080);
+    // Long bars: the largest scale and a big manual bonus.
+    home().setState([](qm::MyHomePageState& s) {
+      s.dmgscale = 1;
+      s.manualatkOn = true;
+      s.manualatk = 9999;
+      s.manualCDpercentOn = true;
+      s.manualCDpercent = 999;
+    });
+    home().flush();
+    QSignalSpy frames(app_.window, &QQuickWindow::frameSwapped);
+    app_.window->update();
+    QVERIFY(frames.wait());
+    QList<QQuickItem*> bars;
+    findItems(app_.window->contentItem(), "damageScrollBar", bars);
+    const auto overflowing = std::find_if(bars.begin(), bars.end(), [](QQuickItem* b) {
+      return b->parentItem()->property("overflows").toBool() && b->isVisible();
+    });
+    QVERIFY(overflowing != bars.end());
+    QQuickItem* bar = *overflowing;
+    QQuickItem* block = bar->parentItem();
+    QQuickItem* track = bar->property("background").value<QQuickItem*>();
+    QVERIFY(track->property("border").value<QObject*>()->property("color").value<QColor>() !=
+            Qt::transparent);
+    QVERIFY(bar->property("contentItem").value<QQuickItem*>()->property("radius").toDouble() > 0);
+    apptest::scrollIntoView(block);
+    // Every view around the block, the column and the page body, stays where it is.
+    QList<QQuickItem*> views;
+    for (QQuickItem* p = block->parentItem(); p; p = p->parentItem())
+      if (p->inherits("QQuickFlickable")) views << p;
+    const auto positions = [&] {
+      QList<double> out;
+      for (QQuickItem* v : views) out << v->property("contentY").toDouble();
+      return out;
+    };
+    const QList<double> viewsAt = positions();
+    const QPointF at = block->mapToScene(QPointF(block->width() / 2, 10));
+
+    const auto wheel = [&](QPoint pixels, QPoint angle, Qt::KeyboardModifiers modifiers) {
+      QWheelEvent event(at, app_.window->mapToGlobal(at), pixels, angle, Qt::NoButton, modifiers,
+                        Qt::NoScrollPhase, false);
+      QCoreApplication::sendEvent(app_.window, &event);
+    };
+    wheel({}, {0, -120}, Qt::ShiftModifier);
+    QTRY_VERIFY(block->property("contentX").toDouble() > 0);
+    QCOMPARE(positions(), viewsAt);
+    block->setProperty("contentX", 0);
+    wheel({-30, 0}, {-120, 0}, Qt::NoModifier);
+    QTRY_VERIFY(block->property("contentX").toDouble() > 0);
+    QCOMPARE(positions(), viewsAt);
+    // A tile's arrow reached from the keyboard wears the focus mark.
+    QList<QQuickItem*> arrows;
+    findItems(app_.window->contentItem(), "tileExpander", arrows);
+    QQuickItem* arrow =
+        *std::find_if(arrows.begin(), arrows.end(), [](QQuickItem* a) { return a->isVisible(); });
+    arrow->forceActiveFocus(Qt::TabFocusReason);
+    QVERIFY(findItem(arrow, "focusMark")->isVisible());
+    apptest::snapshot(app_.window);
+  }
+
  private:
   void start() {
     auto preferences = std::make_unique<qm::SettingsPreferences>(apptest::preferencesFile(dir_));

@@ -32,6 +32,7 @@ ApplicationWindow {
         onClicked: PageDialogs.showSimpleDialogw()
     }
 
+    FocusInView { host: window }
     SubStatEditorDialog { piece: 3 }
     WeaponPickerDialog {}
     SetPickerDialog { slot: "B" }
@@ -61,9 +62,9 @@ class EditorDialogsTest : public QObject {
     if (!found) qFatal("no item %s #%d", qPrintable(name), index);
     return found;
   }
-  QQuickItem* findOptional(const QString& name) {
+  QQuickItem* findOptional(const QString& name, int index = 0) {
     int seen = 0;
-    return find(app_.window->contentItem(), name, 0, seen);
+    return find(app_.window->contentItem(), name, index, seen);
   }
   void click(QQuickItem* target, QPointF at = {-1, -1}) {
     if (at.x() < 0) at = QPointF(target->width() / 2, target->height() / 2);
@@ -132,6 +133,37 @@ class EditorDialogsTest : public QObject {
     QCOMPARE(stored * 10, std::round(stored * 10));
   }
 
+  // In a window of 1000 by 700 the ten rows scroll: the scroll bar stands beside the
+  // sliders, not over their right ends, and Tab through every control of every row keeps
+  // the focused one in sight.
+  void aScrollingEditorKeepsItsControlsInSight() {
+    app_.window->resize(1000, 700);
+    QTRY_COMPARE(app_.window->contentItem()->height(), 700.0);
+    open("subStatEditor");
+    QQuickItem* bar = item("dialogListScrollBar");
+    QQuickItem* list = bar->parentItem();
+    const auto sceneRect = [](QQuickItem* i) { return i->mapRectToScene(QRectF(QPointF(), i->size())); };
+    QVERIFY(bar->isVisible());
+    // The list makes the rows in view.
+    for (int row = 0; QQuickItem* slider = findOptional("subStatSlider", row); ++row)
+      QVERIFY2(sceneRect(slider).right() <= sceneRect(bar).left(), qPrintable(QString::number(row)));
+
+    item("subStatTick", 0)->forceActiveFocus(Qt::TabFocusReason);
+    QStringList seen;
+    for (int step = 0; step < 40; ++step) {
+      QQuickItem* at = app_.window->activeFocusItem();
+      QVERIFY(at && list->isAncestorOf(at));
+      seen << at->objectName();
+      const QRectF shown = at->mapRectToItem(list, QRectF(QPointF(), at->size()));
+      QVERIFY2(
+          shown.top() >= 0 && shown.bottom() <= list->height(),
+          qPrintable(QString("%1 at %2 of %3").arg(at->objectName()).arg(shown.top()).arg(list->height())));
+      QTest::keyClick(app_.window, Qt::Key_Tab);
+    }
+    QCOMPARE(seen.count("subStatSlider"), 10);
+    apptest::snapshot(app_.window);
+  }
+
   void escapeClosesWithoutARebuild() {
     open("subStatEditor");
     QCOMPARE(rebuildsAfter([&] {
@@ -162,6 +194,72 @@ class EditorDialogsTest : public QObject {
                QTRY_VERIFY(!findOptional("weaponPickerOption"));
              }),
              0);
+  }
+
+  void aPickerOpensOnTheChoiceInUseAndShowsTheFocus_data() {
+    QTest::addColumn<QString>("picker");
+    QTest::addColumn<QString>("inUse");  // key, then display name; Down goes to the next
+    QTest::addColumn<QString>("inUseName");
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<QString>("nextName");
+    QTest::addColumn<int>("rowHeight");    // an option's height, its picture's size and the
+    QTest::addColumn<int>("pictureSize");  // gap between picture and name (-1: spread evenly)
+    QTest::addColumn<int>("gap");
+    QTest::newRow("weapon") << "weaponPicker"
+                            << "polarstar"
+                            << "Polar Star"
+                            << "hamayumi"
+                            << "Hamayumi" << 150 << 140 << -1;
+    QTest::newRow("set B, below the fold") << "setPickerB"
+                                           << "bolide"
+                                           << "Retracing Bolide"
+                                           << "heartofdepth"
+                                           << "Heart of Depth" << 110 << 100 << 10;
+  }
+
+  // The focus starts on the choice in use, scrolled into view and marked; Down moves the
+  // mark to the next option and Enter picks that one.
+  void aPickerOpensOnTheChoiceInUseAndShowsTheFocus() {
+    QFETCH(QString, picker);
+    QFETCH(QString, inUse);
+    QFETCH(QString, inUseName);
+    QFETCH(QString, next);
+    QFETCH(QString, nextName);
+    QFETCH(int, rowHeight);
+    QFETCH(int, pictureSize);
+    QFETCH(int, gap);
+    const bool weapon = picker == "weaponPicker";
+    home().setState(
+        [&](qm::MyHomePageState& s) { (weapon ? s.weapon : s.artifactBselect) = inUse.toStdString(); });
+    home().flush();
+    open(qPrintable(picker));
+    auto* list = dialog(qPrintable(picker))->property("contentItem").value<QQuickItem*>();
+    const auto expectFocusOn = [&](const QString& name) -> QQuickItem* {
+      QQuickItem* at = app_.window->activeFocusItem();
+      if (!at || at->objectName() != picker + "Option") return nullptr;
+      const QRectF shown = at->mapRectToItem(list, QRectF(QPointF(), at->size()));
+      const bool inSight = shown.top() >= 0 && shown.bottom() <= list->height();
+      return at->property("name").toString() == name && inSight &&
+                     apptest::findItem(at, "focusMark")->isVisible()
+                 ? at
+                 : nullptr;
+    };
+    QQuickItem* option = expectFocusOn(inUseName);
+    QVERIFY(option);
+    apptest::snapshot(app_.window);
+    QCOMPARE(option->size(), QSizeF(400, rowHeight));
+    QCOMPARE(apptest::findItem(option, "optionPicture")->size(), QSizeF(pictureSize, pictureSize));
+    if (gap >= 0) {
+      QQuickItem* card = apptest::findItem(option, "optionCard");
+      QCOMPARE(apptest::findItem(option, "optionName")->x() - (card->x() + card->width()), double(gap));
+    }
+
+    QTest::keyClick(app_.window, Qt::Key_Down);
+    QVERIFY(expectFocusOn(nextName));
+    QVERIFY(!apptest::findItem(option, "focusMark")->isVisible());
+    QCOMPARE(rebuildsAfter([&] { QTest::keyClick(app_.window, Qt::Key_Return); }), 1);
+    QCOMPARE(QString::fromStdString(weapon ? home().state().weapon : home().state().artifactBselect), next);
+    QTRY_VERIFY(!dialog(qPrintable(picker))->property("visible").toBool());
   }
 
   void aSetPickFillsItsSlot() {

@@ -248,6 +248,34 @@ class InputPanelsTest : public QObject {
     QCOMPARE(lines[1].toMap().value("caption").toString(), "Elemental Mastery");
   }
 
+  void artifactCaptionsStayOnOneLine_data() {
+    QTest::addColumn<QString>("languageTile");
+    QTest::newRow("en") << "onenglishtile";
+    QTest::newRow("zh_Hans") << "onchinesetile";
+    QTest::newRow("ja_JP") << "onjapanesetile";
+  }
+
+  // "Star: 5" and "Lv: 20" stand on one line in every language, and each piece's two
+  // sliders start at the same place.
+  void artifactCaptionsStayOnOneLine() {
+    QFETCH(QString, languageTile);
+    QVERIFY(QMetaObject::invokeMethod(&page_.home(), qPrintable(languageTile)));
+    page_.settle();
+    QSignalSpy frames(page_.window, &QQuickWindow::frameSwapped);
+    page_.window->update();
+    QVERIFY(frames.wait());
+    for (int piece = 1; piece <= 5; ++piece) {
+      for (const char* row : {"star", "lv"}) {
+        QQuickItem* caption = findItem(page_.item(row + QString::number(piece)), "sliderCaption");
+        QVERIFY2(caption->property("lineCount").toInt() == 1,
+                 qPrintable(caption->property("text").toString()));
+      }
+      QCOMPARE(page_.slider("star" + QString::number(piece))->mapToScene({}).x(),
+               page_.slider("lv" + QString::number(piece))->mapToScene({}).x());
+    }
+    apptest::snapshot(page_.window);
+  }
+
   void pieceIconChangesNothing() {
     QSignalSpy rebuilt(&page_.home(), &qm::HomePage::rebuilt);
     QQuickItem* icon = page_.item("pieceIcon2");
@@ -301,6 +329,11 @@ class InputPanelsTest : public QObject {
     page_.settle();
     QCOMPARE(digits->property("text").toString(), "15");
     QCOMPARE(page_.home().state().manualCRpercent, 15);
+    // The first digit stands clear of the focus mark's two rings, 4 pixels wide.
+    QRectF first;
+    QMetaObject::invokeMethod(digits, "positionToRectangle", Q_RETURN_ARG(QRectF, first), Q_ARG(int, 0));
+    const double digitAt = digits->property("leftPadding").toDouble() + first.x();
+    QVERIFY2(digitAt >= 6, qPrintable(QString::number(digitAt)));
     // An imported text shows whole, although longer than the field takes when typed.
     page_.home().setState([](qm::MyHomePageState& s) {
       s.manualCRpercent = 150;

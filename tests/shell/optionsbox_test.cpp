@@ -453,6 +453,53 @@ class OptionsBoxTest : public QObject {
     QVERIFY(chip->hasActiveFocus());
   }
 
+  void tabKeepsTheFocusInSight_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("languageTile");
+    QTest::newRow("1920x1080, columns side by side, en") << QSize(1920, 1080) << "onenglishtile";
+    QTest::newRow("1920x1080, ja") << QSize(1920, 1080) << "onjapanesetile";
+    QTest::newRow("1000x700, columns one under another, zh") << QSize(1000, 700) << "onchinesetile";
+  }
+
+  // Tab from the first tile's header through every control of the open box: at every stop
+  // the focused control shows whole inside each scrolling view around it (its column, the
+  // page body), so the user always sees where the keyboard is.
+  void tabKeepsTheFocusInSight() {
+    QFETCH(QSize, size);
+    QFETCH(QString, languageTile);
+    startPage("raiden", size);
+    QVERIFY(QMetaObject::invokeMethod(&page_.home(), qPrintable(languageTile)));
+    page_.settle();
+    for (const QString& name : kTiles) page_.tile(name)->setProperty("expanded", true);
+    page_.frame();
+    QQuickItem* box = page_.tile("characterTile")->parentItem();
+    page_.focus(page_.item("tileHeader", page_.tile("characterTile")));
+    int stops = 0;
+    for (QQuickItem* at = page_.window->activeFocusItem(); box->isAncestorOf(at);
+         at = page_.window->activeFocusItem()) {
+      for (QQuickItem* view = at->parentItem(); view; view = view->parentItem()) {
+        if (!view->inherits("QQuickFlickable")) continue;
+        const QRectF shown = at->mapRectToItem(view, QRectF(QPointF(), at->size()));
+        QVERIFY2(shown.top() >= 0 && shown.bottom() <= view->height(),
+                 qPrintable(QString("%1 at %2..%3 in %4 of height %5")
+                                .arg(at->objectName())
+                                .arg(shown.top())
+                                .arg(shown.bottom())
+                                .arg(view->objectName())
+                                .arg(view->height())));
+      }
+      QVERIFY(++stops < 1000);
+      QTest::keyClick(page_.window, Qt::Key_Tab);
+      // The last tile, with the focus on its last control.
+      if (!box->isAncestorOf(page_.window->activeFocusItem())) {
+        QTest::keyClick(page_.window, Qt::Key_Backtab);
+        apptest::snapshot(page_.window);
+        QTest::keyClick(page_.window, Qt::Key_Tab);
+      }
+    }
+    QVERIFY2(stops > 60, qPrintable(QString::number(stops)));
+  }
+
   void loadsEveryWeaponInEveryLocale_data() { apptest::addCharacterLocaleRows(); }
 
   // Each character with every weapon its picker offers, all five tiles open: every chip,
@@ -493,13 +540,13 @@ class OptionsBoxTest : public QObject {
   }
 
  private:
-  void startPage(const QString& character) {
+  void startPage(const QString& character, QSize size = {1600, 1000}) {
     page_.start(std::make_unique<qm::MemoryPreferences>(), qm::DeploymentSettings{});
     QVERIFY(page_.window);
     page_.window->showNormal();
-    page_.window->resize(1600, 1000);
+    page_.window->resize(size);
     QVERIFY(QTest::qWaitForWindowExposed(page_.window));
-    QTRY_COMPARE(page_.window->contentItem()->size(), QSizeF(1600, 1000));
+    QTRY_COMPARE(page_.window->contentItem()->size(), QSizeF(size));
     page_.home().oncharactertile(character);
     page_.settle();
     QCOMPARE(page_.field("currentcharacter").toString(), character);

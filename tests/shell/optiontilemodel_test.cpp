@@ -1,14 +1,12 @@
 // The Options tiles' list models: sound models that, after a rebuild, report only the rows
-// that changed, and re-use their rows when a tile's controls change.
+// that changed, and re-use the rows of the same family of control when a tile's controls
+// change.
 
 #include "controls/app/optiontilemodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QtTest>
-
-#include <array>
-#include <memory>
 
 #include "state/weapons.h"
 
@@ -47,46 +45,55 @@ class OptionTileModelTest : public QObject {
     QCOMPARE(changed.count(), 1);
   }
 
-  // Another character's or weapon's controls take the rows that are there: each row now
-  // holds the new control, and only the rows past the shorter list come or go.
-  void newControlsReuseTheRows() {
+  // Another character's or weapon's controls take the rows that are there where a row keeps
+  // its family of control (so its item on the page stays and only takes new values); the
+  // other rows come or go. Nothing is reset.
+  void newControlsReuseTheRowsOfTheirFamily() {
+    const auto familyOf = [](const QModelIndex& at) {
+      const QString kind = at.data(OptionTileModel::KindRole).toString();
+      return kind == "display" ? QString("toggle") : kind == "clearingChoice" ? QString("choice") : kind;
+    };
     MyHomePageState s;
     OptionTileModel characterTile(OptionTile::Character), weaponTile(OptionTile::Weapon);
     QAbstractItemModelTester characterTester(&characterTile), weaponTester(&weaponTile);
     characterTile.refresh(s);
     weaponTile.refresh(s);
+    QList<QPersistentModelIndex> ganyuRows;
+    QStringList ganyuFamilies;
+    for (int row = 0; row < characterTile.rowCount(); ++row) {
+      ganyuRows << QPersistentModelIndex(characterTile.index(row));
+      ganyuFamilies << familyOf(characterTile.index(row));
+    }
+    QSignalSpy characterReset(&characterTile, &QAbstractItemModel::modelReset);
+    QSignalSpy weaponReset(&weaponTile, &QAbstractItemModel::modelReset);
+    QSignalSpy weaponChanged(&weaponTile, &QAbstractItemModel::dataChanged);
+    QSignalSpy weaponRemoved(&weaponTile, &QAbstractItemModel::rowsRemoved);
 
-    const auto spies = [](OptionTileModel& m) {
-      return std::array<std::unique_ptr<QSignalSpy>, 3>{
-          std::make_unique<QSignalSpy>(&m, &QAbstractItemModel::modelReset),
-          std::make_unique<QSignalSpy>(&m, &QAbstractItemModel::rowsInserted),
-          std::make_unique<QSignalSpy>(&m, &QAbstractItemModel::rowsRemoved)};
-    };
-    const auto character = spies(characterTile);
-    const auto weapon = spies(weaponTile);
-    const int ganyuRows = characterTile.rowCount();
     s.currentcharacter = "eula";
     characterTile.refresh(s);
     weaponTile.refresh(s);  // same weapon: the weapon tile keeps its rows
-
+    QCOMPARE(characterReset.count(), 0);
     const std::vector<OptionControl> eula = optionTile(s, OptionTile::Character);
     QCOMPARE(characterTile.rowCount(), static_cast<int>(eula.size()));
     for (std::size_t i = 0; i < eula.size(); ++i) {
       const QModelIndex at = characterTile.index(static_cast<int>(i));
       QCOMPARE(at.data(OptionTileModel::HandlerRole).toString(), QString::fromStdString(eula[i].handler));
-      QCOMPARE(at.data(OptionTileModel::FieldRole).toString(), QString::fromUtf8(eula[i].field.data(), static_cast<qsizetype>(eula[i].field.size())));
+      QCOMPARE(at.data(OptionTileModel::FieldRole).toString(),
+               QString::fromUtf8(eula[i].field.data(), static_cast<qsizetype>(eula[i].field.size())));
     }
-    const int common = std::min(ganyuRows, characterTile.rowCount());
-    QSignalSpy& grown = *character[ganyuRows < characterTile.rowCount() ? 1 : 2];
-    QCOMPARE(character[0]->count(), 0);
-    QCOMPARE(character[1]->count() + character[2]->count(), ganyuRows == characterTile.rowCount() ? 0 : 1);
-    if (!grown.isEmpty()) QCOMPARE(grown.first().at(1).toInt(), common);
-    for (const auto& spy : weapon) QCOMPARE(spy->count(), 0);
+    int kept = 0;
+    for (int k = 0; k < ganyuRows.size(); ++k) {
+      if (!ganyuRows[k].isValid()) continue;
+      ++kept;
+      QCOMPARE(familyOf(ganyuRows[k]), ganyuFamilies[k]);
+    }
+    QVERIFY(kept > 0);
+    QCOMPARE(weaponReset.count() + weaponChanged.count() + weaponRemoved.count(), 0);
 
     weaponstatcontrol(s, "favoniuslance");
     weaponTile.refresh(s);
-    QCOMPARE(weapon[0]->count(), 0);
-    QCOMPARE(weapon[2]->count(), 1);
+    QCOMPARE(weaponReset.count(), 0);
+    QVERIFY(weaponRemoved.count() > 0);
     QCOMPARE(weaponTile.rowCount(), 2);  // the heading and its run end
     QCOMPARE(weaponTile.index(1).data(OptionTileModel::KindRole).toString(), "break");
   }

@@ -321,6 +321,50 @@ class PageFrameTest : public QObject {
     apptest::snapshot(app.window);
   }
 
+  void aNoticeCoversNoControl_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+    QTest::newRow("1000x700") << QSize(1000, 700);
+  }
+
+  // While a notice shows across the foot of the window, the round button stands above it
+  // and the page body ends above it, so the scale sliders at the body's end scroll into
+  // sight above it too, clear of the button; the button goes back down when the notice is
+  // dismissed.
+  void aNoticeCoversNoControl() {
+    QFETCH(QSize, size);
+    RunningApp app = start(0, "en");
+    app.resize(size.width(), size.height());
+    const auto sceneRect = [](QQuickItem* item) {
+      return item->mapRectToScene(QRectF(QPointF(), item->size()));
+    };
+    QQuickItem* button = app.item("panelAnalysisButton");
+    const QRectF resting = sceneRect(button);
+    QCOMPARE(resting.bottom(), double(size.height() - 16));
+
+    qm::SnackBarQueue::of(app.engine.get())->show("Error: first");
+    QTRY_VERIFY(app.item("snackBarDismiss")->isVisible());
+    QQuickItem* bar = app.item("snackBar");
+    QTRY_COMPARE(sceneRect(button).bottom(), sceneRect(bar).top() - 16);
+    QQuickItem* body = app.item("pageBody");
+    QCOMPARE(sceneRect(body).bottom(), sceneRect(bar).top());
+    body->setProperty("contentY", body->property("contentHeight").toDouble() +
+                                      body->property("bottomMargin").toDouble() - body->height());
+    QTRY_COMPARE(sceneRect(button).bottom(), sceneRect(bar).top() - 16);
+    for (const char* name : {"statScaleSlider", "dmgScaleSlider"}) {
+      const QRectF slider = sceneRect(app.item(name));
+      QVERIFY2(slider.bottom() <= sceneRect(bar).top() && !slider.intersects(sceneRect(button)), name);
+    }
+    // Reached from the keyboard, the button wears the focus mark.
+    button->forceActiveFocus(Qt::TabFocusReason);
+    QVERIFY(apptest::findItem(button, "focusMark")->isVisible());
+    apptest::snapshot(app.window);
+
+    app.click("snackBarDismiss");
+    QTRY_COMPARE(sceneRect(button), resting);
+    QCOMPARE(sceneRect(body).bottom(), double(size.height()));
+  }
+
   // The dismiss button of a notice speaks its name, not the "×" it shows.
   void snackBarDismissHasASpokenName() {
     RunningApp app = start(0, "ja_JP");

@@ -15,7 +15,8 @@ class RunFlowTest : public QObject {
   void placesItemsByRunsAndLines();
 };
 
-// Items are "w:h", "w:h:c" (its line centred) or "|" (a line end); positions are "x,y".
+// Items are "w:h", "w:h:c" (its line centred), "w:h:b<width>" (opens a box that wide) or
+// "|" (a line end); positions are "x,y".
 void RunFlowTest::placesItemsByRunsAndLines_data() {
   QTest::addColumn<int>("width");
   QTest::addColumn<QStringList>("items");
@@ -28,6 +29,15 @@ void RunFlowTest::placesItemsByRunsAndLines_data() {
       << 200 << QStringList{"100:20", "100:20"} << QStringList{"0,0", "0,30"} << 50;
   QTest::newRow("a line end starts a run after a gap")
       << 300 << QStringList{"50:20", "|", "50:20", "|"} << QStringList{"0,0", "", "0,40", ""} << 70;
+  QTest::newRow("a run not shown keeps its gap")
+      << 300 << QStringList{"50:20", "|", "|", "50:20"} << QStringList{"0,0", "", "", "0,50"} << 70;
+  QTest::newRow("a box holds the rest of its run centred, wraps as one")
+      << 300 << QStringList{"100:20", "40:20:b280", "60:30", "|", "50:20"}
+      << QStringList{"0,0", "80,35", "130,30", "", "0,80"} << 100;
+  QTest::newRow("a box grows to hold its content") << 300 << QStringList{"40:20:b50", "60:20", "|", "50:20"}
+                                                   << QStringList{"0,0", "50,0", "", "0,40"} << 60;
+  QTest::newRow("a box beside a centred item")
+      << 500 << QStringList{"100:20:c", "40:20:b280", "60:20"} << QStringList{"55,0", "245,0", "295,0"} << 20;
   QTest::newRow("a centred line") << 300 << QStringList{"100:20:c", "80:20:c"} << QStringList{"55,0", "165,0"}
                                   << 20;
   QTest::newRow("wider than the tile stays at the left")
@@ -47,8 +57,10 @@ void RunFlowTest::placesItemsByRunsAndLines() {
       continue;
     }
     const QStringList p = item.split(':');
-    children += QString("Item { width: %1; height: %2; property bool centred: %3 }\n")
-                    .arg(p[0], p[1], p.size() > 2 ? "true" : "false");
+    const QString flag = p.value(2);
+    children +=
+        QString("Item { width: %1; height: %2; property bool centred: %3; property int boxWidth: %4 }\n")
+            .arg(p[0], p[1], flag == "c" ? "true" : "false", flag.startsWith('b') ? flag.mid(1) : "0");
   }
   QQmlEngine engine;
   engine.addImportPath("qrc:/qt/qml");

@@ -189,10 +189,7 @@ class ToolsColumnTest : public QObject {
   // documents folder (here the home folder, which has none) and writes the build text.
   void exportThroughTheSaveDialog() {
     QTemporaryDir home;
-    const QByteArray previousHome = qgetenv("HOME");
-    qputenv("HOME", home.path().toLocal8Bit());
-    click("exportDataButton");
-    qputenv("HOME", previousHome);
+    exportFrom(home);
 
     QObject* dialog = app_.engine->rootObjects().constFirst()->findChild<QObject*>("saveBuildDialog");
     QVERIFY(dialog);
@@ -204,6 +201,35 @@ class ToolsColumnTest : public QObject {
     QTRY_VERIFY(file.exists());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray::fromStdString(qm::exportdata(app_.shell->home().state())));
+  }
+
+  // The save dialog holds the page behind it: a press there neither closes the dialog nor
+  // reaches the page's buttons. Enter in its name field saves under the typed name.
+  void saveDialogIsModalAndEnterSaves() {
+    QTemporaryDir home;
+    exportFrom(home);
+    QObject* root = app_.engine->rootObjects().constFirst();
+    QObject* dialog = root->findChild<QObject*>("saveBuildDialog");
+    QTRY_VERIFY(dialog->property("visible").toBool());
+
+    click("importDataButton");
+    QTest::qWait(200);
+    QVERIFY(dialog->property("visible").toBool());
+    QVERIFY(!root->findChild<QObject*>("openBuildDialog")->property("visible").toBool());
+    apptest::snapshot(app_.window);
+
+    QQuickItem* name = apptest::findItem(app_.window->contentItem(), "fileNameTextField");
+    QVERIFY(name && name->isVisible());
+    name->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(app_.window, Qt::Key_A, Qt::ControlModifier);
+    for (const char c : std::string("mine")) QTest::keyClick(app_.window, c);
+    QTest::keyClick(app_.window, Qt::Key_Return);
+    QFile file(home.filePath("mine.txt"));
+    QTRY_VERIFY(file.exists());
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray::fromStdString(qm::exportdata(app_.shell->home().state())));
+    QVERIFY(!QFile::exists(home.filePath("ganyu.txt")));
   }
 
   // A failure reads in the user's language up to its technical detail, which stays as the
@@ -264,6 +290,14 @@ class ToolsColumnTest : public QObject {
   QString text(const char* objectName) const { return item(objectName)->property("text").toString(); }
   double width(const char* objectName) const { return item(objectName)->width(); }
   int field(const char* name) const { return app_.shell->home().fields()->value(name).toInt(); }
+
+  // "Export Data" with `home` as the home folder, where the save dialog starts.
+  void exportFrom(const QTemporaryDir& home) {
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    click("exportDataButton");
+    qputenv("HOME", previousHome);
+  }
 
   void click(const char* objectName) {
     QQuickItem* button = item(objectName);

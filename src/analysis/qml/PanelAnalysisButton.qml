@@ -31,6 +31,12 @@ RoundButton {
         radius: width / 2
     }
 
+    // A ring round the face, so the focus shows on the theme's colour.
+    FocusMark {
+        anchors.fill: button.background
+        radius: width / 2
+    }
+
     contentItem: IconGlyph {
         name: "insights"
         color: "white"

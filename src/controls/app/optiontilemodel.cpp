@@ -45,6 +45,20 @@ QVariantList pieces(const Caption& caption) {
   return out;
 }
 
+// Controls the page shows with the same kind of item.
+int family(OptionKind kind) {
+  switch (kind) {
+    case OptionKind::Toggle:
+    case OptionKind::Display:
+      return 0;
+    case OptionKind::Choice:
+    case OptionKind::ClearingChoice:
+      return 1;
+    default:
+      return 2 + static_cast<int>(kind);
+  }
+}
+
 QVariant colour(std::uint32_t argb) {
   return argb == 0 ? QVariant() : QVariant(QColor::fromRgba(argb));
 }
@@ -91,6 +105,8 @@ QVariant OptionTileModel::data(const QModelIndex& index, int role) const {
       return colour(c.idleColour);
     case CentredRole:
       return c.centred;
+    case BoxRole:
+      return c.box;
     default:
       return {};
   }
@@ -112,30 +128,74 @@ QHash<int, QByteArray> OptionTileModel::roleNames() const {
           {TextRole, "text"},
           {SelectedColourRole, "selectedColour"},
           {IdleColourRole, "idleColour"},
-          {CentredRole, "centred"}};
+          {CentredRole, "centred"},
+          {BoxRole, "boxWidth"}};
 }
 
 void OptionTileModel::refresh(const MyHomePageState& s) {
   std::vector<OptionControl> next = optionTile(s, tile_);
-  // Row by row: a row that changed is reported alone, whatever changed in it (another
-  // character's chip in the place of this one's keeps its item and only takes new values),
-  // and only the rows beyond the shorter list are inserted or removed.
-  const std::size_t common = std::min(rows_.size(), next.size());
-  for (std::size_t i = 0; i < common; ++i) {
-    if (rows_[i] == next[i]) continue;
-    rows_[i] = std::move(next[i]);
-    const QModelIndex at = index(static_cast<int>(i));
-    emit dataChanged(at, at);
+  std::vector<int> before(rows_.size()), after(next.size());
+  for (std::size_t i = 0; i < rows_.size(); ++i) before[i] = family(rows_[i].kind);
+  for (std::size_t j = 0; j < next.size(); ++j) after[j] = family(next[j].kind);
+  const std::size_t n = before.size(), m = after.size();
+
+  // The page makes one kind of item per family of controls (one for toggle and display
+  // chips, one for choice chips, one for sliders, ...). Rows are matched in order so that
+  // as many as possible keep an item of their family, which then only takes the new values
+  // (a character or weapon switch re-uses the chips and sliders before it); the other
+  // rows come or go. cost[i][j]: the fewest rows removed and inserted to turn the old rows
+  // from i on into the new rows from j on.
+  std::vector<std::vector<int>> cost(n + 1, std::vector<int>(m + 1));
+  for (std::size_t i = n + 1; i-- > 0;)
+    for (std::size_t j = m + 1; j-- > 0;) {
+      if (i == n || j == m) {
+        cost[i][j] = static_cast<int>((n - i) + (m - j));
+        continue;
+      }
+      cost[i][j] = std::min(cost[i + 1][j], cost[i][j + 1]) + 1;
+      if (before[i] == after[j]) cost[i][j] = std::min(cost[i][j], cost[i + 1][j + 1]);
+    }
+
+  // The steps in order, then applied with each run of removals or insertions as one.
+  enum Step { Keep, Remove, Insert };
+  std::vector<Step> steps;
+  for (std::size_t i = 0, j = 0; i < n || j < m;) {
+    if (i < n && j < m && before[i] == after[j] && cost[i][j] == cost[i + 1][j + 1]) {
+      steps.push_back(Keep);
+      ++i, ++j;
+    } else if (i < n && (j == m || cost[i][j] == cost[i + 1][j] + 1)) {
+      steps.push_back(Remove);
+      ++i;
+    } else {
+      steps.push_back(Insert);
+      ++j;
+    }
   }
-  if (next.size() > common) {
-    beginInsertRows({}, static_cast<int>(common), static_cast<int>(next.size()) - 1);
-    rows_.insert(rows_.end(), std::make_move_iterator(next.begin() + static_cast<std::ptrdiff_t>(common)),
-                 std::make_move_iterator(next.end()));
-    endInsertRows();
-  } else if (rows_.size() > common) {
-    beginRemoveRows({}, static_cast<int>(common), static_cast<int>(rows_.size()) - 1);
-    rows_.resize(common);
-    endRemoveRows();
+  int row = 0;  // where the step's row stands now
+  std::size_t j = 0;
+  for (std::size_t k = 0; k < steps.size();) {
+    std::size_t run = 1;
+    while (k + run < steps.size() && steps[k + run] == steps[k] && steps[k] != Keep) ++run;
+    const int last = row + static_cast<int>(run) - 1;
+    if (steps[k] == Keep) {
+      if (!(rows_[static_cast<std::size_t>(row)] == next[j])) {
+        rows_[static_cast<std::size_t>(row)] = std::move(next[j]);
+        emit dataChanged(index(row), index(row));
+      }
+      ++row, ++j;
+    } else if (steps[k] == Remove) {
+      beginRemoveRows({}, row, last);
+      rows_.erase(rows_.begin() + row, rows_.begin() + last + 1);
+      endRemoveRows();
+    } else {
+      const auto from = std::make_move_iterator(next.begin() + static_cast<std::ptrdiff_t>(j));
+      beginInsertRows({}, row, last);
+      rows_.insert(rows_.begin() + row, from, from + static_cast<std::ptrdiff_t>(run));
+      endInsertRows();
+      row += static_cast<int>(run);
+      j += run;
+    }
+    k += run;
   }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The Options box's tiles for QML: one list model per tile, read afresh from the page
 // state after every rebuild. Rows are updated in place and only the rows that changed are
-// reported; rows come or go only at the end, where the new list is longer or shorter. So
-// the chips, fields and sliders on the page stay the same items and keep their keyboard
-// focus, and a character or weapon switch re-uses the items of the controls before it.
+// reported, so the chips, fields and sliders on the page stay the same items and keep
+// their keyboard focus; when the controls change (a character or weapon switch) a row is
+// kept wherever the new control is of the same family, and only the others come or go.
 
 #include <QtQml/qqml.h>
 
@@ -42,6 +42,7 @@ class OptionTileModel : public QAbstractListModel {
     SelectedColourRole,  // a colour, or nothing for the toolkit's own
     IdleColourRole,
     CentredRole,
+    BoxRole,
   };
 
   explicit OptionTileModel(OptionTile tile, QObject* parent = nullptr)

@@ -3,7 +3,11 @@
 // between them and wrap to a new line when the next one does not fit; each line centres
 // its items vertically, and a line whose first item has `centred` set is also centred
 // across the width. An item with `lineEnd` set ends the run: it takes no place itself,
-// the next item starts a new line and a gap of `spacing` stands between the runs.
+// the next item starts a new line and a gap of `spacing` stands between the runs; each
+// further `lineEnd` in a row adds one more gap (a run that is not shown keeps its gaps).
+// An item with `boxWidth` above 0 opens a box that wide (or as wide as its content), which
+// holds it and the rest of its run centred, each followed by `spacing`; the box wraps as
+// one piece.
 
 #include <QtQml/qqmlregistration.h>
 

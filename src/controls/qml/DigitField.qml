@@ -15,6 +15,9 @@ TextField {
     property string stored
     property int digits: 4
 
+    // Room between the edge and the digits, so the focus mark does not cover the first one.
+    leftPadding: 8
+    rightPadding: 8
     inputMethodHints: Qt.ImhDigitsOnly
     selectByMouse: true
     Material.accent: ThemeSwitcher.primary

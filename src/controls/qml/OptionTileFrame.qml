@@ -102,6 +102,7 @@ Column {
                 required property var selectedColour   // undefined: the toolkit's colour
                 required property var idleColour
                 required property bool centred
+                required property int boxWidth
                 readonly property bool lineEnd: kind === "break"
 
                 readonly property string captionText: tile.join(caption)

@@ -4,7 +4,8 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Quillmere
 
-// A picker: a title over a list of options, each a picture and a translated name. A
+// A picker: a title over a list of options, each a picture and a translated name. It
+// opens with the keyboard's focus on the choice in use; the arrows move it, Enter or a
 // press on an option reports it through `picked` and closes the picker; Escape or a tap
 // outside closes it with no pick and no change.
 Dialog {
@@ -12,6 +13,12 @@ Dialog {
 
     // Each option: name (translation key), key, image (picture path).
     property var options: []
+    // The key of the choice in use.
+    property string current
+    // How each option is drawn (PickerOption).
+    property int optionHeight: 150
+    property int pictureSize: 140
+    property bool spread: true
 
     signal picked(string key)
 
@@ -23,26 +30,29 @@ Dialog {
     width: Math.min(implicitWidth, parent ? parent.width - 16 : implicitWidth)
     height: Math.min(implicitHeight, parent ? parent.height - 16 : implicitHeight)
 
-    // Made at once, not deferred as the style would: made deferred, the dialog's implicit
-    // width loops once while the list comes (Qt 6.4). The id is what makes it immediate.
-    contentItem: ListView { // qmllint disable deferred-property-id
+    onOpened: {
+        list.currentIndex = Math.max(0, dialog.options.findIndex(o => o.key === dialog.current));
+        list.positionViewAtIndex(list.currentIndex, ListView.Contain);
+    }
+
+    // The list's id makes it at once rather than deferred as the style would: onOpened
+    // needs it, and made deferred the dialog's implicit width loops once (Qt 6.4).
+    contentItem: DialogList { // qmllint disable deferred-property-id
         id: list
 
-        implicitWidth: 400
-        implicitHeight: contentHeight
-        clip: true
         focus: true
         model: dialog.options
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
 
         delegate: PickerOption {
             required property var modelData
 
             objectName: dialog.objectName + "Option"
-            width: ListView.view.width
+            width: list.rowWidth
             name: modelData.name
             image: modelData.image
+            rowHeight: dialog.optionHeight
+            pictureSize: dialog.pictureSize
+            spread: dialog.spread
             onClicked: {
                 dialog.picked(modelData.key);
                 dialog.close();

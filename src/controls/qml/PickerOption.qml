@@ -5,57 +5,73 @@ import QtQuick.Layouts
 import Quillmere
 
 // One option of a picker: the picture on a rounded card and the translated name, one
-// press target 400 by 150, scaled down as a whole (never up) when narrower.
+// press target 400 wide, scaled down as a whole (never up) when narrower. Spread, picture
+// and name share the row evenly, the name in a column 200 wide; otherwise the name follows
+// the picture after a gap of 10. While it has the keyboard's focus it wears the focus mark.
 ItemDelegate {
     id: option
 
     property string name
     property string image
+    property int rowHeight: 150
+    property int pictureSize: 140
+    property bool spread: true
     // The card's scale: down to the option's width, never up.
     readonly property real cardScale: Math.min(1, width / 400)
 
-    implicitHeight: 150 * cardScale
+    implicitHeight: rowHeight * cardScale
     padding: 0
     Accessible.name: qsTr(name)
 
     contentItem: Item {
         Item {
             width: 400
-            height: 150
+            height: option.rowHeight
             scale: option.cardScale
             transformOrigin: Item.TopLeft
 
             RowLayout {
                 anchors.fill: parent
+                spacing: option.spread ? 5 : 10
 
                 // A plain rounded card: a Pane would take the presses meant for the option.
                 Rectangle {
-                    Layout.alignment: Qt.AlignHCenter | Qt.AlignVCenter
-                    implicitWidth: 150
-                    implicitHeight: 150
+                    objectName: "optionCard"
+                    Layout.alignment: (option.spread ? Qt.AlignHCenter : Qt.AlignLeft) | Qt.AlignVCenter
+                    implicitWidth: option.pictureSize + 10
+                    implicitHeight: option.pictureSize + 10
                     radius: 8
                     color: option.Material.background
                     border.color: "#E0E0E0"
 
                     Image {
+                        objectName: "optionPicture"
                         anchors.centerIn: parent
-                        width: 140
-                        height: 140
+                        width: option.pictureSize
+                        height: option.pictureSize
                         fillMode: Image.PreserveAspectFit
-                        sourceSize.width: 140
-                        sourceSize.height: 140
+                        sourceSize.width: option.pictureSize
+                        sourceSize.height: option.pictureSize
                         source: option.image ? "image://art/" + option.image : ""
                     }
                 }
 
                 Label {
-                    Layout.preferredWidth: 200
-                    Layout.alignment: Qt.AlignHCenter | Qt.AlignVCenter
+                    objectName: "optionName"
+                    Layout.preferredWidth: option.spread ? 200 : -1
+                    Layout.fillWidth: !option.spread
+                    Layout.alignment: (option.spread ? Qt.AlignHCenter : Qt.AlignLeft) | Qt.AlignVCenter
                     text: qsTr(option.name)
                     font.pixelSize: 20
                     wrapMode: Text.Wrap
                 }
             }
         }
+    }
+
+    // The list moves focus among its options with the arrows, which a control's own
+    // keyboard-focus test does not count: the mark follows the focus itself.
+    FocusMark {
+        shown: option.activeFocus
     }
 }

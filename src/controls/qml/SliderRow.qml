@@ -18,10 +18,22 @@ Row {
     property alias slider: slider
     property int captionWidth: 150
     property int sliderWidth: 200
+    // The width the caption needs on one line with the widest value, the range's top.
+    readonly property real oneLineWidth: Math.ceil(widest.advanceWidth)
 
     spacing: 8
 
+    TextMetrics {
+        id: widest
+
+        font: captionLabel.font
+        text: row.caption + row.separator + HomePage.whole(row.hi) + row.suffix
+    }
+
     Label {
+        id: captionLabel
+
+        objectName: "sliderCaption"
         width: row.captionWidth
         anchors.verticalCenter: parent.verticalCenter
         horizontalAlignment: Text.AlignRight

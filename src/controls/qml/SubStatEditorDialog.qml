@@ -39,19 +39,17 @@ Dialog {
         }
     }
 
-    contentItem: ListView {
-        // Every row is at least 400 wide, so each slider spans a usable width.
-        implicitWidth: 400
-        implicitHeight: contentHeight
-        clip: true
+    // Every row is at least 400 wide, so each slider spans a usable width. The rows read
+    // the list by its id, which makes it at once rather than deferred as the style would.
+    contentItem: DialogList { // qmllint disable deferred-property-id
+        id: list
+
         model: 10
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
 
         delegate: SubStatEditorRow {
             required property int index
 
-            width: ListView.view.width
+            width: list.rowWidth
             row: dialog.rows[index] ?? ({})
             onActed: (name, value) => EditorDialogs.subStatAction(dialog.piece, row.key, name, value)
         }

@@ -5,6 +5,9 @@ import Quillmere
 PickerDialog {
     objectName: "weaponPicker"
     title: qsTr("Select Weapon:")
-    onAboutToShow: options = EditorDialogs.weaponOptions()
+    onAboutToShow: {
+        current = EditorDialogs.weaponInUse();
+        options = EditorDialogs.weaponOptions();
+    }
     onPicked: key => EditorDialogs.pickWeapon(key)
 }

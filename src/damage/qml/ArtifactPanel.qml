@@ -155,8 +155,12 @@ Column {
                     anchors.verticalCenter: parent.verticalCenter
 
                     SliderRow {
+                        id: starRow
+
                         objectName: "star" + pieceRow.modelData.piece
-                        captionWidth: 60
+                        // Both captions as wide as the wider needs in the language, at
+                        // least 60, so neither wraps and the sliders line up.
+                        captionWidth: Math.max(60, starRow.oneLineWidth, lvRow.oneLineWidth)
                         sliderWidth: 120
                         caption: qsTr("Star")
                         handler: "on" + pieceRow.modelData.star + "slider"
@@ -167,8 +171,10 @@ Column {
                     }
 
                     SliderRow {
+                        id: lvRow
+
                         objectName: "lv" + pieceRow.modelData.piece
-                        captionWidth: 60
+                        captionWidth: starRow.captionWidth
                         sliderWidth: 120
                         caption: qsTr("Lv")
                         handler: "on" + pieceRow.modelData.lv + "slider"

@@ -39,12 +39,44 @@ Flickable {
         }
     }
 
+    // Shift with the wheel scrolls the block sideways (a touchpad's sideways swipe reaches
+    // the block as sideways wheel steps), not the column around it.
+    WheelHandler {
+        enabled: root.overflows
+        acceptedModifiers: Qt.ShiftModifier
+        orientation: Qt.Vertical
+        target: null
+        onWheel: event => {
+            const step = event.pixelDelta.y !== 0 ? event.pixelDelta.y : event.angleDelta.y / 120 * 40;
+            root.contentX = Math.max(0, Math.min(root.contentWidth - root.width, root.contentX - step));
+        }
+    }
+
     Component {
         id: scrollBarComponent
 
-        // Shown for as long as something lies beyond the edge.
+        // Shown for as long as something lies beyond the edge; drawn as a thumb in a
+        // framed track, so it does not read as one more damage bar.
         ScrollBar {
+            id: bar
+
+            objectName: "damageScrollBar"
             policy: root.overflows ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+            padding: 2
+            minimumSize: 0.1
+
+            background: Rectangle {
+                implicitHeight: 12
+                radius: 6
+                color: "#F5F5F5"
+                border.color: "#BDBDBD"
+            }
+
+            contentItem: Rectangle {
+                implicitHeight: 8
+                radius: 4
+                color: bar.pressed ? "#424242" : bar.hovered ? "#616161" : "#9E9E9E"
+            }
         }
     }
 

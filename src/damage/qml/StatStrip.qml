@@ -43,21 +43,13 @@ Flickable {
         }
     }
 
-    // Entries and bars of sections that are hidden at any time are most of them: a slot
-    // makes its entry or bar the first time it is shown and keeps it from then on, so a
-    // slot shown again (a character switched back and forth) makes nothing anew.
+    // Most entries are hidden at any time: a slot makes its entry the first time it is
+    // shown and keeps it from then on, so an entry shown again (a character switched back
+    // and forth) makes nothing anew.
     Component {
         id: entryRow
 
         StatRow {}
-    }
-
-    Component {
-        id: bar
-
-        AnimatedBar {
-            objectName: "statBar"
-        }
     }
 
     Column {
@@ -102,27 +94,15 @@ Flickable {
             Repeater {
                 model: root.bars
 
-                Item {
-                    id: slot
-
+                AnimatedBar {
                     required property color barColor
                     required property real barWidth
                     required property bool shown
-                    property Item shape: null
 
+                    objectName: "statBar"
                     visible: shown
-                    width: shape ? shape.width : 0
-                    height: 20
-
-                    function make() {
-                        if (shown && !shape)
-                            shape = bar.createObject(slot, {
-                                color: Qt.binding(() => slot.barColor),
-                                width: Qt.binding(() => slot.barWidth)
-                            });
-                    }
-                    onShownChanged: make()
-                    Component.onCompleted: make()
+                    color: barColor
+                    width: barWidth
                 }
             }
         }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Quillmere
 
 // The button on a damage tile's first header line that expands and collapses the tile.
 ToolButton {
@@ -13,4 +14,6 @@ ToolButton {
     rotation: expanded ? 90 : 0
     font.pixelSize: 16
     Accessible.name: expanded ? qsTr("Collapse") : qsTr("Expand")
+
+    FocusMark {}
 }

@@ -3,7 +3,9 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QQuickItem>
 #include <QStandardPaths>
+#include <QWindow>
 #include <utility>
 
 namespace qm {
@@ -15,7 +17,47 @@ QString documentsFolder() {
   return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
+// The first item under root (root too) that passes the test.
+template <typename Test>
+QQuickItem* descendant(QQuickItem* root, const Test& test) {
+  if (!root || test(root)) return root;
+  for (QQuickItem* child : root->childItems())
+    if (QQuickItem* found = descendant(child, test)) return found;
+  return nullptr;
+}
+
 }  // namespace
+
+void DialogFileChooser::holdOpenDialog(QObject* fileDialog) const {
+  // The drawn dialog is the window's, not the file dialog's: the one open is this one.
+  auto* window = fileDialog ? fileDialog->property("parentWindow").value<QWindow*>() : nullptr;
+  if (!window) return;
+  constexpr int kCloseOnEscape = 0x10;  // QQuickPopup::CloseOnEscape
+  // The accept button: QPlatformDialogHelper::Open or, in some modes, Save.
+  constexpr int kAcceptButtons[] = {0x2000, 0x800};
+  for (QObject* popup : window->findChildren<QObject*>()) {
+    if (!popup->inherits("QQuickFileDialogImpl") || !popup->property("visible").toBool()) continue;
+    popup->setProperty("modal", true);
+    popup->setProperty("closePolicy", kCloseOnEscape);
+    auto* footer = popup->property("footer").value<QQuickItem*>();
+    QQuickItem* field =
+        descendant(footer, [](QQuickItem* i) { return i->objectName() == "fileNameTextField"; });
+    QQuickItem* buttons =
+        descendant(footer, [](QQuickItem* i) { return i->inherits("QQuickDialogButtonBox"); });
+    // The types are spelled out: neither is public.
+    QObject* accept = nullptr;
+    for (const int& button : kAcceptButtons)
+      if (buttons && !accept)
+        QMetaObject::invokeMethod(buttons, "standardButton",
+                                  QGenericReturnArgument("QQuickAbstractButton*", &accept),
+                                  QGenericArgument("QPlatformDialogHelper::StandardButton", &button));
+    // Queued: the field hands its text to the dialog when the editing finishes, which
+    // follows the accepted signal.
+    if (field && accept)
+      connect(field, SIGNAL(accepted()), accept, SIGNAL(clicked()),
+              Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+  }
+}
 
 QString DialogFileChooser::localPath(const QUrl& file, const QUrl& folder, bool forSaving) {
   if (file.isEmpty()) return {};

@@ -30,6 +30,13 @@ class DialogFileChooser : public QObject, public FileChooser {
   // The user's reply to overwriteRequested: replace the file, or choose again.
   Q_INVOKABLE void confirmOverwrite(bool replace);
 
+  // Qt's file dialog as drawn inside the window (this Qt draws it with Qt Quick) closes
+  // on a press anywhere outside it and lets that press through to the page, and Enter in
+  // its file-name field does nothing. Called once it has opened (its drawn form exists from
+  // the first opening on), this makes it modal, leaving it only by its buttons or Escape,
+  // and lets Enter in the name field press its accept button.
+  Q_INVOKABLE void holdOpenDialog(QObject* fileDialog) const;
+
   // The local path a dialog's answer names: a file address as it stands, a bare name or
   // path taken inside `folder`; a save target without an extension gets ".txt". Empty
   // for no answer or an address that is not a local file.

@@ -90,11 +90,13 @@ Item {
         function onOpenRequested(folder) {
             openDialog.currentFolder = folder;
             openDialog.open();
+            root.chooser.holdOpenDialog(openDialog);
         }
 
         function onSaveRequested(suggestedFile) {
             saveDialog.selectedFile = suggestedFile;
             saveDialog.open();
+            root.chooser.holdOpenDialog(saveDialog);
         }
 
         function onOverwriteRequested(fileName) {

@@ -13,10 +13,13 @@ import QtQuick.Templates as T
 // handles its own keys (Keys.onReturnPressed) and still takes a FocusMark. A mark that
 // rings only a part of its control names the control and fills that part instead:
 //     FocusMark { control: card; anchors.fill: face }
+// Where a view hands focus from item to item (a list under the arrows), the focus it gives
+// is no keyboard focus to the control; such an item sets what shows the mark:
+//     FocusMark { shown: option.activeFocus }
 Rectangle {
     property Item control: parent
-    readonly property bool shown: control !== null && (control instanceof T.Control ? (control as T.Control).visualFocus
-                                                                                    : control.activeFocus)
+    property bool shown: control !== null && (control instanceof T.Control ? (control as T.Control).visualFocus
+                                                                           : control.activeFocus)
 
     objectName: "focusMark"
     anchors.fill: parent
@@ -31,7 +34,7 @@ Rectangle {
         anchors.fill: parent
         anchors.margins: 2
         color: "transparent"
-        radius: 3
+        radius: Math.max(0, parent.radius - 2)
         border.width: 2
         border.color: "black"
     }

@@ -51,6 +51,11 @@ ApplicationWindow {
         }
     }
 
+    // Tab and the arrows never leave the focused control out of sight.
+    FocusInView {
+        host: window
+    }
+
     Shortcut {
         // Qt Quick 6.4 describes StandardKey to the tooling as a value type, which the linter
         // cannot look an enum up in; the engine reads it fine.

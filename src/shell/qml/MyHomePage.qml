@@ -11,6 +11,9 @@ Page {
 
     // The drawer was open when a side page covered this page.
     property bool drawerBeneath: false
+    // The foot of the page that a notice covers: the body ends above it and the floating
+    // button stands above it, so no control lies under the notice.
+    readonly property real noticeCover: Math.max(0, notice.coveredHeight - page.footer.height)
 
     // The page's pickers and editors open over it.
     Component.onCompleted: PageDialogs.host = page
@@ -144,9 +147,12 @@ Page {
 
         objectName: "pageBody"
         anchors.fill: parent
+        anchors.bottomMargin: page.noticeCover
         contentWidth: width
         contentHeight: gestureArea.height
         boundsBehavior: Flickable.StopAtBounds
+        // Room below the content, so its end scrolls clear of the floating button.
+        bottomMargin: analysisButton.height + 2 * 16
 
         ScrollBar.vertical: ScrollBar {}
 
@@ -234,7 +240,18 @@ Page {
     }
 
     // The floating "Panel Analysis" button over the body's lower right corner.
-    PanelAnalysisButton {}
+    PanelAnalysisButton {
+        id: analysisButton
+
+        anchors.bottomMargin: 16 + page.noticeCover
+
+        Behavior on anchors.bottomMargin {
+            NumberAnimation {
+                duration: 150
+                easing.type: Easing.OutCubic
+            }
+        }
+    }
 
     // The banner's row; no banner loads on a desktop, so it stays empty there.
     footer: Item {
@@ -253,5 +270,7 @@ Page {
     }
 
     // Error notices, one at a time across the bottom of the window.
-    SnackBarHost {}
+    SnackBarHost {
+        id: notice
+    }
 }

@@ -67,30 +67,6 @@ Drawer {
                 }
             }
 
-            // Keeps the focused tile in view when Tab or an arrow moves past the visible part.
-            Connections {
-                target: list.Window.window
-
-                function onActiveFocusItemChanged() {
-                    const item = list.Window.window.activeFocusItem;
-                    if (!drawer.opened || !item || !drawer.contentItem)
-                        return;
-                    let inList = false;
-                    for (let p = item; p; p = p.parent)
-                        if (p === list) {
-                            inList = true;
-                            break;
-                        }
-                    if (!inList)
-                        return;
-                    const top = item.mapToItem(list, 0, 0).y;
-                    if (top < flick.contentY)
-                        flick.contentY = top;
-                    else if (top + item.height > flick.contentY + flick.height)
-                        flick.contentY = Math.min(top + item.height - flick.height, flick.contentHeight - flick.height);
-                }
-            }
-
             ScrollBar.vertical: ScrollBar {
                 objectName: "drawerScrollBar"
                 policy: flick.contentHeight > flick.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded

@@ -11,6 +11,9 @@ import Quillmere
 Popup {
     id: root
 
+    // The height it covers at the foot of the window while a notice shows.
+    readonly property real coveredHeight: visible ? height : 0
+
     parent: Overlay.overlay
     x: 0
     y: parent ? parent.height - height : 0
@@ -27,6 +30,7 @@ Popup {
     bottomPadding: 6
 
     background: Rectangle {
+        objectName: "snackBar"
         color: SnackBars.color
     }
 
