@@ -6,6 +6,17 @@ bash "$here/scripts/setup.sh"
 build="$here/build-test"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build"
+
+# The QML lint: a warning on any of the module's views fails the run. qmllint exits with
+# an error on a warning; the output is read as well, so a warning cannot pass unseen.
+lint_log="$(mktemp)"
+if ! cmake --build "$build" --target all_qmllint >"$lint_log" 2>&1 || grep -q '^Warning:' "$lint_log"; then
+  cat "$lint_log"
+  echo "QML lint: warnings above (silence one only at its line, with the reason)" >&2
+  exit 1
+fi
+rm -f "$lint_log"
+
 export QT_QPA_PLATFORM=offscreen
 
 # The back end's storage tests also run on PostgreSQL: a throw-away cluster on a loopback

@@ -4,9 +4,6 @@
 #include <QMetaObject>
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
-#include <cstring>
-#include <span>
 #include <utility>
 
 #include "controls/enemytypes.h"
@@ -24,62 +21,11 @@
 #include "state/tables.h"
 
 namespace qm {
-namespace {
-
-// Bit-for-bit, so a NaN that stays NaN is not published again on every rebuild.
-bool sameReal(Real a, Real b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-QVariant valueOf(const MyHomePageState& s, const FieldInfo& f) {
-  switch (f.kind) {
-    case FieldKind::Int:
-      return QVariant::fromValue<qlonglong>(s.*f.intField);
-    case FieldKind::Real:
-      return s.*f.realField;
-    case FieldKind::Bool:
-      return s.*f.boolField;
-    case FieldKind::Text:
-      return QString::fromStdString(s.*f.textField);
-    case FieldKind::Table:
-      break;
-  }
-  return {};
-}
-
-bool changed(const MyHomePageState& a, const MyHomePageState& b, const FieldInfo& f) {
-  switch (f.kind) {
-    case FieldKind::Int:
-      return a.*f.intField != b.*f.intField;
-    case FieldKind::Real:
-      return !sameReal(a.*f.realField, b.*f.realField);
-    case FieldKind::Bool:
-      return a.*f.boolField != b.*f.boolField;
-    case FieldKind::Text:
-      return a.*f.textField != b.*f.textField;
-    case FieldKind::Table:
-      break;
-  }
-  return false;
-}
-
-// The fields' names as QML keys, made once instead of on every publish.
-const QStringList& fieldKeys() {
-  static const QStringList keys = [] {
-    QStringList out;
-    for (const FieldInfo& f : allFields()) out << QString::fromLatin1(f.name);
-    return out;
-  }();
-  return keys;
-}
-
-}  // namespace
 
 HomePage::HomePage(ThemeSwitcher& themes, QObject* parent) : QObject(parent), themes_(themes) {
   // The first pass runs before the page is first drawn.
   rebuild(state_, themes_.currentId());
-  published_ = state_;
-  publish(true);
+  fields_.show(state_);
   connect(&themes_, &ThemeSwitcher::themeChanged, this, &HomePage::scheduleRebuild);
 }
 
@@ -276,22 +222,9 @@ void HomePage::scheduleRebuild() {
 void HomePage::rebuildNow() {
   rebuildPending_ = false;
   rebuild(state_, themes_.currentId());
-  publish(false);
+  fields_.show(state_);
   ++rebuildCount_;
   emit rebuilt();
-}
-
-void HomePage::publish(bool all) {
-  const std::span<const FieldInfo> fields = allFields();
-  const QStringList& keys = fieldKeys();
-  QVariantHash batch;
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    const FieldInfo& f = fields[i];
-    if (f.kind == FieldKind::Table) continue;
-    if (all || changed(state_, published_, f)) batch.insert(keys[i], valueOf(state_, f));
-  }
-  if (!all) published_ = state_;
-  if (!batch.isEmpty()) fields_.insert(batch);
 }
 
 }  // namespace qm

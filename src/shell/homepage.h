@@ -5,12 +5,12 @@
 
 #include <QColor>
 #include <QObject>
-#include <QQmlPropertyMap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 
+#include "shell/pagefields.h"
 #include "state/state.h"
 
 namespace qm {
@@ -22,7 +22,7 @@ class UrlOpener;
 class HomePage : public QObject {
   Q_OBJECT
   // Every scalar field by its name: HomePage.fields.allatk, HomePage.fields.weapon.
-  Q_PROPERTY(QQmlPropertyMap* fields READ fields CONSTANT)
+  Q_PROPERTY(qm::PageFields* fields READ fields CONSTANT)
   Q_PROPERTY(int rebuildCount READ rebuildCount NOTIFY rebuilt)
   // The eleven character keys in theme-id order, for the drawer's tiles.
   Q_PROPERTY(QStringList characterKeys READ characterKeys CONSTANT)
@@ -35,7 +35,7 @@ class HomePage : public QObject {
   HomePage(ThemeSwitcher& themes, Localization& localization, QObject* parent = nullptr);
 
   const MyHomePageState& state() const { return state_; }
-  QQmlPropertyMap* fields() { return &fields_; }
+  PageFields* fields() { return &fields_; }
   int rebuildCount() const { return rebuildCount_; }
   ThemeSwitcher& themes() { return themes_; }
   QStringList characterKeys() const;
@@ -138,7 +138,6 @@ class HomePage : public QObject {
  private:
   void scheduleRebuild();
   void rebuildNow();
-  void publish(bool all);
 
   void switchLocale(const QString& storedForm);
 
@@ -147,8 +146,7 @@ class HomePage : public QObject {
   UrlOpener* siteOpener_ = nullptr;
   QString siteAddress_;
   MyHomePageState state_;
-  MyHomePageState published_;
-  QQmlPropertyMap fields_;
+  PageFields fields_{this};
   QString creditText_;
   bool rebuildPending_ = false;
   int rebuildCount_ = 0;

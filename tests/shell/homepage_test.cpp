@@ -83,6 +83,33 @@ class HomePageTest : public QObject {
     QCOMPARE(field("dialoglabel").toString(), "user1");
   }
 
+  // QML reads the fields as typed properties: a rebuild wakes the change signal of each
+  // field it changed, once, after every field holds its new value, and no other.
+  void aRebuildAnnouncesOnlyTheFieldsItChanged() {
+    qm::PageFields* fields = home_->fields();
+    QSignalSpy level(fields, &qm::PageFields::levelChanged);
+    QSignalSpy scale(fields, &qm::PageFields::dmgscaleChanged);
+    QSignalSpy attack(fields, &qm::PageFields::allatkChanged);
+    QSignalSpy character(fields, &qm::PageFields::currentcharacterChanged);
+    double attackSeen = 0;
+    connect(fields, &qm::PageFields::levelChanged, this,
+            [&] { attackSeen = fields->property("allatk").toDouble(); });
+    home_->setState([](qm::MyHomePageState& s) { s.level = 90; });
+    home_->flush();
+    QCOMPARE(level.count(), 1);
+    QCOMPARE(attack.count(), 1);
+    QCOMPARE(scale.count(), 0);
+    QCOMPARE(character.count(), 0);
+    QCOMPARE(fields->property("level").toDouble(), 90.0);
+    QCOMPARE(attackSeen, fields->property("allatk").toDouble());
+    QCOMPARE(fields->property("currentcharacter").toString(), "ganyu");
+
+    home_->setState([](qm::MyHomePageState& s) { s.level = 90; });
+    home_->flush();
+    QCOMPARE(level.count(), 1);
+    QCOMPARE(attack.count(), 1);
+  }
+
  private:
   QVariant field(const char* name) const { return home_->fields()->value(QString::fromLatin1(name)); }
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -60,7 +61,8 @@ Item {
             Image {
                 anchors.fill: parent
                 source: box.panel.icon ? "image://art/" + box.panel.icon : ""
-                sourceSize: Qt.size(200, 200)
+                sourceSize.width: 200
+                sourceSize.height: 200
                 fillMode: Image.PreserveAspectFit
                 layer.enabled: true
                 layer.effect: OpacityMask {
@@ -105,29 +107,31 @@ Item {
             model: box.gains ? box.panel.rows : []
 
             delegate: Row {
+                id: gainRow
+
                 required property var modelData
 
                 spacing: 10
 
                 Label {
-                    text: modelData.large
+                    text: gainRow.modelData.large
                     color: "black"
                     font.pixelSize: 15
                 }
                 Label {
-                    text: modelData.largeGain
+                    text: gainRow.modelData.largeGain
                     color: "black"
                     font.pixelSize: 15
                 }
                 Label {
-                    visible: modelData.roll !== ""
-                    text: modelData.roll
+                    visible: gainRow.modelData.roll !== ""
+                    text: gainRow.modelData.roll
                     color: box.rollColor
                     font.pixelSize: 15
                 }
                 Label {
-                    visible: modelData.roll !== ""
-                    text: modelData.rollGain
+                    visible: gainRow.modelData.roll !== ""
+                    text: gainRow.modelData.rollGain
                     color: box.rollColor
                     font.pixelSize: 15
                 }

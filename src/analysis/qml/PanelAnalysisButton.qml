@@ -11,7 +11,7 @@ RoundButton {
     id: button
 
     // Made on the first opening.
-    property QtObject dialog: null
+    property Dialog dialog: null
 
     objectName: "panelAnalysisButton"
     anchors.right: parent.right
@@ -44,7 +44,7 @@ RoundButton {
 
     onClicked: {
         if (!dialog)
-            dialog = Qt.createComponent("PanelAnalysisDialog.qml").createObject(button);
-        dialog.showSimpleDialogC();
+            dialog = Qt.createComponent("PanelAnalysisDialog.qml").createObject(button) as Dialog;
+        dialog.open();
     }
 }

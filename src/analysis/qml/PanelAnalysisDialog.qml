@@ -17,11 +17,11 @@ Dialog {
     // own padding.
     readonly property real panelRoom: Math.max(0, parent ? parent.width - 80 - 48 : 0)
     readonly property real panelScale: panel.width > 0 ? Math.min(1, panelRoom / panel.width) : 1
-
-    function showSimpleDialogC() {
-        label = undefined;
-        open();
-    }
+    // The tappable panel: its visibility and its size with its own padding (24 beside,
+    // 8 above and below).
+    readonly property bool optionShown: panel.kind !== "none"
+    readonly property real optionWidth: panel.width * panelScale + 2 * 24
+    readonly property real optionHeight: panel.height * panelScale + 2 * 8
 
     function onanalysispaneltap() {
         label = "user1";
@@ -39,31 +39,30 @@ Dialog {
     rightPadding: 0
     topPadding: 12
     bottomPadding: 16
-    width: Math.max(option.visible ? option.width : 0, 280)
+    width: Math.max(optionShown ? optionWidth : 0, 280)
     height: Math.min(implicitHeight, parent ? parent.height - 48 : implicitHeight)
 
+    onAboutToShow: label = undefined
     onClosed: HomePage.setLabel(label)
 
     contentItem: Flickable {
-        implicitWidth: option.visible ? option.width : 0
-        implicitHeight: option.visible ? option.height : 0
+        implicitWidth: dialog.optionShown ? dialog.optionWidth : 0
+        implicitHeight: dialog.optionShown ? dialog.optionHeight : 0
         contentWidth: width
-        contentHeight: option.height
+        contentHeight: dialog.optionHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds
 
         ItemDelegate {
-            id: option
-
             objectName: "analysisPanel"
-            visible: dialog.panel.kind !== "none"
+            visible: dialog.optionShown
             focus: true
             leftPadding: 24
             rightPadding: 24
             topPadding: 8
             bottomPadding: 8
-            width: box.width * dialog.panelScale + leftPadding + rightPadding
-            height: box.height * dialog.panelScale + topPadding + bottomPadding
+            width: dialog.optionWidth
+            height: dialog.optionHeight
             Accessible.name: dialog.panel.kind === "message" ? dialog.panel.message : dialog.panel.target ?? ""
             onClicked: dialog.onanalysispaneltap()
             Keys.onReturnPressed: dialog.onanalysispaneltap()
@@ -71,8 +70,6 @@ Dialog {
 
             contentItem: Item {
                 AnalysisPanelBox {
-                    id: box
-
                     panel: dialog.panel
                     rollColor: AnalysisView.rollColor
                     scale: dialog.panelScale

@@ -63,11 +63,11 @@ class OptionTiles : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
-  Q_PROPERTY(OptionTileModel* character READ character CONSTANT)
-  Q_PROPERTY(OptionTileModel* weapon READ weapon CONSTANT)
-  Q_PROPERTY(OptionTileModel* artifact READ artifact CONSTANT)
-  Q_PROPERTY(OptionTileModel* usualBuffs READ usualBuffs CONSTANT)
-  Q_PROPERTY(OptionTileModel* manualAdjusts READ manualAdjusts CONSTANT)
+  Q_PROPERTY(qm::OptionTileModel* character READ character CONSTANT)
+  Q_PROPERTY(qm::OptionTileModel* weapon READ weapon CONSTANT)
+  Q_PROPERTY(qm::OptionTileModel* artifact READ artifact CONSTANT)
+  Q_PROPERTY(qm::OptionTileModel* usualBuffs READ usualBuffs CONSTANT)
+  Q_PROPERTY(qm::OptionTileModel* manualAdjusts READ manualAdjusts CONSTANT)
 
  public:
   explicit OptionTiles(HomePage& home, QObject* parent = nullptr);

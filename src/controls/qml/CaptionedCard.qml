@@ -39,7 +39,8 @@ AbstractButton {
             anchors.fill: parent
             visible: card.picture !== ""
             source: card.picture === "" ? "" : "image://art/" + card.picture
-            sourceSize: Qt.size(card.cardWidth, card.cardHeight)
+            sourceSize.width: card.cardWidth
+            sourceSize.height: card.cardHeight
             fillMode: Image.PreserveAspectFit
         }
     }

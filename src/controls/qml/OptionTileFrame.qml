@@ -9,6 +9,11 @@ import Quillmere
 // the tile keeps the same controls the model reports only changed values and every
 // control stays the same item. A tile's controls are made the first time it is open, so
 // one that starts closed costs nothing at start-up and on rebuilds until the user opens it.
+//
+// Unbound components on purpose: a Loader of Qt 6.4 gives what it loads a context of its
+// own, so it cannot load a component bound to this file (pragma ComponentBehavior: Bound),
+// and the 6.4 linter flags every look-up of this file's ids from an unbound component.
+// The blocks marked for the linter are those look-ups; the engine resolves them fine.
 Column {
     id: tile
 
@@ -72,6 +77,7 @@ Column {
         height: visible ? implicitHeight : 0
         spacing: 10
 
+        // qmllint disable unqualified
         Repeater {
             id: controls
 
@@ -246,5 +252,6 @@ Column {
                 }
             }
         }
+        // qmllint enable unqualified
     }
 }

@@ -35,7 +35,9 @@ Dialog {
         list.positionViewAtIndex(list.currentIndex, ListView.Contain);
     }
 
-    contentItem: DialogList {
+    // The list's id makes it at once rather than deferred as the style would: onOpened
+    // needs it, and made deferred the dialog's implicit width loops once (Qt 6.4).
+    contentItem: DialogList { // qmllint disable deferred-property-id
         id: list
 
         focus: true

@@ -16,18 +16,18 @@ ItemDelegate {
     property int rowHeight: 150
     property int pictureSize: 140
     property bool spread: true
+    // The card's scale: down to the option's width, never up.
+    readonly property real cardScale: Math.min(1, width / 400)
 
-    implicitHeight: rowHeight * content.scale
+    implicitHeight: rowHeight * cardScale
     padding: 0
     Accessible.name: qsTr(name)
 
     contentItem: Item {
         Item {
-            id: content
-
             width: 400
             height: option.rowHeight
-            scale: Math.min(1, option.width / 400)
+            scale: option.cardScale
             transformOrigin: Item.TopLeft
 
             RowLayout {
@@ -50,7 +50,8 @@ ItemDelegate {
                         width: option.pictureSize
                         height: option.pictureSize
                         fillMode: Image.PreserveAspectFit
-                        sourceSize: Qt.size(option.pictureSize, option.pictureSize)
+                        sourceSize.width: option.pictureSize
+                        sourceSize.height: option.pictureSize
                         source: option.image ? "image://art/" + option.image : ""
                     }
                 }

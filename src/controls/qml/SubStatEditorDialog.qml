@@ -39,8 +39,9 @@ Dialog {
         }
     }
 
-    // Every row is at least 400 wide, so each slider spans a usable width.
-    contentItem: DialogList {
+    // Every row is at least 400 wide, so each slider spans a usable width. The rows read
+    // the list by its id, which makes it at once rather than deferred as the style would.
+    contentItem: DialogList { // qmllint disable deferred-property-id
         id: list
 
         model: 10

@@ -10,19 +10,22 @@ Rectangle {
 
     readonly property string character: HomePage.fields.currentcharacter
     readonly property var info: HomePage.characterinfo(character)
+    // The height of the column in view, which the panel fills when it is shorter.
+    property real viewHeight: 0
 
     objectName: "characterPanel"
     width: parent ? parent.width : implicitWidth
     implicitWidth: 400
     implicitHeight: content.implicitHeight + 32
-    height: Math.max(implicitHeight, parent && parent.viewHeight ? parent.viewHeight : 0)
+    height: Math.max(implicitHeight, viewHeight)
     color: Qt.tint("white", Qt.rgba(ThemeSwitcher.primary.r, ThemeSwitcher.primary.g, ThemeSwitcher.primary.b, 0.3))
     clip: true
 
     Image {
         anchors.fill: parent
         source: panel.info.splashimage ? "image://art/" + panel.info.splashimage : ""
-        sourceSize: Qt.size(512, 512)
+        sourceSize.width: 512
+        sourceSize.height: 512
         fillMode: Image.PreserveAspectCrop
         opacity: 0.6
     }
@@ -53,7 +56,8 @@ Rectangle {
                     width: 100
                     height: 100
                     source: "image://art/" + HomePage.imageOf("elementimage", panel.info.element || "")
-                    sourceSize: Qt.size(100, 100)
+                    sourceSize.width: 100
+                    sourceSize.height: 100
                 }
 
                 Label {

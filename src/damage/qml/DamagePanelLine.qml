@@ -6,6 +6,11 @@ import Quillmere
 // title or value line. The lines of a tile stand indented on a tinted band; the tile's
 // first header line carries the button that expands and collapses it, and a tap on any
 // header line does the same. Bars that ignore the scales are cut at the panel's edge.
+//
+// Unbound components on purpose: a Loader of Qt 6.4 gives what it loads a context of its
+// own, so it cannot load a component bound to this file (pragma ComponentBehavior: Bound),
+// and the 6.4 linter flags every look-up of this file's ids from an unbound component.
+// The blocks marked for the linter are those look-ups; the engine resolves them fine.
 Item {
     id: line
 
@@ -81,6 +86,7 @@ Item {
         }
     }
 
+    // qmllint disable unqualified
     Component {
         id: damageBlock
 
@@ -167,4 +173,5 @@ Item {
             }
         }
     }
+    // qmllint enable unqualified
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -20,7 +21,7 @@ Column {
         { caption: qsTr("Geo"), color: "#FFEB3B", field: "enemyGeoresv" }
     ]
     // Made again only when the language changes.
-    readonly property var enemyItems: HomePage.enemyTypes().map(e => ({ text: qsTr(e.caption), value: e.value }))
+    readonly property var enemyItems: Array.from(HomePage.enemyTypes(), e => ({ text: qsTr(e.caption), value: e.value }))
 
     objectName: "enemyPanels"
     width: parent ? parent.width : 400
@@ -88,18 +89,20 @@ Column {
                 model: panels.resistances
 
                 Column {
+                    id: resistance
+
                     required property var modelData
 
                     Label {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: modelData.caption
-                        color: modelData.color
+                        text: resistance.modelData.caption
+                        color: resistance.modelData.color
                     }
 
                     Label {
-                        objectName: "res" + modelData.field
+                        objectName: "res" + resistance.modelData.field
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: HomePage.whole(HomePage.fields[modelData.field])
+                        text: HomePage.whole(HomePage.fields[resistance.modelData.field])
                         color: "black"
                         font.pixelSize: 24
                     }

@@ -31,7 +31,9 @@ Item {
         nameFilters: ["files (*.txt)"]
         defaultSuffix: "txt"
         // The chooser asks before replacing a file: it alone knows the final name.
-        options: FileDialog.DontConfirmOverwrite
+        // Qt 6.4's type description of FileDialog leaves out the type of its options and
+        // their values, so the linter cannot check this line; the engine reads it fine.
+        options: FileDialog.DontConfirmOverwrite // qmllint disable type
         onAccepted: root.chooser.answer(selectedFile, currentFolder)
         onRejected: root.chooser.answer("")
     }
@@ -64,7 +66,9 @@ Item {
             Button {
                 objectName: "overwriteReplaceButton"
                 text: qsTr("Replace")
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                // Qt 6.4's type description of DialogButtonBox leaves out the button roles,
+                // so the linter cannot check them; the engine reads them fine.
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole // qmllint disable type
                 Accessible.name: text
 
                 FocusMark {}
@@ -72,7 +76,7 @@ Item {
             Button {
                 objectName: "overwriteCancelButton"
                 text: qsTr("Cancel")
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable type
                 Accessible.name: text
 
                 FocusMark {}

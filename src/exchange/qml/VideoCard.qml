@@ -29,6 +29,8 @@ Pane {
     }
 
     component WideButton: Button {
+        id: wideButton
+
         property string iconName
 
         width: parent.width
@@ -39,12 +41,12 @@ Pane {
         contentItem: Row {
             spacing: 8
             IconGlyph {
-                name: parent.parent.iconName
+                name: wideButton.iconName
                 color: "white"
                 anchors.verticalCenter: parent.verticalCenter
             }
             Label {
-                text: parent.parent.text
+                text: wideButton.text
                 color: "white"
                 anchors.verticalCenter: parent.verticalCenter
             }

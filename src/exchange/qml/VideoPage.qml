@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -51,6 +52,8 @@ SidePage {
                 model: videoList.videos
 
                 delegate: VideoCard {
+                    required property var modelData
+
                     width: scroller.cardWidth
                     video: modelData
                     onOpen: address => videoList.open(address)

@@ -7,6 +7,11 @@ import Quillmere
 // The two community sites of the game, one per tab: each embedded in a web view, or,
 // where no web view is used, a picture of the site with a button that opens it in the
 // browser. A tab's content is made the first time the tab is shown and goes with the page.
+//
+// Unbound components on purpose: a Loader of Qt 6.4 gives what it loads a context of its
+// own, so it cannot load a component bound to this file (pragma ComponentBehavior: Bound),
+// and the 6.4 linter flags every look-up of this file's ids from an unbound component.
+// The blocks marked for the linter are those look-ups; the engine resolves them fine.
 SidePage {
     id: page
 
@@ -39,6 +44,7 @@ SidePage {
         anchors.fill: parent
         currentIndex: tabs.currentIndex
 
+        // qmllint disable unqualified
         Repeater {
             // A count, not a list of sizes: the tabs must survive a change of the window.
             model: 2
@@ -56,7 +62,9 @@ SidePage {
                 objectName: "siteTab" + index
                 clip: true
 
-                Binding on shown {
+                Binding {
+                    target: tab
+                    property: "shown"
                     when: body.currentIndex === tab.index
                     value: true
                     restoreMode: Binding.RestoreNone
@@ -120,5 +128,6 @@ SidePage {
                 }
             }
         }
+        // qmllint enable unqualified
     }
 }

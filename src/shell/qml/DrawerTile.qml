@@ -45,7 +45,8 @@ ItemDelegate {
                 height: 40
                 visible: tile.picture !== ""
                 source: tile.picture === "" ? "" : "image://art/" + tile.picture
-                sourceSize: Qt.size(80, 80)
+                sourceSize.width: 80
+                sourceSize.height: 80
                 smooth: true
             }
         }

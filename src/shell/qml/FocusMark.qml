@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 
 // The keyboard focus mark of a control: a black ring inside a white one, plain on every
 // theme colour and on white. It shows while its parent has focus from the keyboard (a
@@ -17,8 +18,8 @@ import QtQuick
 //     FocusMark { shown: option.activeFocus }
 Rectangle {
     property Item control: parent
-    property bool shown: control !== null && (control.visualFocus !== undefined ? control.visualFocus
-                                                                                          : control.activeFocus)
+    property bool shown: control !== null && (control instanceof T.Control ? (control as T.Control).visualFocus
+                                                                           : control.activeFocus)
 
     objectName: "focusMark"
     anchors.fill: parent

@@ -57,10 +57,12 @@ ApplicationWindow {
     }
 
     Shortcut {
-        sequences: ["Escape", StandardKey.Back]
+        // Qt Quick 6.4 describes StandardKey to the tooling as a value type, which the linter
+        // cannot look an enum up in; the engine reads it fine.
+        sequences: ["Escape", StandardKey.Back] // qmllint disable unqualified
         enabled: pages.depth > 1
         onActivated: pages.back()
     }
 
-    Component.onCompleted: showMaximized()
+    Component.onCompleted: window.showMaximized()
 }

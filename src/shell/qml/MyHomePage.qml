@@ -179,13 +179,17 @@ Page {
                 columnSpacing: 0
 
                 PageColumn {
+                    id: characterColumn
+
                     objectName: "column1"
                     Layout.preferredWidth: layout.contentCellWidth
                     Layout.preferredHeight: implicitHeight
                     Layout.alignment: Qt.AlignLeft | Qt.AlignTop
                     fixedHeight: layout.panelheight
 
-                    CharacterPanel {}
+                    CharacterPanel {
+                        viewHeight: characterColumn.height
+                    }
                 }
 
                 PageColumn {

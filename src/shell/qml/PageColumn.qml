@@ -27,9 +27,6 @@ Rectangle {
         Column {
             id: content
 
-            // Panels that fill the column read its width and the height in view.
-            readonly property real viewHeight: column.height
-
             width: parent.width
             anchors.horizontalCenter: parent.horizontalCenter
         }

@@ -90,7 +90,8 @@ Drawer {
                         width: 72
                         height: 72
                         source: drawer.info.iconimage ? "image://art/round/" + drawer.info.iconimage : ""
-                        sourceSize: Qt.size(144, 144)
+                        sourceSize.width: 144
+                        sourceSize.height: 144
                     }
 
                     Column {
@@ -162,10 +163,11 @@ Drawer {
 
                     DrawerTile {
                         required property string modelData
+                        readonly property var info: HomePage.characterinfo(modelData)
 
                         objectName: modelData + "Tile"
                         width: list.width
-                        picture: HomePage.characterinfo(modelData).iconimage
+                        picture: info.iconimage
                         text: qsTr(modelData)
                         onClicked: HomePage["on" + modelData + "tile"]()
                     }
