@@ -129,20 +129,9 @@ class DamagePanelsTest : public QObject {
     const int hutaoRows = normal->rowCount();
     QSignalSpy inserted(normal, &QAbstractItemModel::rowsInserted);
     QSignalSpy removed(normal, &QAbstractItemModel::rowsRemoved);
-    QSignalSpy changed(normal, &QAbstractItemModel::dataChanged);
     home().oncharactertile("yae");
     home().flush();
     QVERIFY(normal->rowCount() > 0);
-    // A re-used row reports only the values that differ: a block that stays a block does
-    // not report its kind again.
-    QVERIFY(!changed.isEmpty());
-    bool keptItsKind = false;
-    for (const QList<QVariant>& change : changed) {
-      const QList<int> roles = change.at(2).value<QList<int>>();
-      QVERIFY(!roles.isEmpty());
-      keptItsKind = keptItsKind || !roles.contains(qm::DamagePanelModel::KindRole);
-    }
-    QVERIFY(keptItsKind);
     int came = 0;
     for (const QList<QVariant>& rows : inserted) came += rows.at(2).toInt() - rows.at(1).toInt() + 1;
     int went = 0;

@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QCoreApplication>
-#include <array>
 #include <cstring>
 
 namespace qm {
@@ -168,16 +167,8 @@ void DamagePanelModel::refresh() {
 
   auto replaceAt = [&](std::size_t row, PanelLine&& line) {
     if (sameLine(lines_[row], line)) return;
-    // Only the roles whose values differ are reported, so the line's item re-evaluates only
-    // the bindings that read them (a switch often keeps a line's kind, colours or tile).
-    const QModelIndex at = index(static_cast<int>(row));
-    std::array<QVariant, ShownRole - KindRole + 1> before;
-    for (int role = KindRole; role <= ShownRole; ++role) before[role - KindRole] = data(at, role);
     lines_[row] = std::move(line);
-    QList<int> roles;
-    for (int role = KindRole; role <= ShownRole; ++role)
-      if (data(at, role) != before[role - KindRole]) roles << role;
-    if (!roles.isEmpty()) emit dataChanged(at, at, roles);
+    emit dataChanged(index(static_cast<int>(row)), index(static_cast<int>(row)));
   };
   std::size_t row = 0;     // in lines_, as edited so far
   std::size_t oldRow = 0;  // where lines_[row] stood before (for `stays`)
