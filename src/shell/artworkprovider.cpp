@@ -18,6 +18,9 @@ namespace {
 constexpr int kDefaultSide = 128;
 constexpr int kLargestSide = 1024;  // a picture never needs more, whatever QML asks for
 constexpr int kSmallestReadablePixels = 10;
+// What the drawn pictures kept for reuse may hold, in KiB: two splash pictures and the
+// small ones of a page.
+constexpr qsizetype kKeptKilobytes = 3 * 1024;
 
 int sideFor(int requested) {
   return requested > 0 ? std::min(requested, kLargestSide) : kDefaultSide;
@@ -158,12 +161,23 @@ QImage drawArtwork(const QString& path, const QSize& size, bool round) {
   return image;
 }
 
+ArtworkImageProvider::ArtworkImageProvider()
+    : QQuickImageProvider(QQuickImageProvider::Image), drawn_(kKeptKilobytes) {}
+
 QImage ArtworkImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize) {
   const bool round = id.startsWith(kRoundPrefix);
   const QString path = round ? id.mid(kRoundPrefix.size()) : id;
-  const QSize drawn(sideFor(requestedSize.width()), sideFor(requestedSize.height()));
-  if (size) *size = drawn;
-  return drawArtwork(path, drawn, round);
+  const QSize side(sideFor(requestedSize.width()), sideFor(requestedSize.height()));
+  if (size) *size = side;
+  const QString key = QStringLiteral("%1x%2/%3").arg(side.width()).arg(side.height()).arg(id);
+  {
+    const QMutexLocker lock(&mutex_);
+    if (const QImage* kept = drawn_.object(key)) return *kept;
+  }
+  QImage image = drawArtwork(path, side, round);
+  const QMutexLocker lock(&mutex_);
+  drawn_.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+  return image;
 }
 
 }  // namespace qm

@@ -6,8 +6,10 @@
 // never shown. QML asks for "image://art/<path>", or for "image://art/round/<path>" to get
 // the same artwork as a round avatar.
 
+#include <QCache>
 #include <QColor>
 #include <QImage>
+#include <QMutex>
 #include <QQuickImageProvider>
 #include <QSize>
 #include <QString>
@@ -35,8 +37,16 @@ class ArtworkImageProvider final : public QQuickImageProvider {
  public:
   static constexpr char kName[] = "art";
 
-  ArtworkImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+  ArtworkImageProvider();
   QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
+
+ private:
+  // Pictures drawn lately, by path and size, so that going back to a character shows its
+  // pictures without drawing them again (the toolkit's own cache lets go of pictures no
+  // longer shown after a while). Bounded in bytes; a picture still shown shares its pixels
+  // with the one here.
+  QMutex mutex_;  // the toolkit may ask from its loader thread
+  QCache<QString, QImage> drawn_;
 };
 
 }  // namespace qm

@@ -117,6 +117,21 @@ class ArtworkTest : public QObject {
     QCOMPARE(round.pixelColor(2, 2).alpha(), 0);
     QCOMPARE(round.pixelColor(36, 2).rgb(), qm::artworkColor("electro").rgb());
   }
+
+  // A picture asked again at the same size is the one drawn before (the same pixels, not a
+  // new drawing); another size, or the round form, is drawn for itself.
+  void keepsWhatItDrew() {
+    qm::ArtworkImageProvider provider;
+    QSize size;
+    const QImage first = provider.requestImage("images/ganyu.png", &size, QSize(512, 512));
+    QCOMPARE(provider.requestImage("images/ganyu.png", &size, QSize(512, 512)).constBits(), first.constBits());
+    const QImage smaller = provider.requestImage("images/ganyu.png", &size, QSize(100, 100));
+    QCOMPARE(smaller.size(), QSize(100, 100));
+    const QImage round = provider.requestImage("round/images/ganyu.png", &size, QSize(512, 512));
+    QVERIFY(round.constBits() != first.constBits());
+    QCOMPARE(round.pixelColor(2, 2).alpha(), 0);
+    QCOMPARE(first.pixelColor(256, 2).alpha(), 255);
+  }
 };
 
 QTEST_MAIN(ArtworkTest)

@@ -39,6 +39,8 @@ class OptionTileModelTest : public QObject {
     QCOMPARE(reset.count(), 0);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.first().first().toModelIndex().row(), row);
+    // Only the value that changed, so the chip's other bindings are left alone.
+    QCOMPARE(changed.first().at(2).value<QList<int>>(), QList<int>{OptionTileModel::SelectedRole});
     QVERIFY(model.index(row).data(OptionTileModel::SelectedRole).toBool());
 
     model.refresh(s);  // nothing changed, nothing reported

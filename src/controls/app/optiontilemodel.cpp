@@ -63,6 +63,34 @@ QVariant colour(std::uint32_t argb) {
   return argb == 0 ? QVariant() : QVariant(QColor::fromRgba(argb));
 }
 
+// The roles whose values differ between two controls. A kept row reports only these, so
+// its item re-evaluates only the bindings that read them.
+QList<int> changedRoles(const OptionControl& a, const OptionControl& b) {
+  using R = OptionTileModel::Role;
+  QList<int> roles;
+  const auto note = [&roles](bool differs, R role) {
+    if (differs) roles << role;
+  };
+  note(a.kind != b.kind, R::KindRole);
+  note(a.handler != b.handler, R::HandlerRole);
+  note(a.field != b.field, R::FieldRole);
+  note(a.caption != b.caption, R::CaptionRole);
+  note(a.tooltip != b.tooltip, R::TooltipRole);
+  note(a.selected != b.selected, R::SelectedRole);
+  note(a.lo != b.lo, R::LoRole);
+  note(a.hi != b.hi, R::HiRole);
+  note(a.divisions != b.divisions, R::DivisionsRole);
+  note(a.value != b.value, R::ValueRole);
+  note(a.maxLength != b.maxLength, R::MaxLengthRole);
+  note(a.width != b.width, R::WidthRole);
+  note(a.text != b.text, R::TextRole);
+  note(a.selectedColour != b.selectedColour, R::SelectedColourRole);
+  note(a.idleColour != b.idleColour, R::IdleColourRole);
+  note(a.centred != b.centred, R::CentredRole);
+  note(a.box != b.box, R::BoxRole);
+  return roles;
+}
+
 }  // namespace
 
 int OptionTileModel::rowCount(const QModelIndex& parent) const {
@@ -178,9 +206,10 @@ void OptionTileModel::refresh(const MyHomePageState& s) {
     while (k + run < steps.size() && steps[k + run] == steps[k] && steps[k] != Keep) ++run;
     const int last = row + static_cast<int>(run) - 1;
     if (steps[k] == Keep) {
-      if (!(rows_[static_cast<std::size_t>(row)] == next[j])) {
-        rows_[static_cast<std::size_t>(row)] = std::move(next[j]);
-        emit dataChanged(index(row), index(row));
+      OptionControl& kept = rows_[static_cast<std::size_t>(row)];
+      if (const QList<int> roles = changedRoles(kept, next[j]); !roles.isEmpty()) {
+        kept = std::move(next[j]);
+        emit dataChanged(index(row), index(row), roles);
       }
       ++row, ++j;
     } else if (steps[k] == Remove) {
