@@ -64,7 +64,7 @@ void AppShell::setUrlOpener(std::unique_ptr<UrlOpener> opener) {
 void AppShell::attach(QQmlEngine& engine) {
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
   // The scene graph packs small pictures into one shared texture, allocated whole at a
-  // size that follows the window (2048 x 1024, 8 MB, for a maximised one) though the page
+  // size that follows the window (2048 x 1024, 8 MB, from 1280 x 800 up) though the page
   // puts only a few small tiles and the controls' indicators in it. A quarter of a
   // megabyte holds them; larger pictures take textures of their own either way, and what
   // is drawn does not change. A size given in the environment is kept.
