@@ -81,9 +81,16 @@ void AppShell::attach(QQmlEngine& engine) {
   // Starting the page builds and throws away far more than the page keeps; once its first
   // frame is out, the freed memory goes back to the system rather than idling in the heap.
   if (auto* loader = qobject_cast<QQmlApplicationEngine*>(&engine))
-    connect(loader, &QQmlApplicationEngine::objectCreated, loader, [](QObject* root) {
-      if (auto* window = qobject_cast<QQuickWindow*>(root))
-        connect(window, &QQuickWindow::frameSwapped, window, [] { releaseFreedMemory(); }, Qt::SingleShotConnection);
+    connect(loader, &QQmlApplicationEngine::objectCreated, loader, [this](QObject* root) {
+      auto* window = qobject_cast<QQuickWindow*>(root);
+      if (!window) return;
+      connect(
+          window, &QQuickWindow::frameSwapped, window, [] { releaseFreedMemory(); },
+          Qt::SingleShotConnection);
+      // A platform without a display's frame clock paces frames with a short timer that
+      // starts at the first change; starting it when the state changes lets it run while
+      // the page rebuilds, rather than after the rebuild's first change to an item.
+      connect(&home_, &HomePage::rebuildScheduled, window, &QQuickWindow::update);
     });
   engine.setProperty(kShellProperty, QVariant::fromValue(static_cast<QObject*>(this)));
   connect(&localization_, &Localization::localeChanged, &engine, &QQmlEngine::retranslate);

@@ -217,6 +217,7 @@ void HomePage::scheduleRebuild() {
   if (rebuildPending_) return;
   rebuildPending_ = true;
   QMetaObject::invokeMethod(this, &HomePage::flush, Qt::QueuedConnection);
+  emit rebuildScheduled();
 }
 
 void HomePage::rebuildNow() {

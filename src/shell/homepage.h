@@ -127,8 +127,13 @@ class HomePage : public QObject {
 
   // Runs a pending rebuild at once (tests and start-up); nothing when none is pending.
   void flush();
+  // A state change waits for its rebuild.
+  bool rebuildPending() const { return rebuildPending_; }
 
  signals:
+  // A state change was made and its rebuild is on its way: whatever shows the page can ask
+  // for its next frame now, so the wait for that frame runs alongside the rebuild.
+  void rebuildScheduled();
   // Once per rebuild, after the changed fields were published.
   void rebuilt();
   // A notice for the page's snack bar: the caption is a translation key, the detail is

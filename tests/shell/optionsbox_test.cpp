@@ -64,9 +64,12 @@ struct Page : apptest::RunningApp {
   }
   QVariant field(const QString& name) const { return home().fields()->value(name); }
 
+  // Runs what the last change set off: its rebuild, then the frame that shows it, after
+  // which tiles far out of sight take their new rows.
   void settle() const {
     QCoreApplication::processEvents();
     home().flush();
+    frame();
     QCoreApplication::processEvents();
   }
   // The next frame, so positioners have placed what the rebuild changed.
@@ -373,6 +376,34 @@ class OptionsBoxTest : public QObject {
                  qPrintable(chip));
       }
     }
+  }
+
+  // A switch's new controls: a tile far below what its column shows takes them with the
+  // frame after the one that shows the switch, so they do not hold that frame up; a tile
+  // in sight takes them at once.
+  void tilesFarOutOfSightTakeASwitchAfterItsFrame() {
+    startPage("hutao", {1280, 800});
+    const QString hutaoChip = "chip_onparamitachip_paramitaOn",
+                  xiaoChip = "chip_onbaneofallevilchip_xiaoburstOn";
+    QQuickItem* characterTile = page_.tile("characterTile");
+    page_.frame();
+    QVERIFY(findItem(characterTile, hutaoChip));
+
+    page_.home().oncharactertile("xiao");
+    QCoreApplication::processEvents();
+    page_.home().flush();
+    QVERIFY(findItem(characterTile, hutaoChip));
+    QVERIFY(!findItem(characterTile, xiaoChip));
+    page_.frame();
+    QTRY_VERIFY(findItem(characterTile, xiaoChip));
+    QVERIFY(!findItem(characterTile, hutaoChip));
+
+    page_.reveal(characterTile);
+    page_.home().oncharactertile("hutao");
+    QCoreApplication::processEvents();
+    page_.home().flush();
+    QVERIFY(findItem(characterTile, hutaoChip));
+    QVERIFY(!findItem(characterTile, xiaoChip));
   }
 
   // Character, Weapon and Artifact start open, the other two closed; each keeps what the

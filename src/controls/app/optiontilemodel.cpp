@@ -160,7 +160,23 @@ QHash<int, QByteArray> OptionTileModel::roleNames() const {
           {BoxRole, "boxWidth"}};
 }
 
+QQuickWindow* OptionTileModel::farOutOfSight() const {
+  if (!frame_) return nullptr;
+  QQuickWindow* window = frame_->window();
+  if (!window || !window->isExposed()) return nullptr;
+  if (!frame_->isVisible()) return window;
+  // What the views around the tile show, each widened by its own height above and below:
+  // a rebuild may move the tile by some way before the frame shows it.
+  QRectF seen = frame_->mapRectToScene(frame_->boundingRect());
+  const auto within = [&seen](QRectF view) { seen &= view.adjusted(0, -view.height(), 0, view.height()); };
+  for (const QQuickItem* p = frame_->parentItem(); p; p = p->parentItem())
+    if (p->clip()) within(p->mapRectToScene(p->boundingRect()));
+  within(QRectF(QPointF(0, 0), window->size()));
+  return seen.isEmpty() ? window : nullptr;
+}
+
 void OptionTileModel::refresh(const MyHomePageState& s) {
+  behind_ = false;
   std::vector<OptionControl> next = optionTile(s, tile_);
   std::vector<int> before(rows_.size()), after(next.size());
   for (std::size_t i = 0; i < rows_.size(); ++i) before[i] = family(rows_[i].kind);
@@ -243,7 +259,29 @@ OptionTiles* OptionTiles::create(QQmlEngine* engine, QJSEngine*) {
 }
 
 void OptionTiles::refresh() {
-  for (OptionTileModel& m : models_) m.refresh(home_.state());
+  for (OptionTileModel& m : models_) {
+    QQuickWindow* window = m.farOutOfSight();
+    if (!window) {
+      m.refresh(home_.state());
+      continue;
+    }
+    m.behind_ = true;
+    if (catchUpAfter_) continue;
+    catchUpAfter_ = window;
+    // Once the frame that shows this rebuild has taken the page's changes (with a render
+    // thread, while that thread draws it).
+    connect(window, &QQuickWindow::afterSynchronizing, this, &OptionTiles::catchUp,
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    window->update();
+  }
+}
+
+void OptionTiles::catchUp() {
+  catchUpAfter_ = nullptr;
+  // A rebuild on its way refreshes every tile again.
+  if (home_.rebuildPending()) return;
+  for (OptionTileModel& m : models_)
+    if (m.behind_) m.refresh(home_.state());
 }
 
 }  // namespace qm

@@ -4,11 +4,17 @@
 // reported, so the chips, fields and sliders on the page stay the same items and keep
 // their keyboard focus; when the controls change (a character or weapon switch) a row is
 // kept wherever the new control is of the same family, and only the others come or go.
+// A tile that lies far outside what its window shows takes the new rows in the frame
+// after the one that shows the rebuild, so the work of a switch that nobody sees yet does
+// not hold up the frame the user waits for.
 
 #include <QtQml/qqml.h>
 
 #include <QAbstractListModel>
 #include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <vector>
 
 #include "controls/optiontiles.h"
@@ -54,9 +60,20 @@ class OptionTileModel : public QAbstractListModel {
 
   void refresh(const MyHomePageState& s);
 
+  // The item that shows this tile's controls on the page.
+  Q_INVOKABLE void shownBy(QQuickItem* frame) { frame_ = frame; }
+  // The window that shows the tile, while the tile lies more than a view's height outside
+  // every view around it, so that taking new rows can wait for the next frame; otherwise
+  // null (no item shows the tile, or its window shows nothing now).
+  QQuickWindow* farOutOfSight() const;
+
  private:
+  friend class OptionTiles;
+
   OptionTile tile_;
   std::vector<OptionControl> rows_;
+  QPointer<QQuickItem> frame_;
+  bool behind_ = false;  // rows not yet taken from the last rebuild
 };
 
 class OptionTiles : public QObject {
@@ -81,8 +98,10 @@ class OptionTiles : public QObject {
 
  private:
   void refresh();
+  void catchUp();
 
   HomePage& home_;
+  QPointer<QQuickWindow> catchUpAfter_;  // whose next frame the tiles behind wait for
   OptionTileModel models_[kOptionTileCount] = {
       OptionTileModel(OptionTile::Character), OptionTileModel(OptionTile::Weapon),
       OptionTileModel(OptionTile::Artifact), OptionTileModel(OptionTile::UsualBuffs),

@@ -20,16 +20,20 @@ ComboBox {
     // Shown when no item holds the stored value (an imported level the list does not offer).
     property string unlistedText
 
+    // The items as the script sees them, made once per model: each read of `model` makes
+    // the whole list again for the script, and the index is looked up after every rebuild.
+    readonly property var items: model
+
     textRole: "text"
     // Read again after every rebuild; the count is part of the expression, as a bare
     // statement would be dropped by the QML compiler.
-    currentIndex: HomePage.rebuildCount >= 0 && model ? model.findIndex(item => item.value === stored) : -1
+    currentIndex: HomePage.rebuildCount >= 0 && items ? items.findIndex(item => item.value === stored) : -1
     displayText: currentIndex >= 0 ? currentText : unlistedText
     font.pixelSize: smallFrom >= 0 && currentIndex >= smallFrom ? smallSize : largeSize
     Material.accent: ThemeSwitcher.primary
     Accessible.name: caption
 
-    onActivated: index => HomePage.handle(handler, model[index].value)
+    onActivated: index => HomePage.handle(handler, items[index].value)
 
     delegate: MenuItem {
         required property int index

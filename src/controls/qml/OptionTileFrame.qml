@@ -26,7 +26,10 @@ Column {
     width: parent ? parent.width : 0
 
     onExpandedChanged: if (expanded) made = true
-    Component.onCompleted: made = expanded
+    Component.onCompleted: {
+        made = expanded;
+        model?.shownBy(tile);
+    }
 
     // The caption beside a slider, drop-down or digit field.
     component ControlCaption: Label {
