@@ -70,6 +70,13 @@ void AppShell::attach(QQmlEngine& engine) {
   // is drawn does not change. A size given in the environment is kept.
   for (const char* name : {"QSG_ATLAS_WIDTH", "QSG_ATLAS_HEIGHT"})
     if (!qEnvironmentVariableIsSet(name)) qputenv(name, "256");
+  // Where the platform has no frame clock of the display (X11 without a compositor's frame
+  // sync, the offscreen platform), Qt draws a window 5 ms after its first change, so that
+  // more changes can join the frame. A change of the page comes whole from one rebuild, so
+  // the wait only delays the answer to every click; animations keep their own pace either
+  // way. The window is drawn as soon as the event that changed it is done. A value given in
+  // the environment is kept.
+  if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME")) qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
   KeyboardActivation::install();
   engine.addImageProvider(QString::fromLatin1(ArtworkImageProvider::kName), new ArtworkImageProvider);
   // The page's notices join the engine's one snack-bar queue, in the colour they ask for.
@@ -81,16 +88,11 @@ void AppShell::attach(QQmlEngine& engine) {
   // Starting the page builds and throws away far more than the page keeps; once its first
   // frame is out, the freed memory goes back to the system rather than idling in the heap.
   if (auto* loader = qobject_cast<QQmlApplicationEngine*>(&engine))
-    connect(loader, &QQmlApplicationEngine::objectCreated, loader, [this](QObject* root) {
-      auto* window = qobject_cast<QQuickWindow*>(root);
-      if (!window) return;
-      connect(
-          window, &QQuickWindow::frameSwapped, window, [] { releaseFreedMemory(); },
-          Qt::SingleShotConnection);
-      // A platform without a display's frame clock paces frames with a short timer that
-      // starts at the first change; starting it when the state changes lets it run while
-      // the page rebuilds, rather than after the rebuild's first change to an item.
-      connect(&home_, &HomePage::rebuildScheduled, window, &QQuickWindow::update);
+    connect(loader, &QQmlApplicationEngine::objectCreated, loader, [](QObject* root) {
+      if (auto* window = qobject_cast<QQuickWindow*>(root))
+        connect(
+            window, &QQuickWindow::frameSwapped, window, [] { releaseFreedMemory(); },
+            Qt::SingleShotConnection);
     });
   engine.setProperty(kShellProperty, QVariant::fromValue(static_cast<QObject*>(this)));
   connect(&localization_, &Localization::localeChanged, &engine, &QQmlEngine::retranslate);

@@ -217,7 +217,6 @@ void HomePage::scheduleRebuild() {
   if (rebuildPending_) return;
   rebuildPending_ = true;
   QMetaObject::invokeMethod(this, &HomePage::flush, Qt::QueuedConnection);
-  emit rebuildScheduled();
 }
 
 void HomePage::rebuildNow() {

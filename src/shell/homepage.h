@@ -131,9 +131,6 @@ class HomePage : public QObject {
   bool rebuildPending() const { return rebuildPending_; }
 
  signals:
-  // A state change was made and its rebuild is on its way: whatever shows the page can ask
-  // for its next frame now, so the wait for that frame runs alongside the rebuild.
-  void rebuildScheduled();
   // Once per rebuild, after the changed fields were published.
   void rebuilt();
   // A notice for the page's snack bar: the caption is a translation key, the detail is
