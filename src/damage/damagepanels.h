@@ -32,7 +32,7 @@ enum class PanelLineKind {
 // Colours are ARGB.
 struct PanelLine {
   PanelLineKind kind = PanelLineKind::Block;
-  // Stable while the same character stays: what the page keeps an item for across rebuilds.
+  // Stable while the same character stays: a line keeps its row across rebuilds by its key.
   std::string key;
   // The tile the line belongs to ("" for none) and whether it is one of the tile's header
   // lines, which show while the tile is collapsed.

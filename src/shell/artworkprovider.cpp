@@ -157,7 +157,8 @@ QImage drawArtwork(const QString& path, const QSize& size, bool round) {
   painter.setFont(font);
   painter.setPen(Qt::white);
   const QRectF box(area.center() - QPointF(inner / 2, inner / 2), QSizeF(inner, inner));
-  painter.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, artworkLabel(subject.name, side, round));
+  painter.drawText(box, Qt::AlignCenter | Qt::TextWordWrap,
+                   fitting > 0 ? subject.name : initials(subject.name));
   return image;
 }
 

@@ -63,7 +63,7 @@ constexpr std::array<OptionGroup, 2> kOptionGroups{{
     {"firebaseAndroid", &DeploymentSettings::androidFirebase, false},
     {"firebaseIos", &DeploymentSettings::iosFirebase, true},
 }};
-constexpr std::array<const char*, 2> kSiteGroups{"site1", "site2"};
+constexpr std::array<const char*, DeploymentSettings::kCommunitySiteCount> kSiteGroups{"site1", "site2"};
 constexpr char kTimeoutKey[] = "backend/timeoutSeconds";
 
 QString key(const char* group, const char* name) {

@@ -44,6 +44,8 @@ struct DeploymentSettings {
   std::chrono::milliseconds backendTimeout = std::chrono::seconds(30);
 
   static constexpr char kOfficialSiteKey[] = "officialSite/address";
+  // The toolbox's tabs, one community site each.
+  static constexpr int kCommunitySiteCount = 2;
   // The setting of a community site's field, by tab: (0, "homeAddress") is
   // "site1/homeAddress".
   static QString communitySiteKey(int index, const char* field);

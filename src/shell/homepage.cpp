@@ -17,7 +17,6 @@
 #include "shell/themeswitcher.h"
 #include "shell/urlopener.h"
 #include "state/numberform.h"
-#include "state/registry.h"
 #include "state/tables.h"
 
 namespace qm {

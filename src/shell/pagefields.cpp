@@ -18,16 +18,16 @@ bool sameReal(Real a, Real b) {
 void PageFields::show(const MyHomePageState& next) {
   using Signal = void (PageFields::*)();
   std::vector<Signal> changed;
-#define QM_INT(name, def) \
+#define QM_SAME(name, def) \
   if (shown_.name != next.name) changed.push_back(&PageFields::name##Changed);
+#define QM_INT QM_SAME
+#define QM_BOOL QM_SAME
+#define QM_TEXT QM_SAME
 #define QM_REAL(name, def) \
   if (!sameReal(shown_.name, next.name)) changed.push_back(&PageFields::name##Changed);
-#define QM_BOOL(name, def) \
-  if (shown_.name != next.name) changed.push_back(&PageFields::name##Changed);
-#define QM_TEXT(name, def) \
-  if (shown_.name != next.name) changed.push_back(&PageFields::name##Changed);
 #define QM_TABLE(type, name, init)
 #include "state/fields.def"
+#undef QM_SAME
 #undef QM_INT
 #undef QM_REAL
 #undef QM_BOOL

@@ -31,7 +31,7 @@ SnackBarQueue* SnackBarQueue::create(QQmlEngine* engine, QJSEngine*) {
 }
 
 SnackBarQueue::NoticeId SnackBarQueue::show(const QString& text, const QColor& background) {
-  return enqueue({0, text, text.size(), background, true, duration_});
+  return showWithDetail(text, {}, background);
 }
 
 SnackBarQueue::NoticeId SnackBarQueue::showWithDetail(const QString& lead, const QString& detail,

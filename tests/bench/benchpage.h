@@ -29,12 +29,13 @@ struct RunningPage {
   QQuickWindow* window = nullptr;                 // null when the page did not load
 };
 
-// Waits until the window has shown a new frame; false after ten seconds without one (long
-// enough for a run under an instruction counter, which is some fifty times slower).
-inline bool waitForFrame(QQuickWindow* window) {
+// Waits until the window has shown a new frame; false after the timeout without one (ten
+// seconds by default: long enough for a run under an instruction counter, which is some
+// fifty times slower).
+inline bool waitForFrame(QQuickWindow* window, int timeoutMilliseconds = 10000) {
   QEventLoop loop;
   QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-  QTimer::singleShot(10000, &loop, [&loop] { loop.exit(1); });
+  QTimer::singleShot(timeoutMilliseconds, &loop, [&loop] { loop.exit(1); });
   return loop.exec() == 0;
 }
 
@@ -105,10 +106,7 @@ template <class Step>
 // comes some frames later: what the page left for after its answer (parts out of sight
 // catching up) is shown there, so it is not taken into the next step's frame.
 inline void settle(QQuickWindow* window) {
-  QEventLoop loop;
-  QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-  QTimer::singleShot(100, &loop, &QEventLoop::quit);
-  loop.exec();
+  waitForFrame(window, 100);
 }
 
 // Each iteration runs step(i), i = 0, 1, 2, ..., timed until the window shows its next frame,

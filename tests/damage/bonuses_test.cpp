@@ -18,6 +18,7 @@ namespace {
 using S = MyHomePageState;
 using totalsfixture::forCharacter;
 using totalsfixture::numberField;
+using totalsfixture::set;
 using totalsfixture::term;
 
 constexpr const char* kCharacters[] = {"ganyu", "yoimiya", "ayaka",   "raiden", "hutao", "eula",
@@ -239,12 +240,6 @@ const OwnToggle kOwnToggles[] = {
     {"ayato",   "suiyuuOn",             "true", nullptr},
 };
 // clang-format on
-
-void set(S& s, const char* field, const char* value) {
-  const FieldInfo* f = findField(field);
-  ASSERT_NE(f, nullptr) << field;
-  ASSERT_EQ(setFieldFromText(s, *f, value), std::nullopt) << field;
-}
 
 TEST(OwnToggles, CountOnlyWhileTheirCharacterIsOn) {
   for (const OwnToggle& t : kOwnToggles) {

@@ -66,11 +66,7 @@ constexpr const char* kWeapons[] = {"amos",
                                     "skywardpride",
                                     "skywardatlas"};
 
-void set(S& s, std::string_view field, std::string_view value) {
-  const FieldInfo* f = findField(field);
-  ASSERT_NE(f, nullptr) << field;
-  ASSERT_FALSE(setFieldFromText(s, *f, value).has_value()) << field << "=" << value;
-}
+using totalsfixture::set;
 
 // The character with a weapon, every toggle on and the manual adjustments, stacks and
 // sub-stats set, so nearly every row of every table counts somewhere in the sweep.

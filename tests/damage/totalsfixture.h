@@ -35,6 +35,14 @@ inline Real numberField(const MyHomePageState& s, std::string_view name) {
   return f->kind == FieldKind::Int ? static_cast<Real>(s.*f->intField) : s.*f->realField;
 }
 
+// Sets a field by name from its text, as a build text would; a name that is no field, or
+// a text the field refuses, fails the test.
+inline void set(MyHomePageState& s, std::string_view field, std::string_view value) {
+  const FieldInfo* f = findField(field);
+  ASSERT_NE(f, nullptr) << field;
+  ASSERT_FALSE(setFieldFromText(s, *f, value).has_value()) << field << "=" << value;
+}
+
 // The row of that name; a name the table lacks fails the test.
 inline TermValue term(const MyHomePageState& s, BonusTarget target, std::string_view name) {
   TermValue found{name, 0.0, false};

@@ -73,9 +73,7 @@ class DamagePanelsTest : public QObject {
     app_.window->showNormal();
     app_.window->resize(1920, 1200);
     QTRY_COMPARE(app_.window->contentItem()->width(), 1920.0);
-    QSignalSpy frames(app_.window, &QQuickWindow::frameSwapped);
-    app_.window->update();
-    QVERIFY(frames.wait());
+    QVERIFY(apptest::nextFrame(app_.window));
 
     QList<QQuickItem*> expanders;
     findItems(item("normalPanel"), "tileExpander", expanders);
@@ -156,9 +154,7 @@ class DamagePanelsTest : public QObject {
       s.manualCDpercent = 999;
     });
     home().flush();
-    QSignalSpy frames(app_.window, &QQuickWindow::frameSwapped);
-    app_.window->update();
-    QVERIFY(frames.wait());
+    QVERIFY(apptest::nextFrame(app_.window));
     QList<QQuickItem*> bars;
     findItems(app_.window->contentItem(), "damageScrollBar", bars);
     const auto overflowing = std::find_if(bars.begin(), bars.end(), [](QQuickItem* b) {

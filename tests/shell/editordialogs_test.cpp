@@ -142,7 +142,7 @@ class EditorDialogsTest : public QObject {
     open("subStatEditor");
     QQuickItem* bar = item("dialogListScrollBar");
     QQuickItem* list = bar->parentItem();
-    const auto sceneRect = [](QQuickItem* i) { return i->mapRectToScene(QRectF(QPointF(), i->size())); };
+    const auto sceneRect = [](QQuickItem* i) { return apptest::rectIn(i); };
     QVERIFY(bar->isVisible());
     // The list makes the rows in view.
     for (int row = 0; QQuickItem* slider = findOptional("subStatSlider", row); ++row)
@@ -154,9 +154,9 @@ class EditorDialogsTest : public QObject {
       QQuickItem* at = app_.window->activeFocusItem();
       QVERIFY(at && list->isAncestorOf(at));
       seen << at->objectName();
-      const QRectF shown = at->mapRectToItem(list, QRectF(QPointF(), at->size()));
+      const QRectF shown = apptest::rectIn(at, list);
       QVERIFY2(
-          shown.top() >= 0 && shown.bottom() <= list->height(),
+          apptest::shownWhole(shown, list),
           qPrintable(QString("%1 at %2 of %3").arg(at->objectName()).arg(shown.top()).arg(list->height())));
       QTest::keyClick(app_.window, Qt::Key_Tab);
     }
@@ -237,8 +237,7 @@ class EditorDialogsTest : public QObject {
     const auto expectFocusOn = [&](const QString& name) -> QQuickItem* {
       QQuickItem* at = app_.window->activeFocusItem();
       if (!at || at->objectName() != picker + "Option") return nullptr;
-      const QRectF shown = at->mapRectToItem(list, QRectF(QPointF(), at->size()));
-      const bool inSight = shown.top() >= 0 && shown.bottom() <= list->height();
+      const bool inSight = apptest::shownWhole(apptest::rectIn(at, list), list);
       return at->property("name").toString() == name && inSight &&
                      apptest::findItem(at, "focusMark")->isVisible()
                  ? at

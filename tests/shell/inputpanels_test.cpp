@@ -261,9 +261,7 @@ class InputPanelsTest : public QObject {
     QFETCH(QString, languageTile);
     QVERIFY(QMetaObject::invokeMethod(&page_.home(), qPrintable(languageTile)));
     page_.settle();
-    QSignalSpy frames(page_.window, &QQuickWindow::frameSwapped);
-    page_.window->update();
-    QVERIFY(frames.wait());
+    QVERIFY(apptest::nextFrame(page_.window));
     for (int piece = 1; piece <= 5; ++piece) {
       for (const char* row : {"star", "lv"}) {
         QQuickItem* caption = findItem(page_.item(row + QString::number(piece)), "sliderCaption");

@@ -73,11 +73,7 @@ struct Page : apptest::RunningApp {
     QCoreApplication::processEvents();
   }
   // The next frame, so positioners have placed what the rebuild changed.
-  void frame() const {
-    QSignalSpy frames(window, &QQuickWindow::frameSwapped);
-    window->update();
-    QVERIFY(frames.wait());
-  }
+  void frame() const { QVERIFY(apptest::nextFrame(window)); }
   // Shows the item once positioners have placed what the rebuild changed.
   void reveal(QQuickItem* target) const {
     frame();
@@ -510,14 +506,13 @@ class OptionsBoxTest : public QObject {
          at = page_.window->activeFocusItem()) {
       for (QQuickItem* view = at->parentItem(); view; view = view->parentItem()) {
         if (!view->inherits("QQuickFlickable")) continue;
-        const QRectF shown = at->mapRectToItem(view, QRectF(QPointF(), at->size()));
-        QVERIFY2(shown.top() >= 0 && shown.bottom() <= view->height(),
-                 qPrintable(QString("%1 at %2..%3 in %4 of height %5")
-                                .arg(at->objectName())
-                                .arg(shown.top())
-                                .arg(shown.bottom())
-                                .arg(view->objectName())
-                                .arg(view->height())));
+        const QRectF shown = apptest::rectIn(at, view);
+        QVERIFY2(apptest::shownWhole(shown, view), qPrintable(QString("%1 at %2..%3 in %4 of height %5")
+                                                                  .arg(at->objectName())
+                                                                  .arg(shown.top())
+                                                                  .arg(shown.bottom())
+                                                                  .arg(view->objectName())
+                                                                  .arg(view->height())));
       }
       QVERIFY(++stops < 1000);
       QTest::keyClick(page_.window, Qt::Key_Tab);

@@ -36,9 +36,7 @@ struct RunningApp : apptest::RunningApp {
     window->resize(width, height);
     QTRY_COMPARE(window->contentItem()->size(), QSizeF(width, height));
     // Positioners place their items when the next frame is prepared.
-    QSignalSpy frames(window, &QQuickWindow::frameSwapped);
-    window->update();
-    QVERIFY(frames.wait());
+    QVERIFY(apptest::nextFrame(window));
   }
   void openDrawer() const {
     QMetaObject::invokeMethod(drawer(), "open");
@@ -308,8 +306,8 @@ class PageFrameTest : public QObject {
     QVERIFY(japanese->hasActiveFocus());
     QVERIFY(apptest::findItem(japanese, "focusMark")->isVisible());
     QVERIFY(!apptest::findItem(app.item("englishTile"), "focusMark")->isVisible());
-    const QRectF shown = japanese->mapRectToItem(list, QRectF(QPointF(), japanese->size()));
-    QVERIFY2(shown.top() >= 0 && shown.bottom() <= list->height(), qPrintable(QString::number(shown.top())));
+    const QRectF shown = apptest::rectIn(japanese, list);
+    QVERIFY2(apptest::shownWhole(shown, list), qPrintable(QString::number(shown.top())));
     QTest::keyClick(app.window, Qt::Key_Up);
     QVERIFY(app.item("chineseTile")->hasActiveFocus());
     QTest::keyClick(app.window, Qt::Key_Down);
@@ -335,9 +333,7 @@ class PageFrameTest : public QObject {
     QFETCH(QSize, size);
     RunningApp app = start(0, "en");
     app.resize(size.width(), size.height());
-    const auto sceneRect = [](QQuickItem* item) {
-      return item->mapRectToScene(QRectF(QPointF(), item->size()));
-    };
+    const auto sceneRect = [](QQuickItem* item) { return apptest::rectIn(item); };
     QQuickItem* button = app.item("panelAnalysisButton");
     const QRectF resting = sceneRect(button);
     QCOMPARE(resting.bottom(), double(size.height() - 16));

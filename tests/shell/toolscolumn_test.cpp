@@ -138,9 +138,7 @@ class ToolsColumnTest : public QObject {
     const double margin = 16.0;
     QQuickItem* tools = item("tools");
     tools->setWidth(boxWidth);
-    QSignalSpy frames(app_.window, &QQuickWindow::frameSwapped);
-    app_.window->update();
-    QVERIFY(frames.wait());
+    QVERIFY(apptest::nextFrame(app_.window));
     QMap<double, double> lineEnds;  // line top -> right end of its last control
     double previousRight = 0.0;
     double previousTop = -1.0;

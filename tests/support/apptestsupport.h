@@ -90,6 +90,13 @@ struct RunningApp {
   }
 };
 
+// Asks for a frame and waits until the window has shown it; false after five seconds.
+inline bool nextFrame(QQuickWindow* window) {
+  QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+  window->update();
+  return frames.wait();
+}
+
 // Scrolls every flickable around the item so that it shows, 40 pixels below the top of
 // each, so a click on it lands on it.
 inline void scrollIntoView(QQuickItem* target) {

@@ -3,6 +3,7 @@
 // benchmark program, so it needs nothing from Qt Test.
 
 #include <QQuickItem>
+#include <QRectF>
 #include <QString>
 
 namespace apptest {
@@ -14,6 +15,17 @@ inline QQuickItem* findItem(QQuickItem* root, const QString& objectName) {
   for (QQuickItem* child : root->childItems())
     if (QQuickItem* found = findItem(child, objectName)) return found;
   return nullptr;
+}
+
+// An item's own rectangle in a view's coordinates, or in the scene's without a view.
+inline QRectF rectIn(QQuickItem* item, QQuickItem* view = nullptr) {
+  const QRectF own(QPointF(), item->size());
+  return view ? item->mapRectToItem(view, own) : item->mapRectToScene(own);
+}
+
+// Whether a rectangle in a view's coordinates lies whole within the view's height.
+inline bool shownWhole(const QRectF& shown, QQuickItem* view) {
+  return shown.top() >= 0 && shown.bottom() <= view->height();
 }
 
 }  // namespace apptest

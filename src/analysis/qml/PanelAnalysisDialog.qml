@@ -17,11 +17,12 @@ Dialog {
     // own padding.
     readonly property real panelRoom: Math.max(0, parent ? parent.width - 80 - 48 : 0)
     readonly property real panelScale: panel.width > 0 ? Math.min(1, panelRoom / panel.width) : 1
-    // The tappable panel: its visibility and its size with its own padding (24 beside,
-    // 8 above and below).
+    // The tappable panel: its visibility, its own padding, and its size with the padding.
     readonly property bool optionShown: panel.kind !== "none"
-    readonly property real optionWidth: panel.width * panelScale + 2 * 24
-    readonly property real optionHeight: panel.height * panelScale + 2 * 8
+    readonly property real optionSidePadding: 24
+    readonly property real optionEndPadding: 8
+    readonly property real optionWidth: panel.width * panelScale + 2 * optionSidePadding
+    readonly property real optionHeight: panel.height * panelScale + 2 * optionEndPadding
 
     function onanalysispaneltap() {
         label = "user1";
@@ -57,10 +58,10 @@ Dialog {
             objectName: "analysisPanel"
             visible: dialog.optionShown
             focus: true
-            leftPadding: 24
-            rightPadding: 24
-            topPadding: 8
-            bottomPadding: 8
+            leftPadding: dialog.optionSidePadding
+            rightPadding: dialog.optionSidePadding
+            topPadding: dialog.optionEndPadding
+            bottomPadding: dialog.optionEndPadding
             width: dialog.optionWidth
             height: dialog.optionHeight
             Accessible.name: dialog.panel.kind === "message" ? dialog.panel.message : dialog.panel.target ?? ""

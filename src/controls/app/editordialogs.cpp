@@ -71,15 +71,6 @@ QVariantList EditorDialogs::setOptions() const {
   return optionList(setPickerOptions(), *home_.state().artifactimage);
 }
 
-QString EditorDialogs::weaponInUse() const {
-  return QString::fromStdString(home_.state().weapon);
-}
-
-QString EditorDialogs::setInSlot(const QString& slot) const {
-  const MyHomePageState& s = home_.state();
-  return QString::fromStdString(slot == QLatin1String("B") ? s.artifactBselect : s.artifactAselect);
-}
-
 bool EditorDialogs::pickWeapon(const QString& key) {
   return home_.setStateIf([&](MyHomePageState& s) { return qm::pickWeapon(s, key.toStdString()); });
 }

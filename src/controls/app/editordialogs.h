@@ -37,9 +37,6 @@ class EditorDialogs : public QObject {
   Q_INVOKABLE QVariantList weaponOptions() const;
   // The twenty sets (name, key, image).
   Q_INVOKABLE QVariantList setOptions() const;
-  // The weapon in use and the set in a slot ("A" or "B"): where a picker's focus starts.
-  Q_INVOKABLE QString weaponInUse() const;
-  Q_INVOKABLE QString setInSlot(const QString& slot) const;
   // A pick applies its weapon or set and the picker closes with "user1": one rebuild.
   Q_INVOKABLE bool pickWeapon(const QString& key);
   Q_INVOKABLE bool pickSet(const QString& slot, const QString& key);

@@ -12,7 +12,7 @@ PickerDialog {
     pictureSize: 100
     spread: false
     onAboutToShow: {
-        current = EditorDialogs.setInSlot(slot);
+        current = slot === "B" ? HomePage.fields.artifactBselect : HomePage.fields.artifactAselect;
         options = EditorDialogs.setOptions();
     }
     onPicked: key => EditorDialogs.pickSet(slot, key)

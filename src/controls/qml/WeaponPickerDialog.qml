@@ -6,7 +6,7 @@ PickerDialog {
     objectName: "weaponPicker"
     title: qsTr("Select Weapon:")
     onAboutToShow: {
-        current = EditorDialogs.weaponInUse();
+        current = HomePage.fields.weapon;
         options = EditorDialogs.weaponOptions();
     }
     onPicked: key => EditorDialogs.pickWeapon(key)

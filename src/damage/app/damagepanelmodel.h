@@ -1,9 +1,9 @@
 #pragma once
 // One damage panel of the fourth column as a list model: a row per block, bar or reaction
 // line, taken from the core's panel lines after every rebuild. Rows that stay are updated
-// in place (so their bars animate), rows that come or go are inserted or removed alone,
-// and which tiles are expanded is kept here, by tile, so it survives rebuilds and
-// character switches back and forth.
+// in place (so their bars animate); a row that goes and one that comes share an item,
+// and only the surplus is inserted or removed. Which tiles are expanded is kept here, by
+// tile, so it survives rebuilds and character switches back and forth.
 
 #include <QtQml/qqml.h>
 

@@ -11,10 +11,6 @@
 
 namespace qm {
 
-namespace {
-constexpr int kSiteCount = 2;
-}
-
 CommunitySites::CommunitySites(AppShell& shell, SnackBarQueue& snackBars, QObject* parent)
     : QObject(parent), shell_(shell), snackBars_(snackBars) {}
 
@@ -33,7 +29,7 @@ bool CommunitySites::embedded() const {
 QVariantList CommunitySites::sites() const {
   // Always both tabs' sites, empty where the settings name none.
   QList<CommunitySite> sites = shell_.settings().communitySites;
-  sites.resize(kSiteCount);
+  sites.resize(DeploymentSettings::kCommunitySiteCount);
   QVariantList list;
   for (const CommunitySite& site : sites)
     list << QVariantMap{{QStringLiteral("title"), site.title},
@@ -43,7 +39,7 @@ QVariantList CommunitySites::sites() const {
 }
 
 bool CommunitySites::noticeHomeAddressProblem(int index) {
-  if (index < 0 || index >= kSiteCount) return true;
+  if (index < 0 || index >= DeploymentSettings::kCommunitySiteCount) return true;
   const QList<CommunitySite>& sites = shell_.settings().communitySites;
   const QString problem = addressProblem(index < sites.size() ? sites[index].homeAddress : QString());
   if (problem.isEmpty()) return false;
