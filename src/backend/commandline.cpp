@@ -20,19 +20,25 @@ const std::vector<std::string> kVideoOptions{"--database",   "--database-url", "
                                              "--user",       "--video-link",   "--image-link",
                                              "--build-link", "--description"};
 
+// A whole number from lo to hi, written as nothing else.
+std::optional<int> parseWhole(std::string_view text, int lo, int hi) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < lo || value > hi)
+    return std::nullopt;
+  return value;
+}
+
 std::optional<std::string> parseListen(const std::string& text, ServeOptions& serve) {
   const std::size_t colon = text.rfind(':');
   if (colon == std::string::npos) return "--listen needs HOST:PORT";
   std::string host = text.substr(0, colon);
   if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
   const std::string port = text.substr(colon + 1);
-  int value = -1;
-  const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), value);
-  if (host.empty() || port.empty() || error != std::errc() || end != port.data() + port.size() || value < 0 ||
-      value > 65535)
-    return "--listen needs HOST:PORT with a port from 0 to 65535";
+  const std::optional<int> value = parseWhole(port, 0, 65535);
+  if (host.empty() || !value) return "--listen needs HOST:PORT with a port from 0 to 65535";
   serve.host = host;
-  serve.port = value;
+  serve.port = *value;
   return std::nullopt;
 }
 
@@ -92,11 +98,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     line.command = CommandLine::Command::Serve;
     std::optional<std::string> error = storageFrom(values, line.serve.storage);
     if (!error && get("--listen")) error = parseListen(*get("--listen"), line.serve);
-    line.serve.storage.connections = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 16u));
+    line.serve.storage.connections =
+        static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 16u));
     if (const auto text = get("--database-connections"); !error && text) {
-      const auto [end, failed] = std::from_chars(text->data(), text->data() + text->size(), line.serve.storage.connections);
-      if (failed != std::errc() || end != text->data() + text->size() || line.serve.storage.connections < 1 ||
-          line.serve.storage.connections > 64)
+      if (const std::optional<int> count = parseWhole(*text, 1, 64))
+        line.serve.storage.connections = *count;
+      else
         error = "--database-connections needs a number from 1 to 64";
     }
     if (error) line.error = *error;

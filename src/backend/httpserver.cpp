@@ -107,30 +107,43 @@ int millisUntil(Clock::time_point deadline) {
   return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
 }
 
+// One line of the log on standard error, stamped with the time.
+void writeLogLine(const std::string& text) {
+  const std::string line = utcNow() + ' ' + text + '\n';
+  std::lock_guard lock(logMutex);
+  std::fputs(line.c_str(), stderr);
+  std::fflush(stderr);
+}
+
+// The request log: one line per request, refused ones included.
+void logRequest(std::string_view peer, std::string_view method, std::string_view path, int status,
+                std::size_t size) {
+  writeLogLine(loggable(peer) + ' ' + loggable(method) + ' ' + loggable(path) + ' ' + std::to_string(status) +
+               ' ' + std::to_string(size));
+}
+
+// On the thread answering the request: close the connection once this answer is written
+// (its body, if any, stays unread).
+void closeConnectionAfterAnswer(httplib::Response& res) {
+  tCloseAfterAnswer = true;
+  if (res.get_header_value("Connection") != "close") res.set_header("Connection", "close");
+}
+
+// A refusal as the library's answer, after which the connection closes.
+void answerRefusal(httplib::Response& res, const Refusal& refusal) {
+  res.status = refusal.status;
+  res.set_content(errorAnswer(refusal.message), kJsonType);
+  if (!refusal.authenticate.empty()) res.set_header("WWW-Authenticate", refusal.authenticate);
+  closeConnectionAfterAnswer(res);
+}
+
 }  // namespace
 
 void logEvent(std::string_view text) {
   // Messages from drivers may span lines: one line each here.
-  std::string line = utcNow() + ' ';
+  std::string line;
   for (char c : text) line += (c == '\n' || c == '\r' || c == '\t') ? ' ' : c;
-  line += '\n';
-  std::lock_guard lock(logMutex);
-  std::fputs(line.c_str(), stderr);
-  std::fflush(stderr);
-}
-
-void logRequest(std::string_view peer, std::string_view method, std::string_view path, int status,
-                std::size_t size) {
-  const std::string line = utcNow() + ' ' + loggable(peer) + ' ' + loggable(method) + ' ' + loggable(path) + ' ' +
-                           std::to_string(status) + ' ' + std::to_string(size) + '\n';
-  std::lock_guard lock(logMutex);
-  std::fputs(line.c_str(), stderr);
-  std::fflush(stderr);
-}
-
-void closeConnectionAfterAnswer(httplib::Response& res) {
-  tCloseAfterAnswer = true;
-  if (res.get_header_value("Connection") != "close") res.set_header("Connection", "close");
+  writeLogLine(line);
 }
 
 // What the server and its connection threads share; it lives as long as the last thread.
@@ -225,7 +238,8 @@ class Connection final : public httplib::Stream {
   bool flush() {
     std::size_t done = 0;
     while (done < outgoing_.size()) {
-      const ssize_t n = ::send(sock_, outgoing_.data() + done, outgoing_.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+      const ssize_t n =
+          ::send(sock_, outgoing_.data() + done, outgoing_.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
       if (n > 0) {
         done += static_cast<std::size_t>(n);
       } else if (n < 0 && errno == EINTR) {
@@ -264,9 +278,12 @@ class Connection final : public httplib::Stream {
       // After an LF, an empty line: CR LF or, refused later, a bare LF.
       for (std::size_t at = pending.find('\n', scanned); at != std::string_view::npos;
            at = pending.find('\n', at + 1)) {
-        if (at + 1 < pending.size() && pending[at + 1] == '\n') length = at + 2;
-        else if (at + 2 < pending.size() && pending[at + 1] == '\r' && pending[at + 2] == '\n') length = at + 3;
-        else continue;
+        if (at + 1 < pending.size() && pending[at + 1] == '\n')
+          length = at + 2;
+        else if (at + 2 < pending.size() && pending[at + 1] == '\r' && pending[at + 2] == '\n')
+          length = at + 3;
+        else
+          continue;
         return length > limits.maxHead ? HeadRead::TooLarge : HeadRead::Complete;
       }
       scanned = pending.size() < 2 ? 0 : pending.size() - 2;
@@ -276,7 +293,9 @@ class Connection final : public httplib::Stream {
       if (!fill(deadline_)) return timedOut_ ? HeadRead::TimedOut : HeadRead::Ended;
     }
   }
-  std::string_view pending(std::size_t length) const { return std::string_view(buffer_).substr(pos_, length); }
+  std::string_view pending(std::size_t length) const {
+    return std::string_view(buffer_).substr(pos_, length);
+  }
   bool broken() const { return timedOut_ || stopped_ || failed_; }
 
   // An answer written here, for a request the HTTP library must not parse; logged too.
@@ -338,8 +357,8 @@ class Connection final : public httplib::Stream {
     for (;;) {
       const bool stopping = shared_.stopping;
       if (stopping)
-        deadline = std::min(deadline, Clock::time_point(Clock::duration(shared_.stoppedAt.load())) +
-                                          std::chrono::seconds(1));
+        deadline = std::min(
+            deadline, Clock::time_point(Clock::duration(shared_.stoppedAt.load())) + std::chrono::seconds(1));
       pollfd fds[2] = {{sock_, POLLOUT, 0}, {shared_.stopFd, POLLIN, 0}};
       const int n = poll(fds, stopping ? 1 : 2, millisUntil(deadline));
       if (n < 0 && errno == EINTR) continue;
@@ -380,20 +399,14 @@ HttpServer::HttpServer(ConnectionLimits limits) : limits_(limits), shared_(std::
   set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     const std::optional<Refusal> refusal = intakeRefusal(req);
     if (!refusal) return HandlerResponse::Unhandled;
-    res.status = refusal->status;
-    res.set_content(errorAnswer(refusal->message), kJsonType);
-    if (!refusal->authenticate.empty()) res.set_header("WWW-Authenticate", refusal->authenticate);
-    closeConnectionAfterAnswer(res);
+    answerRefusal(res, *refusal);
     return HandlerResponse::Handled;
   });
   // A client that waits for "100 Continue" learns of a refusal before it sends the body.
   set_expect_100_continue_handler([this](const httplib::Request& req, httplib::Response& res) {
     const std::optional<Refusal> refusal = intakeRefusal(req);
     if (!refusal) return 100;
-    res.status = refusal->status;
-    res.set_content(errorAnswer(refusal->message), kJsonType);
-    if (!refusal->authenticate.empty()) res.set_header("WWW-Authenticate", refusal->authenticate);
-    closeConnectionAfterAnswer(res);
+    answerRefusal(res, *refusal);
     return refusal->status;
   });
   set_logger([](const httplib::Request& req, const httplib::Response& res) {
@@ -458,8 +471,6 @@ void HttpServer::serveConnection(int sock) {
     const int before = count++;
     ~Counted() { --count; }
   } counted{shared_->connections};
-  int yes = 1;
-  setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
   Connection connection(sock, *shared_, limits_);
   if (tRefuseConnection || counted.before >= limits_.maxConnections)
     return connection.answer({503, "the server is busy; try again"}, "", "");
@@ -472,11 +483,9 @@ void HttpServer::serveConnection(int sock) {
       case Connection::HeadRead::Complete:
         break;
       case Connection::HeadRead::TooLarge:
-        return connection.answer({431, "the request head is larger than " +
-                                           std::to_string(limits_.intake.maxHead / 1024) + " KiB"},
-                                 "", "");
+        return connection.answer(headTooLarge(limits_.intake), "", "");
       case Connection::HeadRead::LineTooLong:
-        return connection.answer({414, "the request line is too long"}, "", "");
+        return connection.answer(requestLineTooLong(), "", "");
       case Connection::HeadRead::TimedOut:
         return connection.answer({408, "the request did not arrive in time"}, "", "");
       case Connection::HeadRead::Ended:
@@ -491,7 +500,8 @@ void HttpServer::serveConnection(int sock) {
     bool closed = false;
     const bool processed = process_request(connection, last, closed, nullptr);
     const bool answered = connection.flush() && processed;
-    if (!answered || closed || last || tCloseAfterAnswer || endsConnection(tLastStatus) || connection.broken())
+    if (!answered || closed || last || tCloseAfterAnswer || endsConnection(tLastStatus) ||
+        connection.broken())
       return;
   }
 }

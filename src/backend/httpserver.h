@@ -60,14 +60,7 @@ class HttpServer : public httplib::Server {
   std::shared_ptr<Shared> shared_;  // outlives the server for threads that outlive it
 };
 
-// For the route handlers, on the thread answering the request: close the connection once
-// this answer is written (its body, if any, stays unread).
-void closeConnectionAfterAnswer(httplib::Response& res);
-
-// The request log on standard error: one line per request, refused ones included.
-void logRequest(std::string_view peer, std::string_view method, std::string_view path, int status,
-                std::size_t size);
-// Any other event, as one line.
+// An event for the log on standard error (beside its line per request), as one line.
 void logEvent(std::string_view text);
 
 }  // namespace qm::backend

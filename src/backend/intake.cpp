@@ -19,7 +19,8 @@ bool isToken(std::string_view text) {
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return (x >= 'A' && x <= 'Z' ? x + ('a' - 'A') : x) == (y >= 'A' && y <= 'Z' ? y + ('a' - 'A') : y);
+           return (x >= 'A' && x <= 'Z' ? x + ('a' - 'A') : x) ==
+                  (y >= 'A' && y <= 'Z' ? y + ('a' - 'A') : y);
          });
 }
 
@@ -35,15 +36,23 @@ Refusal badRequest(std::string message) {
 
 // The methods whose body the HTTP library reads; any other request's body stays unread.
 bool takesBody(const std::string& method) {
-  return method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE";
+  return method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE" || method == "PRI";
 }
 
 }  // namespace
 
+Refusal headTooLarge(const IntakeLimits& limits) {
+  return {431, "the request head is larger than " + std::to_string(limits.maxHead / 1024) + " KiB"};
+}
+
+Refusal requestLineTooLong() {
+  return {414, "the request line is too long"};
+}
+
 Head checkHead(std::string_view head, const IntakeLimits& limits) {
   Head out;
   if (head.size() > limits.maxHead) {
-    out.refusal = Refusal{431, "the request head is larger than " + std::to_string(limits.maxHead / 1024) + " KiB"};
+    out.refusal = headTooLarge(limits);
     return out;
   }
   // Every LF must close a CR LF pair: a server and a proxy that split lines differently see
@@ -56,14 +65,19 @@ Head checkHead(std::string_view head, const IntakeLimits& limits) {
   }
   std::size_t lineEnd = head.find("\r\n");
   const std::string_view requestLine = head.substr(0, lineEnd);
+  if (requestLine.size() > limits.maxRequestLine) {
+    out.refusal = requestLineTooLong();
+    return out;
+  }
   const std::size_t firstSpace = requestLine.find(' ');
   const std::size_t lastSpace = requestLine.rfind(' ');
   if (firstSpace != std::string_view::npos && lastSpace > firstSpace) {
     const std::string_view method = requestLine.substr(0, firstSpace);
     const std::string_view target = requestLine.substr(firstSpace + 1, lastSpace - firstSpace - 1);
     const std::string_view version = requestLine.substr(lastSpace + 1);
-    const bool targetOk = !target.empty() && target.front() == '/' &&
-                          std::all_of(target.begin(), target.end(), [](char c) { return c > 0x20 && c < 0x7f; });
+    const bool targetOk =
+        !target.empty() && target.front() == '/' &&
+        std::all_of(target.begin(), target.end(), [](char c) { return c > 0x20 && c < 0x7f; });
     if (isToken(method) && targetOk && (version == "HTTP/1.1" || version == "HTTP/1.0")) {
       out.method = method;
       out.path = target.substr(0, target.find('?'));
@@ -78,11 +92,12 @@ Head checkHead(std::string_view head, const IntakeLimits& limits) {
   std::size_t contentLengths = 0;
   bool badLength = false;
   bool transferEncoding = false;
-  for (std::size_t from = lineEnd + 2; (lineEnd = head.find("\r\n", from)) != std::string_view::npos && lineEnd != from; from = lineEnd + 2) {
+  for (std::size_t from = lineEnd + 2;
+       (lineEnd = head.find("\r\n", from)) != std::string_view::npos && lineEnd != from; from = lineEnd + 2) {
     const std::string_view line = head.substr(from, lineEnd - from);
     if (++fields > limits.maxHeaderFields) {
-      out.refusal = Refusal{431, "the request has more than " + std::to_string(limits.maxHeaderFields) +
-                                     " header fields"};
+      out.refusal = Refusal{
+          431, "the request has more than " + std::to_string(limits.maxHeaderFields) + " header fields"};
       return out;
     }
     const std::size_t colon = line.find(':');
@@ -93,8 +108,9 @@ Head checkHead(std::string_view head, const IntakeLimits& limits) {
       return out;
     }
     const std::string_view value = trimmed(line.substr(colon + 1));
-    if (std::any_of(value.begin(), value.end(),
-                    [](char c) { return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f; })) {
+    if (std::any_of(value.begin(), value.end(), [](char c) {
+          return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f;
+        })) {
       out.refusal = badRequest("a header value holds a control character");
       return out;
     }
@@ -127,7 +143,8 @@ std::optional<Refusal> checkBody(const httplib::Request& req, const IntakeLimits
     return std::nullopt;
   }
   if (!announced) return Refusal{411, "a body must come with Content-Length"};
-  if (length > limits.maxBody) return Refusal{413, "the body is larger than " + std::to_string(limits.maxBody / 1024) + " KiB"};
+  if (length > limits.maxBody)
+    return Refusal{413, "the body is larger than " + std::to_string(limits.maxBody / 1024) + " KiB"};
   if (req.has_header("Content-Encoding")) return Refusal{415, "compressed bodies are not taken"};
   return std::nullopt;
 }

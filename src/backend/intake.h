@@ -38,10 +38,16 @@ struct Head {
   std::optional<Refusal> refusal;
 };
 
+// The answers to a head over `maxHead` and a request line over `maxRequestLine`, however
+// the bytes arrived.
+Refusal headTooLarge(const IntakeLimits& limits);
+Refusal requestLineTooLong();
+
 // Reads `head` strictly: lines end with CR LF, no folded lines, header names are tokens,
 // at most one Content-Length and only decimal digits in it, never Content-Length beside
 // Transfer-Encoding. Anything a proxy in front and this server could read two ways is
-// refused with 400, too many header fields with 431.
+// refused with 400, too many header fields or too large a head with 431, too long a request
+// line with 414.
 Head checkHead(std::string_view head, const IntakeLimits& limits);
 
 // Whether the body announced by a parsed request is taken: a body needs Content-Length

@@ -27,8 +27,9 @@ std::string nowText() {
 // The two databases differ only in how a table makes its ids; every other statement is
 // shared. Ids are never reused, so a shared link never comes to show another build.
 std::vector<std::string> schema(StorageConfig::Kind kind) {
-  const std::string id = kind == StorageConfig::Kind::Sqlite ? "id INTEGER PRIMARY KEY AUTOINCREMENT"
-                                                             : "id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY";
+  const std::string id = kind == StorageConfig::Kind::Sqlite
+                             ? "id INTEGER PRIMARY KEY AUTOINCREMENT"
+                             : "id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY";
   return {
       "CREATE TABLE IF NOT EXISTS builds (" + id +
           ", character_key TEXT NOT NULL, buildinfo TEXT NOT NULL, created_at TEXT NOT NULL)",
@@ -42,7 +43,8 @@ std::vector<std::string> schema(StorageConfig::Kind kind) {
 
 // Messages from the drivers may span lines.
 std::string oneLine(std::string text) {
-  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
+  std::replace_if(
+      text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
@@ -84,8 +86,8 @@ namespace {
 class SqliteConnection final : public Storage::Connection {
  public:
   explicit SqliteConnection(const std::string& path) {
-    const int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+    const int rc = sqlite3_open_v2(path.c_str(), &db_,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
       const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
       sqlite3_close(db_);
@@ -95,8 +97,14 @@ class SqliteConnection final : public Storage::Connection {
     sqlite3_busy_timeout(db_, 10000);
     // WAL with a sync at every commit: a build whose id was answered survives a killed
     // server and a lost machine alike.
-    execute("PRAGMA journal_mode=WAL");
-    execute("PRAGMA synchronous=FULL");
+    try {
+      execute("PRAGMA journal_mode=WAL");
+      execute("PRAGMA synchronous=FULL");
+    } catch (...) {
+      // A file that is no database opens, then fails here: no destructor runs for it.
+      sqlite3_close(db_);
+      throw;
+    }
   }
   ~SqliteConnection() override {
     for (sqlite3_stmt* s : statements_) sqlite3_finalize(s);
@@ -119,8 +127,8 @@ class SqliteConnection final : public Storage::Connection {
       fail();
     for (std::size_t i = 0; i < params.size(); ++i) {
       const int at = static_cast<int>(i + 1);
-      const int rc = params[i] ? sqlite3_bind_text(s, at, params[i]->data(), static_cast<int>(params[i]->size()),
-                                                   SQLITE_TRANSIENT)
+      const int rc = params[i] ? sqlite3_bind_text(s, at, params[i]->data(),
+                                                   static_cast<int>(params[i]->size()), SQLITE_TRANSIENT)
                                : sqlite3_bind_null(s, at);
       if (rc != SQLITE_OK) fail(&s);
     }
@@ -162,8 +170,8 @@ class PostgresConnection final : public Storage::Connection {
   explicit PostgresConnection(const StorageConfig& config) {
     // The password comes from PGPASSWORD or the password file, as libpq finds it.
     const std::string port = std::to_string(config.port);
-    std::vector<const char*> keys{"host", "port", "dbname", "connect_timeout", "client_encoding",
-                                  "application_name"};
+    std::vector<const char*> keys{
+        "host", "port", "dbname", "connect_timeout", "client_encoding", "application_name"};
     std::vector<const char*> values{config.host.c_str(), port.c_str(), config.database.c_str(), "10", "UTF8",
                                     "quillmere-backend"};
     if (!config.user.empty()) keys.push_back("user"), values.push_back(config.user.c_str());
@@ -177,7 +185,8 @@ class PostgresConnection final : public Storage::Connection {
       throw StorageError(message);
     }
     // "relation already exists" on every start is no news.
-    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        conn_, [](void*, const char*) {}, nullptr);
   }
   ~PostgresConnection() override { PQfinish(conn_); }
 
@@ -199,16 +208,17 @@ class PostgresConnection final : public Storage::Connection {
     }
     std::vector<const char*> values;
     for (const Value& v : params) values.push_back(v ? v->c_str() : nullptr);
-    PGresult* result =
-        PQexecPrepared(conn_, name.c_str(), static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0);
+    PGresult* result = PQexecPrepared(conn_, name.c_str(), static_cast<int>(values.size()), values.data(),
+                                      nullptr, nullptr, 0);
     std::vector<Row> rows;
     if (PQresultStatus(result) == PGRES_TUPLES_OK) {
       for (int r = 0, n = PQntuples(result); r < n; ++r) {
         Row& row = rows.emplace_back();
         for (int c = 0, m = PQnfields(result); c < m; ++c)
-          row.push_back(PQgetisnull(result, r, c) ? std::nullopt
-                                                  : Value(std::string(PQgetvalue(result, r, c),
-                                                                      static_cast<std::size_t>(PQgetlength(result, r, c)))));
+          row.push_back(PQgetisnull(result, r, c)
+                            ? std::nullopt
+                            : Value(std::string(PQgetvalue(result, r, c),
+                                                static_cast<std::size_t>(PQgetlength(result, r, c)))));
       }
     }
     check(result, PGRES_TUPLES_OK);
@@ -220,7 +230,8 @@ class PostgresConnection final : public Storage::Connection {
   // statements are prepared anew under new names, as the tables may have changed.
   void check(PGresult* result, ExecStatusType expected) {
     const bool ok = PQresultStatus(result) == expected;
-    const std::string message = ok ? "" : oneLine(result ? PQresultErrorMessage(result) : PQerrorMessage(conn_));
+    const std::string message =
+        ok ? "" : oneLine(result ? PQresultErrorMessage(result) : PQerrorMessage(conn_));
     PQclear(result);
     if (ok) return;
     prepared_.fill(false);
@@ -319,12 +330,14 @@ Storage::Lease Storage::lease(bool write) {
   std::vector<Connection*>& pool = write && sqlite ? freeWriters_ : free_;
   if (write) {
     // Reads go first.
-    freed_.wait(lock, [&] { return !pool.empty() && writing_ < writeLimit_ && (sqlite || readsWaiting_ == 0); });
+    freed_.wait(lock,
+                [&] { return !pool.empty() && writing_ < writeLimit_ && (sqlite || readsWaiting_ == 0); });
     ++writing_;
   } else {
     ++readsWaiting_;
     freed_.wait(lock, [&] { return !pool.empty(); });
-    --readsWaiting_;
+    // The last waiting read gone, a waiting write may take a connection that is still free.
+    if (--readsWaiting_ == 0 && pool.size() > 1) freed_.notify_all();
   }
   Connection* connection = pool.back();
   pool.pop_back();
@@ -366,8 +379,8 @@ Video Storage::addVideo(Video video) {
   video.createdAt = video.updatedAt = nowText();
   const Lease lease = this->lease(true);
   const auto rows = lease.connection.run(
-      Statement::InsertVideo, {video.title, video.user, video.videolink, video.videoimagelink, video.dbuildlink,
-                               video.description, video.createdAt, video.updatedAt});
+      Statement::InsertVideo, {video.title, video.user, video.videolink, video.videoimagelink,
+                               video.dbuildlink, video.description, video.createdAt, video.updatedAt});
   if (rows.empty() || !rows.front().at(0)) throw StorageError("the database gave no id for the new video");
   video.id = std::stoll(*rows.front()[0]);
   return video;

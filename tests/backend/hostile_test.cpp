@@ -2,12 +2,11 @@
 // program. The connection layer does not depend on the database, so these run on SQLite.
 
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <QFile>
 #include <chrono>
@@ -51,7 +50,8 @@ class RawConnection {
     std::string out;
     const auto deadline = Clock::now() + within;
     for (;;) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
       pollfd fd{fd_, POLLIN, 0};
       if (left <= 0 || ::poll(&fd, 1, static_cast<int>(left)) <= 0) break;
       char chunk[4096];
@@ -94,7 +94,9 @@ class Hostile : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(backend.fixture->start()) << backend.fixture->error().toStdString(); }
   int port() const { return backend.fixture->port(); }
-  std::string auth() const { return "Authorization: Bearer " + backend.fixture->token().toStdString() + "\r\n"; }
+  std::string auth() const {
+    return "Authorization: Bearer " + backend.fixture->token().toStdString() + "\r\n";
+  }
 
   Backend backend{Db::Sqlite};
 };
@@ -124,6 +126,7 @@ TEST_F(Hostile, AmbiguousOrOversizedRequestsAreRefusedBeforeTheBody) {
       {"a bare LF",                            post + length + "X-A: b\n",                     true, 400},
       {"chunked",                              post + "Transfer-Encoding: chunked\r\n",        true, 411},
       {"no Content-Length",                    post,                                           true, 411},
+      {"a PRI body without Content-Length",    "PRI / HTTP/1.1\r\nHost: x\r\n",                     false, 411},
       {"over 64 KiB announced",                post + "Content-Length: 65537\r\n",             true, 413},
       {"compressed",                           post + length + "Content-Encoding: gzip\r\n",   true, 415},
       {"a body on a GET",                      "GET /api/version HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n", false, 400},
@@ -157,8 +160,8 @@ TEST_F(Hostile, AChunkedBodyOverTheCapIsNeitherReadNorStored) {
   const std::string chunk(64 * 1024, 'x');
   std::string body;
   for (int i = 0; i < 16; ++i) body += "10000\r\n" + chunk + "\r\n";
-  connection.send("POST /api/dbuilds/ HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n" + auth() + "\r\n" +
-                  body + "0\r\n\r\n");
+  connection.send("POST /api/dbuilds/ HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n" + auth() +
+                  "\r\n" + body + "0\r\n\r\n");
   EXPECT_EQ(statusOf(connection.receiveAll(std::chrono::seconds(10))), 411);
   EXPECT_TRUE(backend.storage()->allBuilds().empty());
 }
@@ -231,8 +234,8 @@ TEST_F(Hostile, SigtermEndsTheServerWithinFiveSecondsUnderSlowConnections) {
 
 TEST_F(Hostile, ASecondServerOnATakenPortExitsWith2) {
   const QString taken = QString("127.0.0.1:%1").arg(port());
-  EXPECT_EQ(2, backend.fixture->runCommand({"serve", "--listen", taken, "--database",
-                                            backend.fixture->databasePath() + ".second"}));
+  EXPECT_EQ(2, backend.fixture->runCommand(
+                   {"serve", "--listen", taken, "--database", backend.fixture->databasePath() + ".second"}));
   EXPECT_TRUE(backend.fixture->log().contains("address in use")) << backend.fixture->log().toStdString();
   // The first one still answers every request.
   for (int i = 0; i < 10; ++i) {
@@ -247,7 +250,8 @@ TEST_F(Hostile, ATokenInAQueryNeverReachesTheLog) {
   for (const std::string& target : {"/api/version?access_token=" + token, "/build.html?id=1&token=" + token,
                                     "/api/dbuilds/?access_token=" + token}) {
     RawConnection connection(port());
-    connection.send("POST " + target + " HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    connection.send("POST " + target +
+                    " HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     connection.receiveAll(std::chrono::seconds(5));
     const auto res = backend.client().Get(target);
     ASSERT_TRUE(res);
