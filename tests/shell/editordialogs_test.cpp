@@ -25,11 +25,21 @@ ApplicationWindow {
 
     Component.onCompleted: PageDialogs.host = window.contentItem
 
-    CaptionedCard {
-        objectName: "weaponCard"
-        cardWidth: 200
-        cardHeight: 200
-        onClicked: PageDialogs.showSimpleDialogw()
+    Row {
+        CaptionedCard {
+            objectName: "weaponCard"
+            cardWidth: 200
+            cardHeight: 200
+            onClicked: PageDialogs.showSimpleDialogw()
+        }
+        CaptionedCard {
+            objectName: "setCardA"
+            onClicked: PageDialogs.showSimpleDialogasA()
+        }
+        CaptionedCard {
+            objectName: "setCardB"
+            onClicked: PageDialogs.showSimpleDialogasB()
+        }
     }
 
     FocusInView { host: window }
@@ -198,29 +208,39 @@ class EditorDialogsTest : public QObject {
 
   void aPickerOpensOnTheChoiceInUseAndShowsTheFocus_data() {
     QTest::addColumn<QString>("picker");
-    QTest::addColumn<QString>("inUse");  // key, then display name; Down goes to the next
+    QTest::addColumn<QString>("opener");  // "mouse", "keyboard", or "mouse after Tab": a
+                                          // click while another card has the keyboard's focus
+    QTest::addColumn<QString>("inUse");   // key, then display name; Down goes to the next
     QTest::addColumn<QString>("inUseName");
     QTest::addColumn<QString>("next");
     QTest::addColumn<QString>("nextName");
     QTest::addColumn<int>("rowHeight");    // an option's height, its picture's size and the
     QTest::addColumn<int>("pictureSize");  // gap between picture and name (-1: spread evenly)
     QTest::addColumn<int>("gap");
-    QTest::newRow("weapon") << "weaponPicker"
-                            << "polarstar"
-                            << "Polar Star"
-                            << "hamayumi"
-                            << "Hamayumi" << 150 << 140 << -1;
-    QTest::newRow("set B, below the fold") << "setPickerB"
-                                           << "bolide"
-                                           << "Retracing Bolide"
-                                           << "heartofdepth"
-                                           << "Heart of Depth" << 110 << 100 << 10;
+    for (const char* opener : {"mouse", "keyboard"}) {
+      QTest::addRow("weapon, %s", opener) << "weaponPicker" << opener << "polarstar"
+                                          << "Polar Star"
+                                          << "hamayumi"
+                                          << "Hamayumi" << 150 << 140 << -1;
+      QTest::addRow("set B, below the fold, %s", opener) << "setPickerB" << opener << "bolide"
+                                                         << "Retracing Bolide"
+                                                         << "heartofdepth"
+                                                         << "Heart of Depth" << 110 << 100 << 10;
+    }
+    QTest::newRow("set A, mouse after Tab") << "setPickerA"
+                                            << "mouse after Tab"
+                                            << "pale"
+                                            << "Pale Flame"
+                                            << "husk"
+                                            << "Husk of Opulent Dreams" << 110 << 100 << 10;
   }
 
-  // The focus starts on the choice in use, scrolled into view and marked; Down moves the
-  // mark to the next option and Enter picks that one.
+  // The focus starts on the choice in use, scrolled into view; it wears the focus mark when
+  // the keyboard opened the picker, and after a click only once a key moves it. Down moves
+  // focus and mark to the next option and Enter picks that one.
   void aPickerOpensOnTheChoiceInUseAndShowsTheFocus() {
     QFETCH(QString, picker);
+    QFETCH(QString, opener);
     QFETCH(QString, inUse);
     QFETCH(QString, inUseName);
     QFETCH(QString, next);
@@ -229,36 +249,60 @@ class EditorDialogsTest : public QObject {
     QFETCH(int, pictureSize);
     QFETCH(int, gap);
     const bool weapon = picker == "weaponPicker";
-    home().setState(
-        [&](qm::MyHomePageState& s) { (weapon ? s.weapon : s.artifactBselect) = inUse.toStdString(); });
+    const bool slotA = picker == "setPickerA";
+    std::string qm::MyHomePageState::*const field =
+        weapon ? &qm::MyHomePageState::weapon
+               : (slotA ? &qm::MyHomePageState::artifactAselect : &qm::MyHomePageState::artifactBselect);
+    home().setState([&](qm::MyHomePageState& s) { s.*field = inUse.toStdString(); });
     home().flush();
-    open(qPrintable(picker));
-    auto* list = dialog(qPrintable(picker))->property("contentItem").value<QQuickItem*>();
-    const auto expectFocusOn = [&](const QString& name) -> QQuickItem* {
-      QQuickItem* at = app_.window->activeFocusItem();
-      if (!at || at->objectName() != picker + "Option") return nullptr;
-      const bool inSight = apptest::shownWhole(apptest::rectIn(at, list), list);
-      return at->property("name").toString() == name && inSight &&
-                     apptest::findItem(at, "focusMark")->isVisible()
-                 ? at
-                 : nullptr;
+
+    const QString card = weapon ? "weaponCard" : (slotA ? "setCardA" : "setCardB");
+    const auto tabTo = [&](const QString& name) {
+      for (int tabs = 0; tabs < 5 && app_.window->activeFocusItem() != item(name); ++tabs)
+        QTest::keyClick(app_.window, Qt::Key_Tab);
+      QCOMPARE(app_.window->activeFocusItem(), item(name));
     };
-    QQuickItem* option = expectFocusOn(inUseName);
-    QVERIFY(option);
+    if (opener == "keyboard") {
+      tabTo(card);
+      QTest::keyClick(app_.window, Qt::Key_Return);
+    } else {
+      if (opener == "mouse after Tab") tabTo("weaponCard");
+      click(item(card));
+    }
+    const QString optionName = picker + "Option";
+    const auto focusedName = [&] {
+      QQuickItem* at = app_.window->activeFocusItem();
+      return at && at->objectName() == optionName ? at->property("name").toString() : QString();
+    };
+    QTRY_COMPARE(focusedName(), inUseName);
+    QQuickItem* option = app_.window->activeFocusItem();
+    QQuickItem* list = option->parentItem()->parentItem();
+    QVERIFY(list->inherits("QQuickListView"));
+    QTRY_VERIFY(!list->property("moving").toBool());
+    const auto marked = [&] {
+      QStringList names;
+      for (int i = 0; QQuickItem* each = findOptional(optionName, i); ++i)
+        if (apptest::findItem(each, "focusMark")->isVisible()) names << each->property("name").toString();
+      return names;
+    };
+    QVERIFY(apptest::shownWhole(apptest::rectIn(option, list), list));
+    QCOMPARE(marked(), opener == "keyboard" ? QStringList{inUseName} : QStringList{});
     apptest::snapshot(app_.window);
     QCOMPARE(option->size(), QSizeF(400, rowHeight));
     QCOMPARE(apptest::findItem(option, "optionPicture")->size(), QSizeF(pictureSize, pictureSize));
     if (gap >= 0) {
-      QQuickItem* card = apptest::findItem(option, "optionCard");
-      QCOMPARE(apptest::findItem(option, "optionName")->x() - (card->x() + card->width()), double(gap));
+      QQuickItem* optionCard = apptest::findItem(option, "optionCard");
+      QCOMPARE(apptest::findItem(option, "optionName")->x() - (optionCard->x() + optionCard->width()),
+               double(gap));
     }
 
     QTest::keyClick(app_.window, Qt::Key_Down);
-    QVERIFY(expectFocusOn(nextName));
-    QVERIFY(!apptest::findItem(option, "focusMark")->isVisible());
+    QCOMPARE(focusedName(), nextName);
+    QVERIFY(apptest::shownWhole(apptest::rectIn(app_.window->activeFocusItem(), list), list));
+    QCOMPARE(marked(), QStringList{nextName});
     QCOMPARE(rebuildsAfter([&] { QTest::keyClick(app_.window, Qt::Key_Return); }), 1);
-    QCOMPARE(QString::fromStdString(weapon ? home().state().weapon : home().state().artifactBselect), next);
-    QTRY_VERIFY(!dialog(qPrintable(picker))->property("visible").toBool());
+    QCOMPARE(QString::fromStdString(home().state().*field), next);
+    QTRY_VERIFY(!findOptional(optionName));
   }
 
   void aSetPickFillsItsSlot() {

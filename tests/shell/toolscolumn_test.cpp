@@ -202,8 +202,8 @@ class ToolsColumnTest : public QObject {
   }
 
   // The save dialog holds the page behind it: a press there neither closes the dialog nor
-  // reaches the page's buttons. Enter in its name field saves under the typed name.
-  void saveDialogIsModalAndEnterSaves() {
+  // reaches the page's buttons.
+  void saveDialogIsModal() {
     QTemporaryDir home;
     exportFrom(home);
     QObject* root = app_.engine->rootObjects().constFirst();
@@ -215,19 +215,55 @@ class ToolsColumnTest : public QObject {
     QVERIFY(dialog->property("visible").toBool());
     QVERIFY(!root->findChild<QObject*>("openBuildDialog")->property("visible").toBool());
     apptest::snapshot(app_.window);
+  }
 
+  // The save dialog opens with the keyboard in its name field, on the proposed name, all of
+  // it selected: typing replaces it and Enter saves. Moving on through the dialog's controls
+  // and its folder list keeps the typed name, and "Save" saves it in the folder shown.
+  void theSaveDialogSavesTheNameInItsField_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("throughTheList");  // Tab, a folder chosen, Down, then "Save"
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("Enter at once") << "" << false << "ganyu.txt";
+    QTest::newRow("a typed name, Enter") << "mine" << false << "mine.txt";
+    QTest::newRow("a typed name, through the folder list") << "mine" << true << "mine.txt";
+  }
+
+  void theSaveDialogSavesTheNameInItsField() {
+    QFETCH(QString, typed);
+    QFETCH(bool, throughTheList);
+    QFETCH(QString, saved);
+    QTemporaryDir home;
+    QVERIFY(QDir(home.path()).mkdir("builds"));
+    QVERIFY(QDir(home.path()).mkdir("old"));
+    exportFrom(home);
+    QObject* dialog = app_.engine->rootObjects().constFirst()->findChild<QObject*>("saveBuildDialog");
+    QTRY_VERIFY(dialog->property("visible").toBool());
+    // The folder list has loaded, which gives the list the focus within Qt's dialog.
+    QQuickItem* folderRow = nullptr;
+    QTRY_VERIFY((folderRow = apptest::findItem(app_.window->contentItem(), "fileDialogDelegate0")));
     QQuickItem* name = apptest::findItem(app_.window->contentItem(), "fileNameTextField");
-    QVERIFY(name && name->isVisible());
-    name->forceActiveFocus(Qt::TabFocusReason);
-    QTest::keyClick(app_.window, Qt::Key_A, Qt::ControlModifier);
-    for (const char c : std::string("mine")) QTest::keyClick(app_.window, c);
-    QTest::keyClick(app_.window, Qt::Key_Return);
-    QFile file(home.filePath("mine.txt"));
+    QTRY_VERIFY(name->hasActiveFocus());
+    QCOMPARE(name->property("selectedText").toString(), "ganyu.txt");
+    apptest::snapshot(app_.window);
+
+    for (const QChar c : typed) QTest::keyClick(app_.window, c.toLatin1());
+    if (throughTheList) {
+      QTest::keyClick(app_.window, Qt::Key_Tab);
+      QVERIFY(!name->hasActiveFocus());
+      clickAt(folderRow);
+      QTest::keyClick(app_.window, Qt::Key_Down);
+      QCOMPARE(name->property("text").toString(), typed);
+      clickAt(buttonInDialog("Save"));
+    } else {
+      QTest::keyClick(app_.window, Qt::Key_Return);
+    }
+    QFile file(home.filePath(saved));
     QTRY_VERIFY(file.exists());
     QTRY_VERIFY(!dialog->property("visible").toBool());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray::fromStdString(qm::exportdata(app_.shell->home().state())));
-    QVERIFY(!QFile::exists(home.filePath("ganyu.txt")));
+    QCOMPARE(QDir(home.path()).entryList(QDir::Files), QStringList{saved});
   }
 
   // A failure reads in the user's language up to its technical detail, which stays as the
@@ -297,10 +333,22 @@ class ToolsColumnTest : public QObject {
     qputenv("HOME", previousHome);
   }
 
-  void click(const char* objectName) {
-    QQuickItem* button = item(objectName);
-    const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+  void click(const char* objectName) { clickAt(item(objectName)); }
+  void clickAt(QQuickItem* target) {
+    QVERIFY(target);
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     QTest::mouseClick(app_.window, Qt::LeftButton, {}, centre.toPoint());
+  }
+
+  // The shown button of that text among the window's items (the dialogs' buttons have no name).
+  QQuickItem* buttonInDialog(const QString& text, QQuickItem* under = nullptr) const {
+    if (!under) under = app_.window->contentItem();
+    if (under->isVisible() && under->inherits("QQuickAbstractButton") &&
+        under->property("text").toString() == text)
+      return under;
+    for (QQuickItem* child : under->childItems())
+      if (QQuickItem* found = buttonInDialog(text, child)) return found;
+    return nullptr;
   }
 
   // Presses the slider's handle and drags it to `value`, as a user would.

@@ -61,11 +61,13 @@ AbstractButton {
     }
 
     // A Pane takes every mouse button for itself, so the card's face would swallow the
-    // clicks meant for the card: presses land here, on top of it, instead.
+    // clicks meant for the card: presses land here, on top of it, instead, and give the
+    // card the focus as a press on a button does.
     MouseArea {
         id: pointer
 
         anchors.fill: face
+        onPressed: card.forceActiveFocus(Qt.MouseFocusReason)
         onClicked: card.clicked()
     }
 }

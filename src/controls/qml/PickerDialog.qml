@@ -2,12 +2,15 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import Quillmere
 
 // A picker: a title over a list of options, each a picture and a translated name. It
 // opens with the keyboard's focus on the choice in use; the arrows move it, Enter or a
 // press on an option reports it through `picked` and closes the picker; Escape or a tap
-// outside closes it with no pick and no change.
+// outside closes it with no pick and no change. The focused option wears the focus mark
+// only while the keyboard is in use: the picker was opened from a control that had the
+// keyboard's focus, or a key was pressed in it. Opened with a click, it marks nothing.
 Dialog {
     id: dialog
 
@@ -15,6 +18,7 @@ Dialog {
     property var options: []
     // The key of the choice in use.
     property string current
+    property bool keyboardInUse: false
     // How each option is drawn (PickerOption).
     property int optionHeight: 150
     property int pictureSize: 140
@@ -30,6 +34,10 @@ Dialog {
     width: Math.min(implicitWidth, parent ? parent.width - 16 : implicitWidth)
     height: Math.min(implicitHeight, parent ? parent.height - 16 : implicitHeight)
 
+    onAboutToShow: {
+        const opener = parent ? parent.Window.activeFocusItem as T.Control : null;
+        keyboardInUse = opener !== null && opener.visualFocus;
+    }
     onOpened: {
         list.currentIndex = Math.max(0, dialog.options.findIndex(o => o.key === dialog.current));
         list.positionViewAtIndex(list.currentIndex, ListView.Contain);
@@ -42,6 +50,10 @@ Dialog {
 
         focus: true
         model: dialog.options
+        Keys.onPressed: event => {
+            dialog.keyboardInUse = true;
+            event.accepted = false;
+        }
 
         delegate: PickerOption {
             required property var modelData
@@ -53,6 +65,7 @@ Dialog {
             rowHeight: dialog.optionHeight
             pictureSize: dialog.pictureSize
             spread: dialog.spread
+            marked: activeFocus && dialog.keyboardInUse
             onClicked: {
                 dialog.picked(modelData.key);
                 dialog.close();

@@ -7,7 +7,7 @@ import Quillmere
 // One option of a picker: the picture on a rounded card and the translated name, one
 // press target 400 wide, scaled down as a whole (never up) when narrower. Spread, picture
 // and name share the row evenly, the name in a column 200 wide; otherwise the name follows
-// the picture after a gap of 10. While it has the keyboard's focus it wears the focus mark.
+// the picture after a gap of 10. While `marked` it wears the focus mark.
 ItemDelegate {
     id: option
 
@@ -16,6 +16,9 @@ ItemDelegate {
     property int rowHeight: 150
     property int pictureSize: 140
     property bool spread: true
+    // The list moves focus among its options with the arrows, which a control's own
+    // keyboard-focus test does not count: the list says when the mark shows.
+    property bool marked: false
     // The card's scale: down to the option's width, never up.
     readonly property real cardScale: Math.min(1, width / 400)
 
@@ -69,9 +72,7 @@ ItemDelegate {
         }
     }
 
-    // The list moves focus among its options with the arrows, which a control's own
-    // keyboard-focus test does not count: the mark follows the focus itself.
     FocusMark {
-        shown: option.activeFocus
+        shown: option.marked
     }
 }

@@ -8,6 +8,8 @@
 #include <QWindow>
 #include <utility>
 
+#include "exchange/app/savenamefield.h"
+
 namespace qm {
 
 namespace {
@@ -56,6 +58,11 @@ void DialogFileChooser::holdOpenDialog(QObject* fileDialog) const {
     if (field && accept)
       connect(field, SIGNAL(accepted()), accept, SIGNAL(clicked()),
               Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+    // The name field shows in the save dialog only.
+    auto* content = popup->property("contentItem").value<QQuickItem*>();
+    QQuickItem* list =
+        descendant(content, [](QQuickItem* i) { return i->objectName() == "fileDialogListView"; });
+    if (field && field->isVisible() && list) SaveNameField::of(popup, field, list)->start();
   }
 }
 
