@@ -243,8 +243,11 @@ class ToolsColumnTest : public QObject {
     QQuickItem* folderRow = nullptr;
     QTRY_VERIFY((folderRow = apptest::findItem(app_.window->contentItem(), "fileDialogDelegate0")));
     QQuickItem* name = apptest::findItem(app_.window->contentItem(), "fileNameTextField");
-    QTRY_VERIFY(name->hasActiveFocus());
-    QCOMPARE(name->property("selectedText").toString(), "ganyu.txt");
+    const auto expectProposedName = [&] {
+      QTRY_VERIFY(name->hasActiveFocus());
+      QCOMPARE(name->property("selectedText").toString(), "ganyu.txt");
+    };
+    expectProposedName();
     apptest::snapshot(app_.window);
 
     for (const QChar c : typed) QTest::keyClick(app_.window, c.toLatin1());
@@ -264,6 +267,13 @@ class ToolsColumnTest : public QObject {
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray::fromStdString(qm::exportdata(app_.shell->home().state())));
     QCOMPARE(QDir(home.path()).entryList(QDir::Files), QStringList{saved});
+
+    // The next export proposes the character's name again, whatever was saved before.
+    exportFrom(home);
+    QTRY_VERIFY(dialog->property("visible").toBool());
+    expectProposedName();
+    QTest::keyClick(app_.window, Qt::Key_Escape);
+    QTRY_VERIFY(!dialog->property("visible").toBool());
   }
 
   // A failure reads in the user's language up to its technical detail, which stays as the

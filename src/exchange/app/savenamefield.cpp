@@ -18,6 +18,7 @@ SaveNameField::SaveNameField(QObject* dialog, QQuickItem* field, QQuickItem* lis
     : QObject(dialog), dialog_(dialog), field_(field), list_(list) {
   // The types are spelled out: neither is public.
   connect(dialog, SIGNAL(selectedFileChanged(QUrl)), this, SLOT(followSelection()));
+  connect(dialog, SIGNAL(closed()), this, SLOT(stop()));
   connect(field, SIGNAL(selectionStartChanged()), this, SLOT(rememberCursor()));
   connect(field, SIGNAL(selectionEndChanged()), this, SLOT(rememberCursor()));
   connect(field, SIGNAL(cursorPositionChanged()), this, SLOT(rememberCursor()));
@@ -28,6 +29,7 @@ SaveNameField::SaveNameField(QObject* dialog, QQuickItem* field, QQuickItem* lis
 void SaveNameField::start() {
   // Written once, the text leaves Qt's binding to the selection for good.
   setText(dialog_->property("fileName").toString());
+  open_ = true;
   field_->forceActiveFocus();
   QMetaObject::invokeMethod(field_, "selectAll");
 }
@@ -41,7 +43,7 @@ void SaveNameField::setText(const QString& text) {
 }
 
 void SaveNameField::followSelection() {
-  if (following_) return;
+  if (following_ || !open_) return;
   const QScopedValueRollback guard(following_, true);
   const QUrl selected = dialog_->property("selectedFile").toUrl();
   // The dialog names a typed file by its bare path.

@@ -28,6 +28,7 @@ class SaveNameField : public QObject {
   void followSelection();
   void followFocus();
   void rememberCursor();
+  void stop() { open_ = false; }
 
  private:
   SaveNameField(QObject* dialog, QQuickItem* field, QQuickItem* list);
@@ -43,6 +44,9 @@ class SaveNameField : public QObject {
   int selectionStart_ = 0;
   int selectionEnd_ = 0;
   int cursor_ = 0;
+  // From start() to the dialog's closing: the selection that the dialog sets up as it
+  // opens is not the user's.
+  bool open_ = false;
   bool following_ = false;
 };
 
