@@ -150,6 +150,7 @@ class HomePageTest : public QObject {
         for (double v : values) {
           const qm::Int before = home_->state().*r.field;
           qm::Int expected = 0;
+          bool accepted = true, listed = true;
           if (r.slider) {
             if (r.ownMethod)
               QVERIFY(QMetaObject::invokeMethod(home_.get(), qPrintable(r.name), Q_ARG(double, v)));
@@ -158,13 +159,13 @@ class HomePageTest : public QObject {
             expected = static_cast<qm::Int>(std::trunc(std::clamp(v, lo, hi)));
           } else {
             const auto item = static_cast<qlonglong>(std::round(v));
-            const bool listed = item >= lo && item <= hi;
+            listed = item >= lo && item <= hi;
             if (!listed)
               QTest::ignoreMessage(
                   QtWarningMsg, qPrintable(r.name + QStringLiteral(" lists the items ") + home_->whole(lo) +
                                            QStringLiteral(" to ") + home_->whole(hi) +
                                            QStringLiteral(", not ") + QString::number(item)));
-            QCOMPARE(home_->handle(r.name, QVariant::fromValue(item)), listed);
+            accepted = home_->handle(r.name, QVariant::fromValue(item));
             expected = listed ? item : before;
           }
           const qm::Int stored = home_->state().*r.field;
@@ -176,6 +177,10 @@ class HomePageTest : public QObject {
                                   .arg(expected)
                                   .arg(lo)
                                   .arg(hi)));
+          QVERIFY2(
+              accepted == listed,
+              qPrintable(
+                  QStringLiteral("%1(%2) was %3").arg(r.name).arg(v).arg(accepted ? "taken" : "refused")));
           ++fed;
         }
       }
