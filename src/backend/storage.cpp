@@ -85,7 +85,7 @@ namespace {
 
 class SqliteConnection final : public Storage::Connection {
  public:
-  explicit SqliteConnection(const std::string& path) {
+  SqliteConnection(const std::string& path, bool writer) {
     const int rc = sqlite3_open_v2(path.c_str(), &db_,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -98,6 +98,8 @@ class SqliteConnection final : public Storage::Connection {
     // WAL with a sync at every commit: a build whose id was answered survives a killed
     // server and a lost machine alike.
     try {
+      // A file this program may not write is opened read-only without a word.
+      if (writer && sqlite3_db_readonly(db_, "main") == 1) throw StorageError("the file is read-only");
       execute("PRAGMA journal_mode=WAL");
       execute("PRAGMA synchronous=FULL");
     } catch (...) {
@@ -293,13 +295,22 @@ std::unique_ptr<Storage> Storage::open(const StorageConfig& config, std::string&
       sqlitePath = file.absoluteFilePath().toStdString();
     }
     const auto connect = [&]() -> std::unique_ptr<Connection> {
-      if (sqlite) return std::make_unique<SqliteConnection>(sqlitePath);
+      if (sqlite) return std::make_unique<SqliteConnection>(sqlitePath, storage->all_.empty());
       return std::make_unique<PostgresConnection>(config);
     };
     // The first connection makes the tables. SQLite writes on that one alone and reads on
     // the others; on PostgreSQL all of them take both.
     storage->all_.push_back(connect());
     for (const std::string& statement : schema(config.kind)) storage->all_.front()->execute(statement);
+    if (sqlite) {
+      // The folder must take the journal's files too: find out now, not at the first share.
+      try {
+        storage->all_.front()->execute("BEGIN IMMEDIATE");
+        storage->all_.front()->execute("ROLLBACK");
+      } catch (const StorageError& e) {
+        throw StorageError(std::string("it cannot be written: ") + e.what());
+      }
+    }
     (sqlite ? storage->freeWriters_ : storage->free_).push_back(storage->all_.front().get());
     for (int i = sqlite ? 0 : 1; i < connections; ++i) {
       storage->all_.push_back(connect());
@@ -308,7 +319,7 @@ std::unique_ptr<Storage> Storage::open(const StorageConfig& config, std::string&
     // One PostgreSQL connection stays free for reads however many writes wait.
     storage->writeLimit_ = sqlite ? 1 : std::max(1, connections - 1);
   } catch (const StorageError& e) {
-    error = e.what();
+    error = sqlite ? config.sqlitePath + ": " + e.what() : e.what();
     return nullptr;
   }
   return storage;
