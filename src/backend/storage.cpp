@@ -196,6 +196,8 @@ class PostgresConnection final : public Storage::Connection {
 
   std::vector<Row> run(Storage::Statement statement, const std::vector<Value>& params) override {
     const auto index = static_cast<std::size_t>(statement);
+    sent_ = false;
+    write_ = statement == Storage::Statement::InsertBuild || statement == Storage::Statement::InsertVideo;
     // A connection lost since the last call is opened again.
     if (PQstatus(conn_) != CONNECTION_OK) {
       PQreset(conn_);
@@ -208,6 +210,7 @@ class PostgresConnection final : public Storage::Connection {
             PGRES_COMMAND_OK);
       prepared_[index] = true;
     }
+    sent_ = true;
     std::vector<const char*> values;
     for (const Value& v : params) values.push_back(v ? v->c_str() : nullptr);
     PGresult* result = PQexecPrepared(conn_, name.c_str(), static_cast<int>(values.size()), values.data(),
@@ -234,14 +237,24 @@ class PostgresConnection final : public Storage::Connection {
     const bool ok = PQresultStatus(result) == expected;
     const std::string message =
         ok ? "" : oneLine(result ? PQresultErrorMessage(result) : PQerrorMessage(conn_));
+    // Only an error of the server's own is a refusal; anything graver (the connection lost,
+    // the server shutting down or crashing) leaves a sent write's outcome unknown.
+    const char* severity = result ? PQresultErrorField(result, PG_DIAG_SEVERITY_NONLOCALIZED) : nullptr;
+    const bool refused =
+        severity && std::string_view(severity) == "ERROR" && PQstatus(conn_) == CONNECTION_OK;
     PQclear(result);
     if (ok) return;
     prepared_.fill(false);
     ++generation_;
-    throw StorageError(message.empty() ? "the database connection failed" : message);
+    throw StorageError(message.empty() ? "the database connection failed" : message,
+                       refused || !sent_ ? StorageError::Kind::Refused
+                       : write_          ? StorageError::Kind::Unknown
+                                         : StorageError::Kind::Unavailable);
   }
 
   PGconn* conn_ = nullptr;
+  bool sent_ = false;   // the call's statement, not only its preparation, was sent
+  bool write_ = false;  // the call's statement stores something
   std::array<bool, kStatements.size()> prepared_{};
   int generation_ = 0;
 };
@@ -367,7 +380,8 @@ StoredBuild Storage::addBuild(const std::string& character, const std::string& b
   StoredBuild build{0, character, buildinfo, nowText()};
   const Lease lease = this->lease(true);
   const auto rows = lease.connection.run(Statement::InsertBuild, {character, buildinfo, build.createdAt});
-  if (rows.empty() || !rows.front().at(0)) throw StorageError("the database gave no id for the new build");
+  if (rows.empty() || !rows.front().at(0))
+    throw StorageError("the database gave no id for the new build", StorageError::Kind::Unknown);
   build.id = std::stoll(*rows.front()[0]);
   return build;
 }
@@ -392,7 +406,8 @@ Video Storage::addVideo(Video video) {
   const auto rows = lease.connection.run(
       Statement::InsertVideo, {video.title, video.user, video.videolink, video.videoimagelink,
                                video.dbuildlink, video.description, video.createdAt, video.updatedAt});
-  if (rows.empty() || !rows.front().at(0)) throw StorageError("the database gave no id for the new video");
+  if (rows.empty() || !rows.front().at(0))
+    throw StorageError("the database gave no id for the new video", StorageError::Kind::Unknown);
   video.id = std::stoll(*rows.front()[0]);
   return video;
 }

@@ -61,10 +61,20 @@ struct Video {
   std::string updatedAt;
 };
 
-// A statement the database refused, or a lost connection: the message is the driver's.
+// A call that failed; the message is the driver's or says what ran out.
 class StorageError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  enum class Kind {
+    Refused,      // the database answered with an error: nothing was stored
+    Unavailable,  // no connection, or no answer in time, before anything was sent: nothing was stored
+    Unknown,      // the connection broke or the time ran out after a write was sent: it may be stored
+  };
+  explicit StorageError(const std::string& message, Kind kind = Kind::Refused)
+      : std::runtime_error(message), kind_(kind) {}
+  Kind kind() const { return kind_; }
+
+ private:
+  Kind kind_;
 };
 
 class Storage {
