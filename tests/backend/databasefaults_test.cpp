@@ -43,6 +43,82 @@ Answer send(const ClusterBackend& backend, const std::string& method, const std:
   return answer;
 }
 
+std::int64_t idOf(const Answer& answer) {
+  return Json::parse(answer.body)["data"]["id"].get<std::int64_t>();
+}
+
+TEST(DatabaseFaults, AHungDatabaseCostsEachRequest503WithinFiveSeconds) {
+  ClusterBackend backend;
+  START_ON_CLUSTER(backend);
+  const Answer shared = send(backend, "POST", "/api/dbuilds/", shareBody(defaultBuild()));
+  ASSERT_EQ(shared.status, 200) << shared.body;
+  const std::string page = "/build.html?id=" + std::to_string(idOf(shared));
+
+  backend.cluster.pause();
+  // More requests than the server has database connections, reads and shares mixed.
+  constexpr int kRequests = 24;
+  std::vector<std::future<Answer>> answers;
+  for (int i = 0; i < kRequests; ++i) {
+    answers.push_back(std::async(std::launch::async, [&, i] {
+      return i % 2 ? send(backend, "GET", page, {}, 10)
+                   : send(backend, "POST", "/api/dbuilds/",
+                          shareBody(buildWith("kazuhaem", std::to_string(i))), 10);
+    }));
+  }
+  // Meanwhile a request that needs no database is answered at once.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const Answer version = send(backend, "GET", "/api/version", {}, 10);
+  EXPECT_EQ(version.status, 200);
+  EXPECT_LT(version.seconds, 1.0);
+  for (int i = 0; i < kRequests; ++i) {
+    SCOPED_TRACE(i % 2 ? "a page" : "a share");
+    const Answer answer = answers[i].get();
+    EXPECT_EQ(answer.status, 503) << answer.body;
+    EXPECT_LT(answer.seconds, 5.0);
+    // A share that never reached the database was not stored; one sent before the hang may be.
+    if (i % 2 == 0) {
+      EXPECT_TRUE(answer.error == "the database is not available; nothing was stored" ||
+                  answer.error == "the database did not confirm the share; the build may have been stored")
+          << answer.error;
+    }
+  }
+
+  // Resumed, the database serves again on connections opened anew.
+  backend.cluster.resume();
+  const Answer after = send(backend, "POST", "/api/dbuilds/", shareBody(defaultBuild()));
+  EXPECT_EQ(after.status, 200) << after.body;
+  EXPECT_EQ(send(backend, "GET", page).status, 200);
+}
+
+TEST(DatabaseFaults, AfterARestartWhileIdleEveryRequestIsServed) {
+  ClusterBackend backend;
+  START_ON_CLUSTER(backend);
+  const Answer shared = send(backend, "POST", "/api/dbuilds/", shareBody(defaultBuild()));
+  ASSERT_EQ(shared.status, 200) << shared.body;
+  const std::string page = "/build.html?id=" + std::to_string(idOf(shared));
+
+  // Every pooled connection was closed by the restart.
+  ASSERT_TRUE(backend.cluster.restart()) << backend.cluster.error().toStdString();
+  const Answer first = send(backend, "POST", "/api/dbuilds/", shareBody(buildWith("kazuhaem", "1")));
+  EXPECT_EQ(first.status, 200) << first.body;
+  // Enough at once to reach every connection of the pool.
+  constexpr int kRequests = 32;
+  std::vector<std::future<Answer>> answers;
+  for (int i = 0; i < kRequests; ++i) {
+    answers.push_back(std::async(std::launch::async, [&, i] {
+      return i % 2 ? send(backend, "GET", page)
+                   : send(backend, "POST", "/api/dbuilds/",
+                          shareBody(buildWith("kazuhaem", std::to_string(100 + i))));
+    }));
+  }
+  for (auto& answer : answers) {
+    const Answer a = answer.get();
+    EXPECT_EQ(a.status, 200) << a.body;
+  }
+  // Each share stored once.
+  EXPECT_EQ(backend.storage()->allBuilds().size(), 2u + kRequests / 2);
+}
+
 TEST(DatabaseFaults, AShareWhoseCommitOutcomeIsUnknownIsNotCalledUnstored) {
   ClusterBackend backend;
   START_ON_CLUSTER(backend);
