@@ -36,10 +36,9 @@ void Server::route() {
     if (req.method != "POST" || req.path != "/api/dbuilds/" ||
         bearerMatches(req.get_header_value("Authorization"), settings_.token))
       return std::nullopt;
-    return Refusal{
-        401,
-        settings_.token.empty() ? "this server takes no shared builds" : "a valid access token is needed",
-        "Bearer"};
+    return Refusal{401,
+                   settings_.token.empty() ? "this server takes no shared builds" : "a valid access token is needed",
+                   "Bearer"};
   });
 
   http.Get("/api/version", [this](const httplib::Request&, httplib::Response& res) {
@@ -60,9 +59,7 @@ void Server::route() {
 
   http.Get(R"(/build\.html)", [this](const httplib::Request& req, httplib::Response& res) {
     const std::size_t query = req.target.find('?');
-    const auto id = query == std::string::npos
-                        ? std::nullopt
-                        : buildIdFromQuery(std::string_view(req.target).substr(query + 1));
+    const auto id = query == std::string::npos ? std::nullopt : buildIdFromQuery(std::string_view(req.target).substr(query + 1));
     const auto build = id ? storage_.build(*id) : std::nullopt;
     res.status = build ? 200 : 404;
     // The page is markup and one inline style sheet: nothing else may load or run.
