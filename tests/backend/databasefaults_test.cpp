@@ -43,28 +43,37 @@ Answer send(const ClusterBackend& backend, const std::string& method, const std:
   return answer;
 }
 
-std::int64_t idOf(const Answer& answer) {
-  return Json::parse(answer.body)["data"]["id"].get<std::int64_t>();
+// Shares the default build; gives the address of its page, empty when the share failed.
+std::string sharedPage(const ClusterBackend& backend) {
+  const Answer shared = send(backend, "POST", "/api/dbuilds/", shareBody(defaultBuild()));
+  if (shared.status != 200) return {};
+  return "/build.html?id=" + std::to_string(Json::parse(shared.body)["data"]["id"].get<std::int64_t>());
+}
+
+// `count` requests at once: shares of builds of their own (the even ones) and reads of `page`.
+std::vector<std::future<Answer>> burst(const ClusterBackend& backend, const std::string& page, int count,
+                                       int timeoutSeconds) {
+  std::vector<std::future<Answer>> answers;
+  for (int i = 0; i < count; ++i) {
+    answers.push_back(std::async(std::launch::async, [&backend, page, i, timeoutSeconds] {
+      return i % 2 ? send(backend, "GET", page, {}, timeoutSeconds)
+                   : send(backend, "POST", "/api/dbuilds/",
+                          shareBody(buildWith("kazuhaem", std::to_string(1000 + i))), timeoutSeconds);
+    }));
+  }
+  return answers;
 }
 
 TEST(DatabaseFaults, AHungDatabaseCostsEachRequest503WithinFiveSeconds) {
   ClusterBackend backend;
   START_ON_CLUSTER(backend);
-  const Answer shared = send(backend, "POST", "/api/dbuilds/", shareBody(defaultBuild()));
-  ASSERT_EQ(shared.status, 200) << shared.body;
-  const std::string page = "/build.html?id=" + std::to_string(idOf(shared));
+  const std::string page = sharedPage(backend);
+  ASSERT_FALSE(page.empty());
 
   backend.cluster.pause();
-  // More requests than the server has database connections, reads and shares mixed.
+  // More requests than the server has database connections.
   constexpr int kRequests = 24;
-  std::vector<std::future<Answer>> answers;
-  for (int i = 0; i < kRequests; ++i) {
-    answers.push_back(std::async(std::launch::async, [&, i] {
-      return i % 2 ? send(backend, "GET", page, {}, 10)
-                   : send(backend, "POST", "/api/dbuilds/",
-                          shareBody(buildWith("kazuhaem", std::to_string(i))), 10);
-    }));
-  }
+  auto answers = burst(backend, page, kRequests, 10);
   // Meanwhile a request that needs no database is answered at once.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const Answer version = send(backend, "GET", "/api/version", {}, 10);
@@ -93,9 +102,8 @@ TEST(DatabaseFaults, AHungDatabaseCostsEachRequest503WithinFiveSeconds) {
 TEST(DatabaseFaults, AfterARestartWhileIdleEveryRequestIsServed) {
   ClusterBackend backend;
   START_ON_CLUSTER(backend);
-  const Answer shared = send(backend, "POST", "/api/dbuilds/", shareBody(defaultBuild()));
-  ASSERT_EQ(shared.status, 200) << shared.body;
-  const std::string page = "/build.html?id=" + std::to_string(idOf(shared));
+  const std::string page = sharedPage(backend);
+  ASSERT_FALSE(page.empty());
 
   // Every pooled connection was closed by the restart.
   ASSERT_TRUE(backend.cluster.restart()) << backend.cluster.error().toStdString();
@@ -103,15 +111,7 @@ TEST(DatabaseFaults, AfterARestartWhileIdleEveryRequestIsServed) {
   EXPECT_EQ(first.status, 200) << first.body;
   // Enough at once to reach every connection of the pool.
   constexpr int kRequests = 32;
-  std::vector<std::future<Answer>> answers;
-  for (int i = 0; i < kRequests; ++i) {
-    answers.push_back(std::async(std::launch::async, [&, i] {
-      return i % 2 ? send(backend, "GET", page)
-                   : send(backend, "POST", "/api/dbuilds/",
-                          shareBody(buildWith("kazuhaem", std::to_string(100 + i))));
-    }));
-  }
-  for (auto& answer : answers) {
+  for (auto& answer : burst(backend, page, kRequests, 30)) {
     const Answer a = answer.get();
     EXPECT_EQ(a.status, 200) << a.body;
   }
