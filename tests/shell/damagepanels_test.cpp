@@ -1,8 +1,9 @@
 // The fourth column's damage panels on the real page, headless: which panels stand for
 // each character, tiles that keep their expanded state across rebuilds and character
 // switches, blocks that stay the same items across a rebuild and a character switch (so
-// their bars animate), and the panel model under QAbstractItemModelTester while rows come
-// and go. Any QML warning fails the test that caused it.
+// their bars animate), blocks that scroll sideways to the end of their longest bar, and
+// the panel model under QAbstractItemModelTester while rows come and go. Any QML warning
+// fails the test that caused it.
 
 #include <QAbstractItemModelTester>
 #include <QQuickItem>
