@@ -237,7 +237,7 @@ class EditorDialogsTest : public QObject {
 
   // The focus starts on the choice in use, scrolled into view; it wears the focus mark when
   // the keyboard opened the picker, and after a click only once a key moves it. Down moves
-  // focus and mark to the next option and Enter picks that one.
+  // focus and mark to the next option and Enter picks that one; the card keeps the focus.
   void aPickerOpensOnTheChoiceInUseAndShowsTheFocus() {
     QFETCH(QString, picker);
     QFETCH(QString, opener);
@@ -303,6 +303,9 @@ class EditorDialogsTest : public QObject {
     QCOMPARE(rebuildsAfter([&] { QTest::keyClick(app_.window, Qt::Key_Return); }), 1);
     QCOMPARE(QString::fromStdString(home().state().*field), next);
     QTRY_VERIFY(!findOptional(optionName));
+    // The card that opened it keeps the focus, marked as it was.
+    QTRY_COMPARE(app_.window->activeFocusItem(), item(card));
+    QTRY_COMPARE(item(card)->property("visualFocus").toBool(), opener == "keyboard");
   }
 
   void aSetPickFillsItsSlot() {

@@ -11,6 +11,7 @@ import Quillmere
 // outside closes it with no pick and no change. The focused option wears the focus mark
 // only while the keyboard is in use: the picker was opened from a control that had the
 // keyboard's focus, or a key was pressed in it. Opened with a click, it marks nothing.
+// Closed, it hands the keyboard's focus back to the control that opened it with the keyboard.
 Dialog {
     id: dialog
 
@@ -19,6 +20,7 @@ Dialog {
     // The key of the choice in use.
     property string current
     property bool keyboardInUse: false
+    property T.Control keyboardOpener: null
     // How each option is drawn (PickerOption).
     property int optionHeight: 150
     property int pictureSize: 140
@@ -37,6 +39,17 @@ Dialog {
     onAboutToShow: {
         const opener = parent ? parent.Window.activeFocusItem as T.Control : null;
         keyboardInUse = opener !== null && opener.visualFocus;
+        keyboardOpener = keyboardInUse ? opener : null;
+    }
+    // Qt gives the focus back to the page as it closes, as a focus without a keyboard
+    // reason, which would take the opener's mark.
+    onClosed: {
+        const opener = keyboardOpener;
+        if (opener)
+            Qt.callLater(() => {
+                opener.forceActiveFocus(Qt.TabFocusReason);
+                opener.focusReason = Qt.TabFocusReason;
+            });
     }
     onOpened: {
         list.currentIndex = Math.max(0, dialog.options.findIndex(o => o.key === dialog.current));
