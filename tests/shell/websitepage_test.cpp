@@ -84,13 +84,7 @@ class WebsitePageTest : public QObject {
     log_.start();
   }
 
-  void cleanup() {
-    log_.stop();
-    QStringList warnings;
-    for (const QString& warning : log_.warnings)
-      if (!isWebEngineStartupLine(warning)) warnings << warning;
-    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
-  }
+  void cleanup() { log_.stopAndVerify(); }
 
   void eachTabEmbedsItsSiteAndClosingReleasesBoth() {
     apptest::LoopbackHttp sites;
@@ -265,21 +259,6 @@ class WebsitePageTest : public QObject {
   }
 
  private:
-  // What the web engine itself says when it starts here, as root without a GPU; none of
-  // it comes from the program's pages.
-  static bool isWebEngineStartupLine(const QString& line) {
-    static const QStringList known = {
-        "QWebEngineCertificateError is neither a QObject, nor default- and copy-constructible. You "
-        "should not use it as a QML type.",
-        "QWebEngineFullScreenRequest is neither a QObject, nor default- and copy-constructible. You "
-        "should not use it as a QML type.",
-        "QWebEngineLoadingInfo is neither a QObject, nor default- and copy-constructible. You should "
-        "not use it as a QML type.",
-        "No suitable graphics backend found",
-    };
-    return known.contains(line.trimmed());
-  }
-
   static constexpr bool kRoot = true;
   static constexpr bool kUser = false;
 
