@@ -38,8 +38,7 @@ class ShareDialogTest : public QObject {
     app_.shell.reset();
     server_.reset();
     opened_.clear();
-    log_.stop();
-    QVERIFY2(log_.warnings.isEmpty(), qPrintable(log_.warnings.join('\n')));
+    log_.stopAndVerify();
   }
 
   // The check at start finds 1.3 on the server: the drawer says so, in red.

@@ -87,13 +87,7 @@ class WebsitePageTest : public QObject {
     log_.start();
   }
 
-  void cleanup() {
-    log_.stop();
-    QStringList warnings;
-    for (const QString& warning : log_.warnings)
-      if (!isWebEngineStartupLine(warning)) warnings << warning;
-    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
-  }
+  void cleanup() { log_.stopAndVerify(); }
 
   void eachTabEmbedsItsSiteAndClosingReleasesBoth() {
     apptest::LoopbackHttp sites;
@@ -352,21 +346,6 @@ class WebsitePageTest : public QObject {
   }
 
  private:
-  // What the web engine itself says when it starts here, as root without a GPU; none of
-  // it comes from the program's pages.
-  static bool isWebEngineStartupLine(const QString& line) {
-    static const QStringList known = {
-        "QWebEngineCertificateError is neither a QObject, nor default- and copy-constructible. You "
-        "should not use it as a QML type.",
-        "QWebEngineFullScreenRequest is neither a QObject, nor default- and copy-constructible. You "
-        "should not use it as a QML type.",
-        "QWebEngineLoadingInfo is neither a QObject, nor default- and copy-constructible. You should "
-        "not use it as a QML type.",
-        "No suitable graphics backend found",
-    };
-    return known.contains(line.trimmed());
-  }
-
   // The contrast ratio of two opaque colours, from their relative luminances (sRGB).
   static double contrast(const QColor& a, const QColor& b) {
     const auto luminance = [](const QColor& c) {
