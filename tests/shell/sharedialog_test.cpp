@@ -110,6 +110,14 @@ class ShareDialogTest : public QObject {
     QTRY_VERIFY(!findItem(app_.window->contentItem(), "shareLinkProblem"));
   }
 
+  // Quitting with the dialog still open takes it down with the page, without a script error
+  // (cleanup() fails the test on any warning).
+  void theDialogGoesWithThePage() {
+    QMetaObject::invokeMethod(item("shareBuildButton"), "clicked");
+    QTRY_VERIFY(findItem(app_.window->contentItem(), "shareLinkText"));
+    QTRY_VERIFY(item("shareLinkText")->isVisible());
+  }
+
  private:
   void startApp(const QString& pageAddress) {
     qm::DeploymentSettings settings;
