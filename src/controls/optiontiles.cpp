@@ -737,7 +737,7 @@ void manualAdjustsTile(const S& s, Tile& t) {
   pair({T("Damage Bonus"), L("%")}, F(manualDMGpercentOn), "onmanualdmgpercentchip",
        {T("Damage Bonus"), L("%:")}, F(manualDMGpercentcontroller), 3, 100, "onmanualdmgpercentinput");
   t.brk();
-  // The last run stands at the left, as it always has.
+  // The last run stands at the left, not centred like the runs above it.
   t.centre(false);
   pair({T("RES debuff")}, F(manualresdebuffOn), "onmanualresdebuffchip", {T("Enemy Res Decrease"), L(":")},
        F(manualresdebuffcontroller), 2, 120, "onmanualresdebuffinput");
