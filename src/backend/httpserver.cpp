@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <boost/asio.hpp>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <ctime>
@@ -136,6 +137,22 @@ std::string refusalAnswer(const Refusal& refusal, std::size_t& bodySize) {
          "\r\nContent-Type: " + kJsonType + "\r\nX-Content-Type-Options: nosniff\r\n" +
          (refusal.authenticate.empty() ? "" : "WWW-Authenticate: " + refusal.authenticate + "\r\n") +
          "Connection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// Sends what the socket takes at once; gives how much that was.
+std::size_t sendWithoutWaiting(int fd, std::string_view bytes) {
+  std::size_t sent = 0;
+  while (sent < bytes.size()) {
+    const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (n > 0) {
+      sent += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  return sent;
 }
 
 const Refusal& busy() {
@@ -470,21 +487,32 @@ class Session : public std::enable_shared_from_this<Session> {
     Workers::Job job;
     job.run = [self = shared_from_this(), body = std::move(body)] {
       auto answered = self->loop_.answer(self->request_, body, self->closeAfter_);
-      asio::post(self->loop_.io,
-                 [self, answered = std::move(answered)] { self->deliver(answered.first, answered.second); });
+      // The answer leaves from the worker when the socket takes it whole, which spares the
+      // client a wait for the loop's thread; the loop goes on with the connection.
+      std::size_t sent = 0;
+      {
+        std::lock_guard lock(self->sendMutex_);
+        if (!self->socketClosed_) sent = sendWithoutWaiting(self->socket_.native_handle(), answered.first);
+      }
+      asio::post(self->loop_.io, [self, answered = std::move(answered), sent] {
+        self->deliver(answered.first, answered.second, sent);
+      });
     };
     job.expire = [self = shared_from_this()] { self->refuse(busy(), self->method_, self->path_); };
     if (!loop_.workers->push(std::move(job))) refuse(busy(), method_, path_);
   }
 
-  void deliver(const std::string& bytes, int status) {
+  // Writes what is left of an answer of which `sent` bytes already left.
+  void deliver(const std::string& bytes, int status, std::size_t sent = 0) {
     if (phase_ == Phase::Closed) return;
     const bool last = closeAfter_ || endsConnection(status) || loop_.stopping;
-    write(bytes, loop_.writeDeadline(), [this, last] {
+    const auto next = [this, last] {
       if (last) return close();
       ++served_;
       awaitRequest();
-    });
+    };
+    if (sent == bytes.size()) return next();
+    write(bytes.substr(sent), loop_.writeDeadline(), next);
   }
 
   // An answer written here, for a request the router does not see; logged too. The
@@ -525,6 +553,8 @@ class Session : public std::enable_shared_from_this<Session> {
     socket_.shutdown(tcp::socket::shutdown_send, ignored);
     in_.clear();
     for (int i = 0; i < 16 && takeBytes() == Outcome::Data && !in_.empty(); ++i) in_.clear();
+    std::lock_guard lock(sendMutex_);
+    socketClosed_ = true;
     socket_.close(ignored);
   }
 
@@ -546,6 +576,9 @@ class Session : public std::enable_shared_from_this<Session> {
   std::string method_, path_;  // for the log
   httplib::Request request_;
   bool closeAfter_ = false;
+  // A worker sends on the socket only while it is open (its number could be another's).
+  std::mutex sendMutex_;
+  bool socketClosed_ = false;
 };
 
 }  // namespace
