@@ -137,15 +137,10 @@ int main(int argc, char** argv) {
   }
   std::cout << "open-file limit " << raiseOpenFileLimit() << '\n';
 
-  Backend backend(db);
-  if (!backend.unavailable.empty()) {
-    std::cerr << backend.unavailable << '\n';
-    return postgresAdminUrl().isEmpty() && !postgresRequired() ? 77 : 1;
-  }
-  if (!backend.fixture->start()) {
-    std::cerr << backend.fixture->error().toStdString() << '\n';
-    return 1;
-  }
+  int exitCode = 0;
+  const std::unique_ptr<Backend> started = startedBackend(db, exitCode);
+  if (!started) return exitCode;
+  Backend& backend = *started;
   const int port = backend.fixture->port();
   const qint64 pid = backend.fixture->processId();
 

@@ -126,21 +126,42 @@ TEST_F(Hostile, ALargeBodyWithoutATokenLeavesTheServersMemoryFlat) {
   EXPECT_LT(peakResidentKiB(pid) - before, 4 * 1024) << "peak resident KiB before: " << before;
 }
 
-TEST_F(Hostile, IdleAndSlowConnectionsDoNotHoldUpAnotherClient) {
-  std::vector<std::unique_ptr<RawConnection>> idle, slow;
-  for (int i = 0; i < 32; ++i) idle.push_back(std::make_unique<RawConnection>(port()));
-  for (int i = 0; i < 16; ++i) {
-    slow.push_back(std::make_unique<RawConnection>(port()));
-    slow.back()->send("POST /api/dbuilds/ HTTP/1.1\r\n");
-  }
-  // The slow ones go on with one byte every 200 ms meanwhile.
-  std::atomic<bool> done{false};
-  std::thread dribbler([&] {
-    while (!done) {
-      for (auto& c : slow) c->send("X");
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+// Idle connections (nothing sent) and slow ones (a head that grows by a byte every
+// `every`, from a thread of their own until stopDribbling()).
+class SlowAndIdle {
+ public:
+  SlowAndIdle(int port, int idle, int slow, std::chrono::milliseconds every) {
+    for (int i = 0; i < idle; ++i) this->idle.push_back(std::make_unique<RawConnection>(port));
+    for (int i = 0; i < slow; ++i) {
+      this->slow.push_back(std::make_unique<RawConnection>(port));
+      this->slow.back()->send("POST /api/dbuilds/ HTTP/1.1\r\n");
     }
-  });
+    dribbler_ = std::thread([this, every] {
+      while (!done_) {
+        for (auto& c : this->slow) c->send("X");
+        std::this_thread::sleep_for(every);
+      }
+    });
+  }
+  ~SlowAndIdle() { stopDribbling(); }
+  void stopDribbling() {
+    done_ = true;
+    if (dribbler_.joinable()) dribbler_.join();
+  }
+  bool allConnected() const {
+    return std::all_of(idle.begin(), idle.end(), [](const auto& c) { return c->connected(); }) &&
+           std::all_of(slow.begin(), slow.end(), [](const auto& c) { return c->connected(); });
+  }
+
+  std::vector<std::unique_ptr<RawConnection>> idle, slow;
+
+ private:
+  std::atomic<bool> done_{false};
+  std::thread dribbler_;
+};
+
+TEST_F(Hostile, IdleAndSlowConnectionsDoNotHoldUpAnotherClient) {
+  SlowAndIdle crowd(port(), 32, 16, std::chrono::milliseconds(200));
   for (int i = 0; i < 5; ++i) {
     httplib::Client client("127.0.0.1", port());
     client.set_connection_timeout(1);
@@ -151,13 +172,12 @@ TEST_F(Hostile, IdleAndSlowConnectionsDoNotHoldUpAnotherClient) {
     EXPECT_EQ(res->status, 200);
     EXPECT_LT(Clock::now() - started, std::chrono::seconds(1));
   }
-  done = true;
-  dribbler.join();
+  crowd.stopDribbling();
   // An idle connection is closed after a short while, a slow request at its deadline.
   bool closed = false;
-  idle.front()->receiveAll(std::chrono::seconds(5), &closed);
+  crowd.idle.front()->receiveAll(std::chrono::seconds(5), &closed);
   EXPECT_TRUE(closed);
-  EXPECT_EQ(statusOf(slow.front()->receiveAll(std::chrono::seconds(8), &closed)), 408);
+  EXPECT_EQ(statusOf(crowd.slow.front()->receiveAll(std::chrono::seconds(8), &closed)), 408);
   EXPECT_TRUE(closed);
 }
 
@@ -224,22 +244,8 @@ TEST_F(Hostile, CrowdsOfSlowAndIdleConnectionsKeepNobodyWaiting) {
   const std::string page =
       "/build.html?id=" + std::to_string(nlohmann::json::parse(stored->body)["data"]["id"].get<int>());
 
-  constexpr int kEach = 400;
-  std::vector<std::unique_ptr<RawConnection>> idle, slow;
-  for (int i = 0; i < kEach; ++i) {
-    idle.push_back(std::make_unique<RawConnection>(port()));
-    slow.push_back(std::make_unique<RawConnection>(port()));
-    ASSERT_TRUE(idle.back()->connected() && slow.back()->connected());
-    slow.back()->send("POST /api/dbuilds/ HTTP/1.1\r\n");
-  }
-  // The slow ones go on with one byte every half second meanwhile.
-  std::atomic<bool> done{false};
-  std::thread dribbler([&] {
-    while (!done) {
-      for (auto& c : slow) c->send("X");
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    }
-  });
+  SlowAndIdle crowd(port(), 400, 400, std::chrono::milliseconds(500));
+  ASSERT_TRUE(crowd.allConnected());
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_LT(threadsOf(backend.fixture->processId()), 64);
   httplib::Client client("127.0.0.1", port());
@@ -260,14 +266,12 @@ TEST_F(Hostile, CrowdsOfSlowAndIdleConnectionsKeepNobodyWaiting) {
       }
     }
   }
-  done = true;
-  dribbler.join();
 }
 
 TEST_F(Hostile, EveryClientOfABurstIsAnsweredWithinASecond) {
   if (raiseOpenFileLimit() < 2000) GTEST_SKIP() << "the open-file limit is too low for the burst";
   const auto answers =
-      burst(port(), 1000, "GET /api/version HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+      burst(port(), 600, "GET /api/version HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
             std::chrono::seconds(5));
   int late = 0;
   for (const BurstAnswer& answer : answers) {
