@@ -14,6 +14,7 @@
 #include "analysis/panelanalysis.h"
 #include "damage/pass.h"
 #include "state/weapons.h"
+#include "support/testnames.h"
 
 namespace qm {
 namespace {
@@ -176,7 +177,7 @@ const Build kBuilds[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Characters, PanelCrossCheck, testing::ValuesIn(kBuilds),
-                         [](const auto& info) { return std::string(info.param.character); });
+                         [](const auto& info) { return testsupport::gtestName(info.param.character); });
 
 // The same builds with a burst crit rate: the catch first, unless the build picks a weapon
 // of its own. A burst target counts it in its crit factor, every other target leaves it.
@@ -191,7 +192,7 @@ std::vector<Build> withABurstCritRate() {
 }
 
 INSTANTIATE_TEST_SUITE_P(WithABurstCritRate, PanelCrossCheck, testing::ValuesIn(withABurstCritRate()),
-                         [](const auto& info) { return std::string(info.param.character); });
+                         [](const auto& info) { return testsupport::gtestName(info.param.character); });
 
 }  // namespace
 }  // namespace qm

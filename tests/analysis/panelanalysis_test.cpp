@@ -16,6 +16,7 @@
 #include "damage/pass.h"
 #include "damage/steps.h"
 #include "state/weapons.h"
+#include "support/testnames.h"
 
 namespace qm {
 namespace {
@@ -593,7 +594,7 @@ const PanelCase kPanelCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Panels, PanelExamples, testing::ValuesIn(kPanelCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return testsupport::gtestName(info.param.name); });
 
 }  // namespace
 }  // namespace qm

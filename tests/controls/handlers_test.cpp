@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sstream>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "state/registry.h"
+#include "support/testnames.h"
 
 namespace {
 
@@ -123,7 +127,26 @@ const Row kRows[] = {
     {"onpieceicontap", {}, {}, {"level=80"}, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Families, HandlerRows, ::testing::ValuesIn(kRows));
+// The handler and the value it is given: onlevelslider_10_8889, ongoroue3chip_false.
+std::string rowName(const ::testing::TestParamInfo<Row>& info) {
+  std::ostringstream words;
+  words << info.param.name;
+  std::visit(
+      [&](const auto& v) {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, bool>) {
+          words << (v ? " true" : " false");
+        } else if constexpr (std::is_same_v<V, std::string>) {
+          words << (v.empty() ? " empty text" : " text " + v);
+        } else if constexpr (!std::is_same_v<V, std::monostate>) {
+          words << ' ' << v;
+        }
+      },
+      info.param.value);
+  return qm::testsupport::gtestName(words.str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, HandlerRows, ::testing::ValuesIn(kRows), rowName);
 
 TEST(HandlerTable, NamesAreUniqueAndEveryFieldPointerIsSet) {
   std::set<std::string_view> names;

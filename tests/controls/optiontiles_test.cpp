@@ -16,6 +16,7 @@
 #include "controls/pickers.h"
 #include "state/sets.h"
 #include "state/weapons.h"
+#include "support/testnames.h"
 
 namespace qm {
 namespace {
@@ -167,12 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                       return s;
                     },
                     OptionTile::Character, "resolvestack", "Resolve Stack: 0"}),
-    [](const testing::TestParamInfo<CaptionCase>& info) {
-      std::string name;
-      for (char ch : std::string(info.param.what))
-        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-      return name;
-    });
+    [](const auto& info) { return testsupport::gtestName(info.param.what); });
 
 TEST(OptionTiles, RaidenChipReadsTheElectroBonusFromEnergyRecharge) {
   MyHomePageState s;

@@ -6,6 +6,7 @@
 
 #include "state/sets.h"
 #include "state/weapons.h"
+#include "support/testnames.h"
 
 namespace qm {
 namespace {
@@ -37,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(Types, WeaponOffer,
                                          OfferCase{"ayato", "sword", 8, "mistsplitterreforged"},
                                          OfferCase{"itto", "claymore", 9, "brokenpines"},
                                          OfferCase{"hutao", "polearm", 14, "engulfinglightning"},
-                                         OfferCase{"yae", "catalyst", 6, "kagura"}));
+                                         OfferCase{"yae", "catalyst", 6, "kagura"}),
+                         [](const auto& info) { return testsupport::gtestName(info.param.character); });
 
 TEST(WeaponPicker, NoOfferForAnUnknownCharacter) {
   MyHomePageState s;

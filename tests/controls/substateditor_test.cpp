@@ -8,9 +8,11 @@
 #include <cfloat>
 #include <clocale>
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include "state/registry.h"
+#include "support/testnames.h"
 
 namespace qm {
 namespace {
@@ -56,6 +58,21 @@ TEST_P(SubStatSteps, StoresTheSteppedValueAndRebuilds) {
 }
 
 using A = SubStatAction;
+
+// The piece, the row and the action: stat2_atkpercent_Right_from_34_7, stat4_atk_Slider_to_113_9.
+std::string stepName(const testing::TestParamInfo<StepCase>& info) {
+  const StepCase& c = info.param;
+  const char* const actions[] = {"Tick", "Left", "Right", "Slider", "Press"};  // SubStatAction's order
+  std::ostringstream words;
+  words << "stat" << c.piece << ' ' << c.key << ' ' << actions[static_cast<int>(c.action)];
+  if (c.action == A::Slider) {
+    words << " to " << c.value;
+  } else {
+    words << " from " << c.start;
+  }
+  return testsupport::gtestName(words.str());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Rows, SubStatSteps,
     testing::Values(
@@ -76,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{3, "hp", "9223372036854775807", A::Right, 0, "9223372036854775807"},
         StepCase{3, "hp", "-9223372036854775808", A::Left, 0, "-9223372036854775808"},
         StepCase{3, "defpercent", "1.7976931348623157e+308", A::Left, 0, "1.7976931348623157e+308"},
-        StepCase{3, "defpercent", "-1e+300", A::Right, 0, "-1e+300"}));
+        StepCase{3, "defpercent", "-1e+300", A::Right, 0, "-1e+300"}),
+    stepName);
 
 TEST(SubStatEditor, ThirtyRightPressesFromZeroGiveExactlyThree) {
   MyHomePageState s;

@@ -8,6 +8,7 @@
 
 #include "damage/pass.h"
 #include "exchange/buildrecord.h"
+#include "support/testnames.h"
 
 namespace qm::backend {
 namespace {
@@ -69,11 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, SharedBuildId, testing::Values(
   IdCase{"not JSON",         200, "<html>ok</html>",                std::nullopt},
   IdCase{"created",          201, R"({"data":{"id":42}})",          std::nullopt},
   IdCase{"server error",     500, R"({"data":{"id":42}})",          std::nullopt}),
-  [](const testing::TestParamInfo<IdCase>& info) {
-    std::string name = info.param.name;
-    for (char& c : name) if (c == ' ') c = '_';
-    return name;
-  });
+  [](const auto& info) { return testsupport::gtestName(info.param.name); });
 // clang-format on
 
 TEST(BackendApi, EncodedShareIdKeepsTheQueryWhole) {
@@ -112,11 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, VersionAnswers, testing::Values(
   VersionCase{"null",         200, R"({"data":{"attributes":{"version":null}}})", std::nullopt, "the version is not a non-empty text"},
   VersionCase{"number",       200, R"({"data":{"attributes":{"version":1.3}}})",  std::nullopt, "the version is not a non-empty text"},
   VersionCase{"empty",        200, R"({"data":{"attributes":{"version":""}}})",   std::nullopt, "the version is not a non-empty text"}),
-  [](const testing::TestParamInfo<VersionCase>& info) {
-    std::string name = info.param.name;
-    for (char& c : name) if (c == ' ') c = '_';
-    return name;
-  });
+  [](const auto& info) { return testsupport::gtestName(info.param.name); });
 // clang-format on
 
 TEST(BackendApi, AnyOtherVersionTextIsNew) {

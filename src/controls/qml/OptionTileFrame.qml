@@ -80,6 +80,10 @@ Column {
         height: visible ? implicitHeight : 0
         spacing: 10
 
+        // The controls' components below read `slot`, `tile` and `flow`. A bound file cannot
+        // hand these components to the delegate's Loader (the engine refuses to make a bound
+        // component outside its context), and without binding the linter calls every such
+        // read unqualified: the category is off for this Repeater only.
         // qmllint disable unqualified
         Repeater {
             id: controls

@@ -92,6 +92,10 @@ Item {
         }
     }
 
+    // The line's kinds read `line` from the components below. A bound file cannot hand these
+    // components to the Loader (the engine refuses to make a bound component outside its
+    // context), and without binding the linter calls every such read unqualified: the
+    // category is off for the components' block only.
     // qmllint disable unqualified
     Component {
         id: damageBlock
