@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <vector>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "exchange/buildmembers.h"
 
@@ -95,6 +95,10 @@ void appendEscaped(std::string& out, std::string_view text) {
         break;
       case '\'':
         out += "&#39;";
+        break;
+      // A raw NUL is no character of an HTML page: shown as the symbol for null.
+      case '\0':
+        out += "&#x2400;";
         break;
       default:
         out += c;

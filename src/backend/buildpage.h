@@ -12,7 +12,8 @@ namespace qm::backend {
 
 inline constexpr const char* kHtmlType = "text/html; charset=utf-8";
 
-// The text with the five characters that HTML reads as markup written as references.
+// The text with the five characters that HTML reads as markup written as references, and
+// NUL as the reference to the symbol for null (U+2400).
 std::string htmlEscape(std::string_view text);
 
 // The id of "/build.html?id=N", read from the query as it was sent (nothing decoded): the

@@ -94,17 +94,39 @@ void Server::route() {
   http.Delete("/api/dbuilds/", wrongMethod("POST"));
   http.Options("/api/dbuilds/", wrongMethod("POST"));
 
-  http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr failure) {
-    std::string what = "unknown failure";
-    try {
-      std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-      what = e.what();
-    } catch (...) {
-    }
-    logEvent("error: " + what);
-    refuse(res, 500, "the server failed; nothing was stored");
-  });
+  // A failed call says whether a share was stored only where that is known.
+  http.set_exception_handler(
+      [](const httplib::Request& req, httplib::Response& res, std::exception_ptr failure) {
+        const bool share = req.method == "POST";
+        std::string what = "unknown failure";
+        int status = 500;
+        std::string_view message = "the server failed";
+        try {
+          std::rethrow_exception(failure);
+        } catch (const StorageError& e) {
+          what = e.what();
+          switch (e.kind()) {
+            case StorageError::Kind::Refused:
+              if (share) message = "the server failed; nothing was stored";
+              break;
+            case StorageError::Kind::Unavailable:
+              status = 503;
+              message = share ? "the database is not available; nothing was stored"
+                              : "the database is not available";
+              break;
+            case StorageError::Kind::Unknown:
+              status = 503;
+              message = share ? "the database did not confirm the share; the build may have been stored"
+                              : "the database is not available";
+              break;
+          }
+        } catch (const std::exception& e) {
+          what = e.what();
+        } catch (...) {
+        }
+        logEvent("error: " + what);
+        refuse(res, status, message);
+      });
 
   // Statuses the library answers itself (unknown address, oversized or unreadable request)
   // get a short JSON error too.

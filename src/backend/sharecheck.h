@@ -19,7 +19,9 @@ struct ShareCheck {
 
 // The body must be the JSON object {"data":{"character":TEXT,"buildinfo":TEXT}} and nothing
 // more, whose build text the calculator itself reads without complaint and whose character
-// is the one named beside it (the shared-build page shows that name over the build).
+// is the one named beside it (the shared-build page shows that name over the build). No
+// object of the body or of the build text may hold a key twice: readers differ in which
+// value they keep.
 ShareCheck checkShare(std::string_view body);
 
 // Whether an Authorization header carries "Bearer " and exactly `token`. Takes as long for

@@ -1,6 +1,7 @@
 #include "backend/storage.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 #include <sqlite3.h>
 
 #include <QDateTime>
@@ -11,6 +12,7 @@
 #include <QUrlQuery>
 #include <algorithm>
 #include <array>
+#include <cerrno>
 
 namespace qm::backend {
 
@@ -69,6 +71,22 @@ constexpr std::array<const char*, 5> kStatements = {
 
 }  // namespace
 
+namespace {
+
+bool writes(Storage::Statement statement) {
+  return statement == Storage::Statement::InsertBuild || statement == Storage::Statement::InsertVideo;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Whole milliseconds left until `deadline`, at least 0.
+int millisecondsLeft(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return static_cast<int>(std::clamp<long long>(left, 0, 24 * 3600 * 1000));
+}
+
+}  // namespace
+
 // One database connection, used by one thread at a time; its statements are prepared on
 // first use and kept.
 struct Storage::Connection {
@@ -76,16 +94,18 @@ struct Storage::Connection {
   using Row = std::vector<Value>;
   virtual ~Connection() = default;
   // Runs a fixed text such as a table definition.
-  virtual void execute(const std::string& text) = 0;
-  // Runs one statement in autocommit, committed when it returns; gives its rows.
-  virtual std::vector<Row> run(Statement statement, const std::vector<Value>& params) = 0;
+  virtual void execute(const std::string& text, Clock::time_point deadline) = 0;
+  // Runs one statement in autocommit, committed when it returns; gives its rows. Returns or
+  // throws StorageError by `deadline`.
+  virtual std::vector<Row> run(Statement statement, const std::vector<Value>& params,
+                               Clock::time_point deadline) = 0;
 };
 
 namespace {
 
 class SqliteConnection final : public Storage::Connection {
  public:
-  explicit SqliteConnection(const std::string& path) {
+  SqliteConnection(const std::string& path, bool writer, std::chrono::milliseconds openLimit) {
     const int rc = sqlite3_open_v2(path.c_str(), &db_,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -93,13 +113,14 @@ class SqliteConnection final : public Storage::Connection {
       sqlite3_close(db_);
       throw StorageError(message);
     }
-    // add-video may write while the server runs: wait for the other's commit.
-    sqlite3_busy_timeout(db_, 10000);
     // WAL with a sync at every commit: a build whose id was answered survives a killed
     // server and a lost machine alike.
     try {
-      execute("PRAGMA journal_mode=WAL");
-      execute("PRAGMA synchronous=FULL");
+      // A file this program may not write is opened read-only without a word.
+      if (writer && sqlite3_db_readonly(db_, "main") == 1) throw StorageError("the file is read-only");
+      const auto deadline = Clock::now() + openLimit;
+      execute("PRAGMA journal_mode=WAL", deadline);
+      execute("PRAGMA synchronous=FULL", deadline);
     } catch (...) {
       // A file that is no database opens, then fails here: no destructor runs for it.
       sqlite3_close(db_);
@@ -111,26 +132,31 @@ class SqliteConnection final : public Storage::Connection {
     sqlite3_close(db_);
   }
 
-  void execute(const std::string& text) override {
+  void execute(const std::string& text, Clock::time_point deadline) override {
+    // Another writer (add-video beside the server) is waited for until the deadline.
+    sqlite3_busy_timeout(db_, millisecondsLeft(deadline));
     char* error = nullptr;
-    if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    if (const int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &error); rc != SQLITE_OK) {
       const std::string message = error ? error : sqlite3_errmsg(db_);
       sqlite3_free(error);
-      throw StorageError(message);
+      throw StorageError(message, kindOf(rc, false));
     }
   }
 
-  std::vector<Row> run(Storage::Statement statement, const std::vector<Value>& params) override {
+  std::vector<Row> run(Storage::Statement statement, const std::vector<Value>& params,
+                       Clock::time_point deadline) override {
+    sqlite3_busy_timeout(db_, millisecondsLeft(deadline));
+    const bool write = writes(statement);
     sqlite3_stmt*& s = statements_[static_cast<std::size_t>(statement)];
     if (!s && sqlite3_prepare_v3(db_, kStatements[static_cast<std::size_t>(statement)], -1,
                                  SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
-      fail();
+      fail(false);
     for (std::size_t i = 0; i < params.size(); ++i) {
       const int at = static_cast<int>(i + 1);
       const int rc = params[i] ? sqlite3_bind_text(s, at, params[i]->data(),
                                                    static_cast<int>(params[i]->size()), SQLITE_TRANSIENT)
                                : sqlite3_bind_null(s, at);
-      if (rc != SQLITE_OK) fail(&s);
+      if (rc != SQLITE_OK) fail(false, &s);
     }
     std::vector<Row> rows;
     int rc;
@@ -143,7 +169,7 @@ class SqliteConnection final : public Storage::Connection {
                            : std::nullopt);
       }
     }
-    if (rc != SQLITE_DONE) fail(&s);
+    if (rc != SQLITE_DONE) fail(write, &s);
     // Which also ends a read's snapshot.
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
@@ -151,65 +177,106 @@ class SqliteConnection final : public Storage::Connection {
   }
 
  private:
+  // A busy database is one not available in time; a write that failed in its I/O may have
+  // reached the file (its commit frame written, the sync failed).
+  static StorageError::Kind kindOf(int code, bool write) {
+    switch (code & 0xff) {
+      case SQLITE_BUSY:
+      case SQLITE_LOCKED:
+        return StorageError::Kind::Unavailable;
+      case SQLITE_IOERR:
+        return write ? StorageError::Kind::Unknown : StorageError::Kind::Refused;
+      default:
+        return StorageError::Kind::Refused;
+    }
+  }
+
   // After a failure the statement is prepared anew, as the tables may have changed.
-  [[noreturn]] void fail(sqlite3_stmt** statement = nullptr) {
+  [[noreturn]] void fail(bool write, sqlite3_stmt** statement = nullptr) {
     const std::string message = sqlite3_errmsg(db_);
+    const StorageError::Kind kind = kindOf(sqlite3_errcode(db_), write);
     if (statement) {
       sqlite3_finalize(*statement);
       *statement = nullptr;
     }
-    throw StorageError(message);
+    throw StorageError(message, kind);
   }
 
   sqlite3* db_ = nullptr;
   std::array<sqlite3_stmt*, kStatements.size()> statements_{};
 };
 
+// Every exchange with the server is asynchronous and waits on the socket until the
+// call's deadline, so a cluster that hangs or a network that drops packets costs the call
+// its time limit and no more. A connection that timed out is closed: its state is unknown.
 class PostgresConnection final : public Storage::Connection {
  public:
-  explicit PostgresConnection(const StorageConfig& config) {
-    // The password comes from PGPASSWORD or the password file, as libpq finds it.
-    const std::string port = std::to_string(config.port);
-    std::vector<const char*> keys{
-        "host", "port", "dbname", "connect_timeout", "client_encoding", "application_name"};
-    std::vector<const char*> values{config.host.c_str(), port.c_str(), config.database.c_str(), "10", "UTF8",
-                                    "quillmere-backend"};
-    if (!config.user.empty()) keys.push_back("user"), values.push_back(config.user.c_str());
-    if (!config.sslmode.empty()) keys.push_back("sslmode"), values.push_back(config.sslmode.c_str());
-    keys.push_back(nullptr);
-    values.push_back(nullptr);
-    conn_ = PQconnectdbParams(keys.data(), values.data(), 0);
-    if (PQstatus(conn_) != CONNECTION_OK) {
-      const std::string message = oneLine(PQerrorMessage(conn_));
-      PQfinish(conn_);
-      throw StorageError(message);
-    }
-    // "relation already exists" on every start is no news.
-    PQsetNoticeProcessor(
-        conn_, [](void*, const char*) {}, nullptr);
+  PostgresConnection(const StorageConfig& config, Clock::time_point deadline) : config_(config) {
+    open(deadline);
   }
-  ~PostgresConnection() override { PQfinish(conn_); }
+  ~PostgresConnection() override { close(); }
 
-  void execute(const std::string& text) override { check(PQexec(conn_, text.c_str()), PGRES_COMMAND_OK); }
-
-  std::vector<Row> run(Storage::Statement statement, const std::vector<Value>& params) override {
-    const auto index = static_cast<std::size_t>(statement);
-    // A connection lost since the last call is opened again.
-    if (PQstatus(conn_) != CONNECTION_OK) {
-      PQreset(conn_);
-      prepared_.fill(false);
-      ++generation_;
+  void execute(const std::string& text, Clock::time_point deadline) override {
+    if (!conn_) open(deadline);
+    try {
+      check(exchange(PQsendQuery(conn_, text.c_str()), false, deadline), PGRES_COMMAND_OK, false);
+    } catch (const Lost& lost) {
+      close();
+      throw StorageError(lost.message, StorageError::Kind::Unavailable);
     }
+  }
+
+  std::vector<Row> run(Storage::Statement statement, const std::vector<Value>& params,
+                       Clock::time_point deadline) override {
+    const bool write = writes(statement);
+    // A broken connection is opened again and the statement run once more: a read always,
+    // a write only when it had not been sent.
+    for (int attempt = 0;; ++attempt) {
+      try {
+        return runOnce(statement, params, deadline);
+      } catch (const Lost& lost) {
+        close();
+        const bool maybeStored = write && lost.sent;
+        if (attempt == 0 && !maybeStored && !lost.timedOut) continue;
+        throw StorageError(lost.message,
+                           maybeStored ? StorageError::Kind::Unknown : StorageError::Kind::Unavailable);
+      }
+    }
+  }
+
+ private:
+  // The connection broke, or the deadline came, during a call; `sent` once the
+  // statement itself (not only its preparation) may have reached the server.
+  struct Lost {
+    std::string message;
+    bool sent = false;
+    bool timedOut = false;
+  };
+
+  std::vector<Row> runOnce(Storage::Statement statement, const std::vector<Value>& params,
+                           Clock::time_point deadline) {
+    if (conn_) dropIfClosed();
+    if (!conn_) {
+      try {
+        open(deadline);
+      } catch (const StorageError& e) {
+        throw Lost{e.what(), false, Clock::now() >= deadline};
+      }
+    }
+    const auto index = static_cast<std::size_t>(statement);
     const std::string name = "qm" + std::to_string(generation_) + "_" + std::to_string(index);
     if (!prepared_[index]) {
-      check(PQprepare(conn_, name.c_str(), kStatements[index], static_cast<int>(params.size()), nullptr),
-            PGRES_COMMAND_OK);
+      PGresult* result = exchange(
+          PQsendPrepare(conn_, name.c_str(), kStatements[index], static_cast<int>(params.size()), nullptr),
+          false, deadline);
+      check(result, PGRES_COMMAND_OK, false);
       prepared_[index] = true;
     }
     std::vector<const char*> values;
     for (const Value& v : params) values.push_back(v ? v->c_str() : nullptr);
-    PGresult* result = PQexecPrepared(conn_, name.c_str(), static_cast<int>(values.size()), values.data(),
-                                      nullptr, nullptr, 0);
+    PGresult* result = exchange(PQsendQueryPrepared(conn_, name.c_str(), static_cast<int>(values.size()),
+                                                    values.data(), nullptr, nullptr, 0),
+                                true, deadline);
     std::vector<Row> rows;
     if (PQresultStatus(result) == PGRES_TUPLES_OK) {
       for (int r = 0, n = PQntuples(result); r < n; ++r) {
@@ -221,24 +288,134 @@ class PostgresConnection final : public Storage::Connection {
                                                 static_cast<std::size_t>(PQgetlength(result, r, c)))));
       }
     }
-    check(result, PGRES_TUPLES_OK);
+    check(result, PGRES_TUPLES_OK, true);
     return rows;
   }
 
- private:
-  // Takes the result; throws unless it has the expected status. After a failure the
-  // statements are prepared anew under new names, as the tables may have changed.
-  void check(PGresult* result, ExecStatusType expected) {
-    const bool ok = PQresultStatus(result) == expected;
-    const std::string message =
-        ok ? "" : oneLine(result ? PQresultErrorMessage(result) : PQerrorMessage(conn_));
-    PQclear(result);
-    if (ok) return;
+  void open(Clock::time_point deadline) {
+    close();
+    // The password comes from PGPASSWORD or the password file, as libpq finds it. The
+    // server ends a statement that runs past its limit by itself.
+    const std::string port = std::to_string(config_.port);
+    const std::string options = "-c statement_timeout=" + std::to_string(config_.statementLimit.count());
+    std::vector<const char*> keys{"host", "port", "dbname", "client_encoding", "application_name", "options"};
+    std::vector<const char*> values{config_.host.c_str(), port.c_str(),   config_.database.c_str(), "UTF8",
+                                    "quillmere-backend",  options.c_str()};
+    if (!config_.user.empty()) keys.push_back("user"), values.push_back(config_.user.c_str());
+    if (!config_.sslmode.empty()) keys.push_back("sslmode"), values.push_back(config_.sslmode.c_str());
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn* conn = PQconnectStartParams(keys.data(), values.data(), 0);
+    PostgresPollingStatusType state = PGRES_POLLING_WRITING;
+    while (conn && PQstatus(conn) != CONNECTION_BAD && state != PGRES_POLLING_OK &&
+           state != PGRES_POLLING_FAILED) {
+      if (!wait(conn, state == PGRES_POLLING_READING ? POLLIN : POLLOUT, deadline)) {
+        PQfinish(conn);
+        throw StorageError("the database did not accept a connection in time",
+                           StorageError::Kind::Unavailable);
+      }
+      state = PQconnectPoll(conn);
+    }
+    if (!conn || PQstatus(conn) != CONNECTION_OK || PQsetnonblocking(conn, 1) != 0) {
+      const std::string message = conn ? oneLine(PQerrorMessage(conn)) : "out of memory";
+      PQfinish(conn);
+      throw StorageError(message, StorageError::Kind::Unavailable);
+    }
+    conn_ = conn;
+    // "relation already exists" on every start is no news.
+    PQsetNoticeProcessor(
+        conn_, [](void*, const char*) {}, nullptr);
     prepared_.fill(false);
     ++generation_;
-    throw StorageError(message.empty() ? "the database connection failed" : message);
   }
 
+  void close() {
+    if (conn_) PQfinish(conn_);
+    conn_ = nullptr;
+  }
+
+  // An idle connection has nothing to read unless the server is closing it (a restart, a
+  // crash, an administrator's command: its last message, then the end): such a one is
+  // dropped before anything is sent.
+  void dropIfClosed() {
+    pollfd fd{PQsocket(conn_), POLLIN, 0};
+    if (PQstatus(conn_) != CONNECTION_OK || fd.fd < 0 || ::poll(&fd, 1, 0) != 0) close();
+  }
+
+  // Waits until the socket is ready for `events` or the deadline has come (false).
+  static bool wait(PGconn* conn, short events, Clock::time_point deadline) {
+    pollfd fd{PQsocket(conn), events, 0};
+    for (;;) {
+      const int ready = ::poll(&fd, 1, millisecondsLeft(deadline));
+      if (ready > 0) return true;
+      if (ready == 0) return false;
+      if (errno != EINTR) return true;  // the next libpq call reports the failure
+    }
+  }
+
+  // Sends what `sent` (the result of a PQsend call) queued and takes the answer: the first
+  // result, the rest read and dropped. Throws Lost when the connection breaks or the
+  // deadline comes; `statement` tells a statement from its preparation.
+  PGresult* exchange(int sent, bool statement, Clock::time_point deadline) {
+    const auto lost = [&](std::string message, bool timedOut = false) -> Lost {
+      return {std::move(message), statement, timedOut};
+    };
+    if (!sent) throw lost(oneLine(PQerrorMessage(conn_)));
+    int flushed;
+    while ((flushed = PQflush(conn_)) == 1) {
+      if (!wait(conn_, POLLIN | POLLOUT, deadline)) throw lost("the database did not answer in time", true);
+      if (!PQconsumeInput(conn_)) throw lost(oneLine(PQerrorMessage(conn_)));
+    }
+    if (flushed < 0) throw lost(oneLine(PQerrorMessage(conn_)));
+    PGresult* first = nullptr;
+    for (;;) {
+      while (PQisBusy(conn_)) {
+        if (!wait(conn_, POLLIN, deadline)) {
+          PQclear(first);
+          throw lost("the database did not answer in time", true);
+        }
+        if (!PQconsumeInput(conn_)) {
+          PQclear(first);
+          throw lost(oneLine(PQerrorMessage(conn_)));
+        }
+      }
+      PGresult* result = PQgetResult(conn_);
+      if (!result) break;
+      if (first)
+        PQclear(result);
+      else
+        first = result;
+    }
+    if (PQstatus(conn_) != CONNECTION_OK) {
+      const std::string message = oneLine(first ? PQresultErrorMessage(first) : PQerrorMessage(conn_));
+      PQclear(first);
+      throw lost(message.empty() ? "the database connection was lost" : message);
+    }
+    return first;
+  }
+
+  // Takes the result; throws unless it has the expected status. An error of the server's
+  // leaves the connection usable: the statement was refused and nothing stored. After a
+  // failure the statements are prepared anew under new names, as the tables may have
+  // changed.
+  void check(PGresult* result, ExecStatusType expected, bool statement) {
+    const bool ok = PQresultStatus(result) == expected;
+    if (ok) return PQclear(result);
+    const std::string message = oneLine(result ? PQresultErrorMessage(result) : PQerrorMessage(conn_));
+    const char* severity = result ? PQresultErrorField(result, PG_DIAG_SEVERITY_NONLOCALIZED) : nullptr;
+    const char* code = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    PQclear(result);
+    prepared_.fill(false);
+    ++generation_;
+    // Anything graver than an error ends the connection; what it did is not known.
+    if (!severity || std::string_view(severity) != "ERROR") throw Lost{message, statement, false};
+    // The statement ran past its limit (a lock held elsewhere, a slow disk).
+    if (code && std::string_view(code) == "57014")
+      throw StorageError(message, StorageError::Kind::Unavailable);
+    throw StorageError(message.empty() ? "the database refused the statement" : message);
+  }
+
+  StorageConfig config_;
   PGconn* conn_ = nullptr;
   std::array<bool, kStatements.size()> prepared_{};
   int generation_ = 0;
@@ -292,14 +469,26 @@ std::unique_ptr<Storage> Storage::open(const StorageConfig& config, std::string&
         throw StorageError("cannot create the folder " + file.absolutePath().toStdString());
       sqlitePath = file.absoluteFilePath().toStdString();
     }
+    const auto deadline = Clock::now() + config.openLimit;
     const auto connect = [&]() -> std::unique_ptr<Connection> {
-      if (sqlite) return std::make_unique<SqliteConnection>(sqlitePath);
-      return std::make_unique<PostgresConnection>(config);
+      if (sqlite)
+        return std::make_unique<SqliteConnection>(sqlitePath, storage->all_.empty(), config.openLimit);
+      return std::make_unique<PostgresConnection>(config, deadline);
     };
     // The first connection makes the tables. SQLite writes on that one alone and reads on
     // the others; on PostgreSQL all of them take both.
     storage->all_.push_back(connect());
-    for (const std::string& statement : schema(config.kind)) storage->all_.front()->execute(statement);
+    for (const std::string& statement : schema(config.kind))
+      storage->all_.front()->execute(statement, deadline);
+    if (sqlite) {
+      // The folder must take the journal's files too: find out now, not at the first share.
+      try {
+        storage->all_.front()->execute("BEGIN IMMEDIATE", deadline);
+        storage->all_.front()->execute("ROLLBACK", deadline);
+      } catch (const StorageError& e) {
+        throw StorageError(std::string("it cannot be written: ") + e.what());
+      }
+    }
     (sqlite ? storage->freeWriters_ : storage->free_).push_back(storage->all_.front().get());
     for (int i = sqlite ? 0 : 1; i < connections; ++i) {
       storage->all_.push_back(connect());
@@ -308,7 +497,7 @@ std::unique_ptr<Storage> Storage::open(const StorageConfig& config, std::string&
     // One PostgreSQL connection stays free for reads however many writes wait.
     storage->writeLimit_ = sqlite ? 1 : std::max(1, connections - 1);
   } catch (const StorageError& e) {
-    error = e.what();
+    error = sqlite ? config.sqlitePath + ": " + e.what() : e.what();
     return nullptr;
   }
   return storage;
@@ -324,24 +513,36 @@ Storage::Lease::~Lease() {
   storage.freed_.notify_all();
 }
 
-Storage::Lease Storage::lease(bool write) {
+Storage::Lease Storage::lease(bool write, Clock::time_point deadline) {
   std::unique_lock lock(mutex_);
   const bool sqlite = config_.kind == StorageConfig::Kind::Sqlite;
   std::vector<Connection*>& pool = write && sqlite ? freeWriters_ : free_;
+  bool free;
   if (write) {
     // Reads go first.
-    freed_.wait(lock,
-                [&] { return !pool.empty() && writing_ < writeLimit_ && (sqlite || readsWaiting_ == 0); });
-    ++writing_;
+    free = freed_.wait_until(lock, deadline, [&] {
+      return !pool.empty() && writing_ < writeLimit_ && (sqlite || readsWaiting_ == 0);
+    });
+    if (free) ++writing_;
   } else {
     ++readsWaiting_;
-    freed_.wait(lock, [&] { return !pool.empty(); });
+    free = freed_.wait_until(lock, deadline, [&] { return !pool.empty(); });
     // The last waiting read gone, a waiting write may take a connection that is still free.
-    if (--readsWaiting_ == 0 && pool.size() > 1) freed_.notify_all();
+    if (--readsWaiting_ == 0 && pool.size() > (free ? 1u : 0u)) freed_.notify_all();
   }
+  if (!free)
+    throw StorageError("every database connection stayed busy until the time limit",
+                       StorageError::Kind::Unavailable);
   Connection* connection = pool.back();
   pool.pop_back();
   return Lease{*this, *connection, write};
+}
+
+std::vector<Storage::Connection::Row> Storage::call(Statement statement,
+                                                    const std::vector<Connection::Value>& params) {
+  const auto deadline = Clock::now() + config_.callLimit;
+  const Lease lease = this->lease(writes(statement), deadline);
+  return lease.connection.run(statement, params, deadline);
 }
 
 namespace {
@@ -354,42 +555,39 @@ StoredBuild readBuild(const Storage::Connection::Row& row) {
 
 StoredBuild Storage::addBuild(const std::string& character, const std::string& buildinfo) {
   StoredBuild build{0, character, buildinfo, nowText()};
-  const Lease lease = this->lease(true);
-  const auto rows = lease.connection.run(Statement::InsertBuild, {character, buildinfo, build.createdAt});
-  if (rows.empty() || !rows.front().at(0)) throw StorageError("the database gave no id for the new build");
+  const auto rows = call(Statement::InsertBuild, {character, buildinfo, build.createdAt});
+  if (rows.empty() || !rows.front().at(0))
+    throw StorageError("the database gave no id for the new build", StorageError::Kind::Unknown);
   build.id = std::stoll(*rows.front()[0]);
   return build;
 }
 
 std::optional<StoredBuild> Storage::build(std::int64_t id) {
-  const Lease lease = this->lease(false);
-  const auto rows = lease.connection.run(Statement::BuildById, {std::to_string(id)});
+  const auto rows = call(Statement::BuildById, {std::to_string(id)});
   if (rows.empty()) return std::nullopt;
   return readBuild(rows.front());
 }
 
 std::vector<StoredBuild> Storage::allBuilds() {
-  const Lease lease = this->lease(false);
   std::vector<StoredBuild> builds;
-  for (const auto& row : lease.connection.run(Statement::AllBuilds, {})) builds.push_back(readBuild(row));
+  for (const auto& row : call(Statement::AllBuilds, {})) builds.push_back(readBuild(row));
   return builds;
 }
 
 Video Storage::addVideo(Video video) {
   video.createdAt = video.updatedAt = nowText();
-  const Lease lease = this->lease(true);
-  const auto rows = lease.connection.run(
-      Statement::InsertVideo, {video.title, video.user, video.videolink, video.videoimagelink,
-                               video.dbuildlink, video.description, video.createdAt, video.updatedAt});
-  if (rows.empty() || !rows.front().at(0)) throw StorageError("the database gave no id for the new video");
+  const auto rows =
+      call(Statement::InsertVideo, {video.title, video.user, video.videolink, video.videoimagelink,
+                                    video.dbuildlink, video.description, video.createdAt, video.updatedAt});
+  if (rows.empty() || !rows.front().at(0))
+    throw StorageError("the database gave no id for the new video", StorageError::Kind::Unknown);
   video.id = std::stoll(*rows.front()[0]);
   return video;
 }
 
 std::vector<Video> Storage::videos() {
-  const Lease lease = this->lease(false);
   std::vector<Video> videos;
-  for (const auto& row : lease.connection.run(Statement::Videos, {})) {
+  for (const auto& row : call(Statement::Videos, {})) {
     Video v;
     v.id = std::stoll(*row.at(0));
     v.title = row.at(1).value_or("");

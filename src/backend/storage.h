@@ -8,7 +8,14 @@
 // before it returns. Reads go before waiting writes: on PostgreSQL every connection takes
 // both, but writes never hold the last free one; SQLite writes on one connection and reads
 // on the others, beside it (WAL).
+//
+// Every call ends within its time limit (StorageConfig::callLimit), whatever the database
+// does: the wait for a free connection, opening a lost one again, the statement and a
+// read's one retry all count against it. A PostgreSQL connection found closed (the cluster
+// restarted) is opened again before the statement is sent; a read whose connection breaks
+// is run once more on a new one, a write only when its statement never left.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -33,6 +40,13 @@ struct StorageConfig {
   // Connections that serve calls at once: PostgreSQL's pool, or SQLite's reading ones
   // (beside its one writing connection).
   int connections = 1;
+  // How long one call may take in all; PostgreSQL ends a statement that runs for
+  // `statementLimit` itself (statement_timeout), so a wait on a lock ends with a clear
+  // refusal before the call's limit.
+  std::chrono::milliseconds callLimit{4000};
+  std::chrono::milliseconds statementLimit{3000};
+  // How long the start may take to connect and make the tables.
+  std::chrono::milliseconds openLimit{10000};
 };
 
 // Reads "postgresql://USER@HOST:PORT/DATABASE[?sslmode=MODE]" (or "postgres://"). Gives the
@@ -61,10 +75,20 @@ struct Video {
   std::string updatedAt;
 };
 
-// A statement the database refused, or a lost connection: the message is the driver's.
+// A call that failed; the message is the driver's or says what ran out.
 class StorageError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  enum class Kind {
+    Refused,      // the database answered with an error: nothing was stored
+    Unavailable,  // no connection, or no answer in time, before anything was sent: nothing was stored
+    Unknown,      // the connection broke or the time ran out after a write was sent: it may be stored
+  };
+  explicit StorageError(const std::string& message, Kind kind = Kind::Refused)
+      : std::runtime_error(message), kind_(kind) {}
+  Kind kind() const { return kind_; }
+
+ private:
+  Kind kind_;
 };
 
 class Storage {
@@ -88,6 +112,7 @@ class Storage {
   enum class Statement;
 
  private:
+  using Clock = std::chrono::steady_clock;
   // A connection lent for one call, given back when the lease ends.
   struct Lease {
     Storage& storage;
@@ -96,7 +121,11 @@ class Storage {
     ~Lease();
   };
   explicit Storage(const StorageConfig& config);
-  Lease lease(bool write);
+  // Waits for a free connection until `deadline`, then throws (Unavailable).
+  Lease lease(bool write, Clock::time_point deadline);
+  // One statement on a lent connection, within the call's time limit.
+  std::vector<std::vector<std::optional<std::string>>> call(
+      Statement statement, const std::vector<std::optional<std::string>>& params);
 
   StorageConfig config_;
   std::vector<std::unique_ptr<Connection>> all_;

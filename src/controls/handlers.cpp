@@ -1,9 +1,12 @@
 #include "controls/handlers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
+
+#include "state/numberform.h"
 
 namespace qm {
 namespace {
@@ -72,6 +75,11 @@ const Handler* findHandler(std::string_view name) {
   return it == byName.end() ? nullptr : it->second;
 }
 
+std::optional<ControlRange> controlRange(const MyHomePageState& s, const Handler& h) {
+  if (h.kind != K::Slider && h.kind != K::DropDown) return std::nullopt;
+  return h.widens && s.*h.widens ? h.wide : h.range;
+}
+
 HandlerResult applyHandler(MyHomePageState& s, std::string_view name, const HandlerValue& value) {
   const Handler* found = findHandler(name);
   if (!found) return failure("no handler is named \"" + std::string(name) + "\"");
@@ -79,15 +87,18 @@ HandlerResult applyHandler(MyHomePageState& s, std::string_view name, const Hand
   switch (h.kind) {
     case K::Slider: {
       const double* v = std::get_if<double>(&value);
-      // Out of the range of a whole number the whole part means nothing: refuse it.
-      constexpr double kLimit = 9.0e18;
-      if (!v || !std::isfinite(*v) || std::fabs(*v) >= kLimit) return refused(h);
-      s.*h.count = static_cast<Int>(std::trunc(*v));
+      if (!v || !std::isfinite(*v)) return refused(h);
+      const ControlRange r = *controlRange(s, h);
+      s.*h.count = static_cast<Int>(std::trunc(std::clamp(*v, r.lo, r.hi)));
       return rebuilt();
     }
     case K::DropDown: {
       const Int* v = std::get_if<Int>(&value);
       if (!v) return refused(h);
+      const ControlRange r = *controlRange(s, h);
+      if (static_cast<double>(*v) < r.lo || static_cast<double>(*v) > r.hi)
+        return failure(std::string(h.name) + " lists the items " + formatWhole(static_cast<Int>(r.lo)) +
+                       " to " + formatWhole(static_cast<Int>(r.hi)) + ", not " + formatWhole(*v));
       s.*h.count = *v;
       return rebuilt();
     }

@@ -15,8 +15,8 @@
 namespace qm {
 
 enum class HandlerKind {
-  Slider,         // stores the whole part of the slider's value
-  DropDown,       // stores the chosen item's value
+  Slider,         // stores the whole part of the slider's value, kept in its range
+  DropDown,       // stores the chosen item's value; refuses a number it does not list
   Chip,           // stores the chip's new selected state
   RebuildOnly,    // writes nothing, only rebuilds
   ClearingStack,  // stores its number, or 0 when the field already holds it
@@ -29,6 +29,15 @@ enum class HandlerKind {
   IconTap,        // writes a console line, no change, no rebuild
 };
 
+// What a slider or drop-down offers: a slider moves from lo to hi (over that many
+// divisions when it has them, otherwise freely), a drop-down lists the whole numbers lo
+// to hi. The views read it from here, and the handler keeps what it stores inside it.
+struct ControlRange {
+  double lo = 0, hi = 0;
+  int divisions = 0;
+  bool operator==(const ControlRange&) const = default;
+};
+
 struct Handler {
   std::string_view name;
   HandlerKind kind;
@@ -37,7 +46,17 @@ struct Handler {
   bool MyHomePageState::*other = nullptr;        // AlsoOnChip / PairedChip partner
   std::string MyHomePageState::*text = nullptr;  // DigitText controller
   Int number = 0;                                // stack/choice number, ResettingChip's fixed count
+  ControlRange range{};                          // Slider, DropDown
+  bool MyHomePageState::*widens = nullptr;       // Slider: while this flag is on it offers wide
+  ControlRange wide{};
 };
+
+// The range of the handler's control as the state stands (two character sliders move
+// with a constellation); nullopt for a handler that is no slider or drop-down.
+std::optional<ControlRange> controlRange(const MyHomePageState& state, const Handler& handler);
+
+// The tools column's two bar-scale sliders, which the page handles itself.
+inline constexpr ControlRange kScaleSliderRange{1, 10, 9};
 
 // What a control passes: nothing (taps), a selected state, a slider's real value, a
 // drop-down item's value or a field's text.
@@ -54,8 +73,10 @@ std::span<const Handler> allHandlers();
 // nullptr for a name that is no handler.
 const Handler* findHandler(std::string_view name);
 
-// Applies the named handler with the value its control passed. An unknown name, or a
-// value the handler's kind cannot take, is refused with a message and changes nothing.
+// Applies the named handler with the value its control passed. An unknown name, a value
+// the handler's kind cannot take, or a drop-down value that is none of its items, is
+// refused with a message and changes nothing. A slider value past an end of its range
+// stores that end, so the stored value is always one the control can show.
 HandlerResult applyHandler(MyHomePageState& state, std::string_view name, const HandlerValue& value);
 
 // The value of a handler's control from text, as the developer probe receives it: a

@@ -12,11 +12,19 @@ namespace {
 using S = MyHomePageState;
 using K = HandlerKind;
 
-constexpr Handler slider(std::string_view n, Int S::*f) {
-  return {.name = n, .kind = K::Slider, .count = f};
+// A slider over {lo, hi, divisions}; the second form offers another range while a flag is on.
+constexpr Handler slider(std::string_view n, Int S::*f, ControlRange r) {
+  return {.name = n, .kind = K::Slider, .count = f, .range = r};
 }
-constexpr Handler dropdown(std::string_view n, Int S::*f) {
-  return {.name = n, .kind = K::DropDown, .count = f};
+constexpr Handler slider(std::string_view n, Int S::*f, ControlRange r, bool S::*widens, ControlRange wide) {
+  return {.name = n, .kind = K::Slider, .count = f, .range = r, .widens = widens, .wide = wide};
+}
+// A drop-down of the whole numbers lo to hi.
+constexpr Handler dropdown(std::string_view n, Int S::*f, Int lo, Int hi) {
+  return {.name = n,
+          .kind = K::DropDown,
+          .count = f,
+          .range = {static_cast<double>(lo), static_cast<double>(hi)}};
 }
 constexpr Handler chip(std::string_view n, bool S::*f) {
   return {.name = n, .kind = K::Chip, .flag = f};
@@ -50,50 +58,52 @@ constexpr Handler iconTap(std::string_view n) {
   return {.name = n, .kind = K::IconTap};
 }
 
+// A slider's row carries its control's {lo, hi, divisions}, a drop-down's its first and
+// last item: the panels and tiles show these ranges, and the handlers store nothing outside.
 // clang-format off
 constexpr std::array kHandlers{
     // Character panel
-    slider("onlevelslider",         &S::level),
-    slider("onnormalatklvslider",   &S::normalatklv),
-    slider("oneskilllvslider",      &S::eskilllv),
-    slider("oneburstlvslider",      &S::eburstlv),
-    slider("onconstellationslider", &S::constellation),
+    slider("onlevelslider",         &S::level,         {1, 90, 9}),
+    slider("onnormalatklvslider",   &S::normalatklv,   {1, 15, 14}),
+    slider("oneskilllvslider",      &S::eskilllv,      {1, 15, 14}),
+    slider("oneburstlvslider",      &S::eburstlv,      {1, 15, 14}),
+    slider("onconstellationslider", &S::constellation, {0, 6, 6}),
     // Weapon panel
-    slider("onweaponlvslider",      &S::weaponlv),
-    slider("onweaponrefslider",     &S::weaponref),
+    slider("onweaponlvslider",      &S::weaponlv,  {1, 90, 18}),
+    slider("onweaponrefslider",     &S::weaponref, {1, 5, 4}),
     // Artifact panel
-    slider("onfstarslider", &S::fstar),
-    slider("onpstarslider", &S::pstar),
-    slider("onsstarslider", &S::sstar),
-    slider("ongstarslider", &S::gstar),
-    slider("oncstarslider", &S::cstar),
-    slider("onflvslider",   &S::flv),
-    slider("onplvslider",   &S::plv),
-    slider("onslvslider",   &S::slv),
-    slider("onglvslider",   &S::glv),
-    slider("onclvslider",   &S::clv),
-    dropdown("onsandsmaindropdown",   &S::artifact3mainstatcat),
-    dropdown("ongobletmaindropdown",  &S::artifact4mainstatcat),
-    dropdown("oncircletmaindropdown", &S::artifact5mainstatcat),
+    slider("onfstarslider", &S::fstar,                          {4, 5, 1}),
+    slider("onpstarslider", &S::pstar,                          {4, 5, 1}),
+    slider("onsstarslider", &S::sstar,                          {4, 5, 1}),
+    slider("ongstarslider", &S::gstar,                          {4, 5, 1}),
+    slider("oncstarslider", &S::cstar,                          {4, 5, 1}),
+    slider("onflvslider",   &S::flv,                            {1, 20, 5}),
+    slider("onplvslider",   &S::plv,                            {1, 20, 5}),
+    slider("onslvslider",   &S::slv,                            {1, 20, 5}),
+    slider("onglvslider",   &S::glv,                            {1, 20, 5}),
+    slider("onclvslider",   &S::clv,                            {1, 20, 5}),
+    dropdown("onsandsmaindropdown",   &S::artifact3mainstatcat, 1, 5),
+    dropdown("ongobletmaindropdown",  &S::artifact4mainstatcat, 1, 11),
+    dropdown("oncircletmaindropdown", &S::artifact5mainstatcat, 1, 7),
     iconTap("onpieceicontap"),
     // Enemy panels
-    dropdown("onenemytypedropdown", &S::enemytype),
-    slider("onenemylvslider",       &S::enemylv),
-    slider("onenemydefslider",      &S::enemydefinput),
+    dropdown("onenemytypedropdown", &S::enemytype,     1, 113),
+    slider("onenemylvslider",       &S::enemylv,       {1, 100, 0}),
+    slider("onenemydefslider",      &S::enemydefinput, {0, 100, 0}),
 
     // Character tile: talents and constellations
     chip("onundividedheartchip",     &S::undividedheartOn),
     chip("onharmonychip",            &S::harmonyheavenearthOn),
-    slider("ontricksslider",         &S::tricksstack),
+    slider("ontricksslider",         &S::tricksstack, {0, 10, 10}),
     chip("onsanctificationchip",     &S::sanctificationOn),
     chip("onkantenchip",             &S::kantenOn),
-    slider("onresolveslider",        &S::resolvestack),
+    slider("onresolveslider",        &S::resolvestack, {0, 60, 60}),
     chip("onsanguinerougechip",      &S::lowhpOn),
     chip("onparamitachip",           &S::paramitaOn),
     chip("ongrimheart1chip",         &S::grimheart1On),
     chip("ongrimheart2chip",         &S::grimheart2On),
-    slider("ongrimheartslider",      &S::grimheartstack),
-    slider("onglacialslider",        &S::glacialstack),
+    slider("ongrimheartslider",      &S::grimheartstack, {1, 2, 30}),
+    slider("onglacialslider",        &S::glacialstack,   {0, 30, 30}),
     chip("onroyaldescentchip",       &S::royaldescentOn),
     chip("oncrimsononichip",         &S::crimsononiOn),
     chip("onbaneofallevilchip",      &S::xiaoburstOn),
@@ -110,12 +120,12 @@ constexpr std::array kHandlers{
     choice("ondissolution45",        &S::dissolutionpercent, 45),
     chip("onjadeshieldchip",         &S::zhonglieOn),
     chip("onresonantwaveschip",      &S::zhonglieOn),
-    slider("onresonantwavesslider",  &S::resonantwavesstack),
+    slider("onresonantwavesslider",  &S::resonantwavesstack, {1, 5, 30}),
     rebuildOnly("ondominancechip"),
     rebuildOnly("onenlightenedblessingchip"),
-    slider("onsesshousakuraslider",  &S::sesshousakuralv),
+    slider("onsesshousakuraslider",  &S::sesshousakuralv, {1, 3, 2}, &S::yaec2On, {2, 4, 2}),
     rebuildOnly("onnamisenchip"),
-    slider("onnamisenslider",        &S::namisenstack),
+    slider("onnamisenslider",        &S::namisenstack, {0, 4, 4}, &S::ayatoc2On, {0, 5, 5}),
     chip("onsuiyuuchip",             &S::suiyuuOn),
     chip("onganyuc1chip",            &S::ganyuc1On),
     chip("onbonfireschip",           &S::bonfiresOn),
@@ -306,15 +316,15 @@ constexpr std::array kHandlers{
     chip("onshenheepresschip",   &S::shenheepressOn),
     chip("onshenheeholdchip",    &S::shenheeholdOn),
     chip("onshenheqchip",        &S::shenheqOn),
-    dropdown("onbennetqlvdropdown",      &S::bennetqlv),
-    dropdown("onkujoelvdropdown",        &S::kujoelv),
-    dropdown("onmonaqlvdropdown",        &S::monaqlv),
-    dropdown("onraidenelvdropdown",      &S::raidenelv),
-    dropdown("ongorouelvdropdown",       &S::gorouelv),
-    dropdown("onyunjinqlvdropdown",      &S::yunjinqlv),
-    dropdown("onyunjinpartynumdropdown", &S::yunjinpartynum),
-    dropdown("onshenheelvdropdown",      &S::shenheelv),
-    dropdown("onshenheqlvdropdown",      &S::shenheqlv),
+    dropdown("onbennetqlvdropdown",      &S::bennetqlv,      1, 13),
+    dropdown("onkujoelvdropdown",        &S::kujoelv,        1, 13),
+    dropdown("onmonaqlvdropdown",        &S::monaqlv,        1, 13),
+    dropdown("onraidenelvdropdown",      &S::raidenelv,      1, 13),
+    dropdown("ongorouelvdropdown",       &S::gorouelv,       1, 13),
+    dropdown("onyunjinqlvdropdown",      &S::yunjinqlv,      1, 13),
+    dropdown("onyunjinpartynumdropdown", &S::yunjinpartynum, 1, 4),
+    dropdown("onshenheelvdropdown",      &S::shenheelv,      1, 13),
+    dropdown("onshenheqlvdropdown",      &S::shenheqlv,      1, 13),
     digits("onbennetbasicatkinput", &S::bennetbasicatk, &S::bennetbasicatkcontroller),
     digits("onkujobasicatkinput",   &S::kujobasicatk,   &S::kujobasicatkcontroller),
     digits("onkazuhaeminput",       &S::kazuhaem,       &S::kazuhaemcontroller),

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "controls/handlers.h"
 #include "damage/bonusterms.h"
 #include "state/numberform.h"
 
@@ -52,6 +53,7 @@ Int ref(const S& s) {
 // The controls of one tile, added in reading order.
 class Tile {
  public:
+  explicit Tile(const S& s) : s_(s) {}
   std::vector<OptionControl> take() { return std::move(out_); }
 
   // The colours of the chips and sliders added from here on; paint() goes back to the
@@ -92,24 +94,26 @@ class Tile {
          .tooltip = std::move(tip),
          .selected = count == n});
   }
-  void slider(std::string_view label, std::string_view field, Int value, double lo, double hi, int divisions,
-              std::string_view handler) {
+  // A slider or drop-down over the range its handler keeps the field in.
+  void slider(std::string_view label, std::string_view field, Int value, std::string_view handler) {
+    const ControlRange r = rangeOf(handler);
     add({.kind = K::Slider,
          .handler = std::string(handler),
          .field = field,
          .caption = {T(label), L(": "), whole(value)},
-         .lo = lo,
-         .hi = hi,
-         .divisions = divisions,
+         .lo = r.lo,
+         .hi = r.hi,
+         .divisions = r.divisions,
          .value = static_cast<double>(value)});
   }
-  void dropDown(std::string_view label, std::string_view field, Int value, int hi, std::string_view handler) {
+  void dropDown(std::string_view label, std::string_view field, Int value, std::string_view handler) {
+    const ControlRange r = rangeOf(handler);
     add({.kind = K::DropDown,
          .handler = std::string(handler),
          .field = field,
          .caption = {T(label), L(":")},
-         .lo = 1,
-         .hi = static_cast<double>(hi),
+         .lo = r.lo,
+         .hi = r.hi,
          .value = static_cast<double>(value)});
   }
   void digits(Caption label, std::string_view field, const std::string& text, int maxLength, int width,
@@ -124,6 +128,10 @@ class Tile {
   }
 
  private:
+  ControlRange rangeOf(std::string_view handler) const {
+    const Handler* h = findHandler(handler);
+    return h ? controlRange(s_, *h).value_or(ControlRange{}) : ControlRange{};
+  }
   void chip(K kind, Caption c, std::string_view field, bool on, std::string_view handler, Caption tip) {
     if (tip.empty()) tip = c;
     add({.kind = kind,
@@ -143,6 +151,7 @@ class Tile {
     out_.push_back(std::move(c));
   }
 
+  const S& s_;
   std::vector<OptionControl> out_;
   std::uint32_t selected_ = 0, idle_ = 0;
   bool centred_ = false;
@@ -162,7 +171,7 @@ void characterTile(const S& s, Tile& t) {
              "onharmonychip");
   } else if (c == "yoimiya") {
     t.paint(red, red200);
-    t.slider("Tricks of the Trouble-Maker:2% pryo per stack", F(tricksstack), 0, 10, 10, "ontricksslider");
+    t.slider("Tricks of the Trouble-Maker:2% pryo per stack", F(tricksstack), "ontricksslider");
   } else if (c == "ayaka") {
     t.paint(blue, blue200);
     t.toggle({T("Amatsumi Kunitsumi Sanctification:Normal & Charged Atk DMG +30%")}, F(sanctificationOn),
@@ -176,7 +185,7 @@ void characterTile(const S& s, Tile& t) {
               "", true, "");
     t.brk();
     t.paint(purple, purple200);
-    t.slider("Resolve Stack", F(resolvestack), 0, 60, 60, "onresolveslider");
+    t.slider("Resolve Stack", F(resolvestack), "onresolveslider");
   } else if (c == "hutao") {
     t.paint(yellowOrange, yellowOrange200);
     t.toggle({T("Sanguine Rouge:When HP is less than 50%, Pyro DMG +33%")}, F(lowhpOn),
@@ -194,9 +203,9 @@ void characterTile(const S& s, Tile& t) {
     const char* g2 = "Grimheart2: Increase resistance & DEF + ";
     t.toggle({T(g2), whole(30 * s.grimheartstack), L("%")}, F(grimheart2On), "ongrimheart2chip", {T(g2)});
     t.paint(blue, blue200);
-    t.slider("Grimheart Stack", F(grimheartstack), 1, 2, 30, "ongrimheartslider");
+    t.slider("Grimheart Stack", F(grimheartstack), "ongrimheartslider");
     t.brk();
-    t.slider("Glacial Illumination Stack", F(glacialstack), 0, 30, 30, "onglacialslider");
+    t.slider("Glacial Illumination Stack", F(glacialstack), "onglacialslider");
   } else if (c == "itto") {
     t.toggle({T("Royal Descent:Behold, Itto the Evil")}, F(royaldescentOn), "onroyaldescentchip");
     t.brk();
@@ -227,7 +236,7 @@ void characterTile(const S& s, Tile& t) {
     t.brk();
     t.toggle({T("Resonant Waves: When Jade Shield takes DMG + 5% Shield Strengh")}, F(zhonglieOn),
              "onresonantwaveschip");
-    t.slider("Resonant Waves Stack", F(resonantwavesstack), 1, 5, 30, "onresonantwavesslider");
+    t.slider("Resonant Waves Stack", F(resonantwavesstack), "onresonantwavesslider");
     t.brk();
     t.display({T("Dominance of Earth: Zhongli deals bonus DMG based on Max HP")}, "", true,
               "ondominancechip");
@@ -237,17 +246,15 @@ void characterTile(const S& s, Tile& t) {
                dp1(termAmount(s, B::kSkill, "yae")), L("%")},
               "", true, "onenlightenedblessingchip");
     t.brk();
-    const bool c2 = s.yaec2On;
     t.paint(purple, purple300);
-    t.slider("Sesshou Sakura LV", F(sesshousakuralv), c2 ? 2 : 1, c2 ? 4 : 3, 2, "onsesshousakuraslider");
+    t.slider("Sesshou Sakura LV", F(sesshousakuralv), "onsesshousakuraslider");
   } else if (c == "ayato") {
     t.paint(blue300);
     t.display({T("Namisen:Shunsuiken DMG +"), dp1(s.namisendmgbonuspercent), T("% Max HP/Stack")}, "", true,
               "onnamisenchip");
     t.brk();
-    const int top = s.ayatoc2On ? 5 : 4;
     t.paint(blue, blue300);
-    t.slider("Namisen Stack", F(namisenstack), 0, top, top, "onnamisenslider");
+    t.slider("Namisen Stack", F(namisenstack), "onnamisenslider");
     t.paint(blue300);
     t.brk();
     t.toggle({T("Kamisato Art:Suiyuu:Chara within Normal ATK DMG +"), dp1(s.suiyuunormalatkdmgbonuspercent),
@@ -669,22 +676,22 @@ void usualBuffsTile(const S& s, Tile& t) {
   t.toggle({T("Bennet(burst)")}, F(bennetqOn), "onbennetqchip");
   t.toggle({T("Bennet(C1)")}, F(bennetc1On), "onbennetc1chip");
   t.digits(label("Bennet Basic atk"), F(bennetbasicatkcontroller), 3, 100, "onbennetbasicatkinput");
-  t.dropDown("Bennet Burst lv", F(bennetqlv), 13, "onbennetqlvdropdown");
+  t.dropDown("Bennet Burst lv", F(bennetqlv), "onbennetqlvdropdown");
   t.brk();
   t.toggle({T("Kujo(skill)")}, F(kujoeOn), "onkujoechip");
   t.digits(label("Kujo Basic atk"), F(kujobasicatkcontroller), 3, 100, "onkujobasicatkinput");
-  t.dropDown("Kujo Skill lv", F(kujoelv), 13, "onkujoelvdropdown");
+  t.dropDown("Kujo Skill lv", F(kujoelv), "onkujoelvdropdown");
   t.brk();
   t.toggle({T("Kazuha(talent)")}, F(kazuhatOn), "onkazuhatchip");
   t.digits(label("Kazuha EM"), F(kazuhaemcontroller), 4, 100, "onkazuhaeminput");
   t.brk();
   t.toggle({T("Mona(burst)")}, F(monaqOn), "onmonaqchip");
-  t.dropDown("Mona Burst lv", F(monaqlv), 13, "onmonaqlvdropdown");
+  t.dropDown("Mona Burst lv", F(monaqlv), "onmonaqlvdropdown");
   t.brk();
   // Raiden cannot support herself; her values stay for when another character is shown.
   if (s.currentcharacter != "raiden") {
     t.toggle({T("Raiden(skill)")}, F(raideneOn), "onraidenechip");
-    t.dropDown("Raiden skill lv", F(raidenelv), 13, "onraidenelvdropdown");
+    t.dropDown("Raiden skill lv", F(raidenelv), "onraidenelvdropdown");
     t.brk();
   } else {
     t.gap();
@@ -692,20 +699,20 @@ void usualBuffsTile(const S& s, Tile& t) {
   t.toggle({T("Gorou(skill:1 geo)")}, F(goroue1On), "ongoroue1chip");
   t.toggle({T("Gorou(skill:3 geo)")}, F(goroue3On), "ongoroue3chip");
   t.toggle({T("Gorou(talent)")}, F(goroutalentOn), "ongoroutalentchip");
-  t.dropDown("Gorou skill lv", F(gorouelv), 13, "ongorouelvdropdown");
+  t.dropDown("Gorou skill lv", F(gorouelv), "ongorouelvdropdown");
   t.brk();
   t.toggle({T("Yun Jin(burst)")}, F(yunjinqOn), "onyunjinqchip");
   t.toggle({T("Yun Jin(Constellation2)")}, F(yunjinc2On), "onyunjinc2chip");
   t.digits(label("Yun Jin def"), F(yunjindefcontroller), 4, 100, "onyunjindefinput");
-  t.dropDown("Yun Jin Burst lv", F(yunjinqlv), 13, "onyunjinqlvdropdown");
-  t.dropDown("Party Elemental Types", F(yunjinpartynum), 4, "onyunjinpartynumdropdown");
+  t.dropDown("Yun Jin Burst lv", F(yunjinqlv), "onyunjinqlvdropdown");
+  t.dropDown("Party Elemental Types", F(yunjinpartynum), "onyunjinpartynumdropdown");
   t.brk();
   t.toggle({T("Shenhe(skill:press)")}, F(shenheepressOn), "onshenheepresschip");
   t.toggle({T("Shenhe(skill:hold)")}, F(shenheeholdOn), "onshenheeholdchip");
   t.digits(label("Shenhe atk"), F(shenheatkcontroller), 4, 100, "onshenheatkinput");
-  t.dropDown("Shenhe Skill lv", F(shenheelv), 13, "onshenheelvdropdown");
+  t.dropDown("Shenhe Skill lv", F(shenheelv), "onshenheelvdropdown");
   t.toggle({T("Shenhe(burst)")}, F(shenheqOn), "onshenheqchip");
-  t.dropDown("Shenhe Burst lv", F(shenheqlv), 13, "onshenheqlvdropdown");
+  t.dropDown("Shenhe Burst lv", F(shenheqlv), "onshenheqlvdropdown");
   t.brk();
 }
 
@@ -752,7 +759,7 @@ void manualAdjustsTile(const S& s, Tile& t) {
 }  // namespace
 
 std::vector<OptionControl> optionTile(const MyHomePageState& s, OptionTile tile) {
-  Tile t;
+  Tile t(s);
   switch (tile) {
     case OptionTile::Character:
       characterTile(s, t);

@@ -31,10 +31,10 @@ double barWidth(BarKind kind, double value, std::int64_t scale) {
   // Only degenerate inputs are not finite; drawing no bar for them is enough.
   if (!std::isfinite(value)) return 0.0;
   const double width = rawWidth(kind, value, scale);
-  // NaN fails every comparison, so it lands on 0 with the negatives; a finite value whose
-  // width overflows is simply huge and meets the cap.
-  if (!(width > 0.0)) return 0.0;
-  return std::fmin(width, kMaxBarWidth);
+  // Negatives (and -0) draw nothing; a finite value whose width overflows is as
+  // degenerate as an infinite one.
+  if (!(width > 0.0) || !std::isfinite(width)) return 0.0;
+  return width;
 }
 
 }  // namespace qm

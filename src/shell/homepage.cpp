@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "controls/enemytypes.h"
@@ -115,6 +116,18 @@ bool HomePage::handle(const QString& name, const QVariant& value) {
   return true;
 }
 
+QVariantMap HomePage::controlRange(const QString& handler) const {
+  std::optional<ControlRange> range;
+  if (handler == QLatin1String("onstatscaleslider") || handler == QLatin1String("ondmgscaleslider"))
+    range = kScaleSliderRange;
+  else if (const Handler* h = findHandler(handler.toStdString()))
+    range = qm::controlRange(state_, *h);
+  if (!range) return {};
+  return {{QStringLiteral("lo"), range->lo},
+          {QStringLiteral("hi"), range->hi},
+          {QStringLiteral("divisions"), range->divisions}};
+}
+
 double HomePage::divisionValue(double lo, double hi, int divisions, int k) const {
   return qm::divisionValue(lo, hi, divisions, k);
 }
@@ -187,9 +200,10 @@ void HomePage::onspoilergesture(bool success) {
 }
 
 static Int truncatedScale(double value) {
-  // The slider only offers 1 to 10; keep anything else out of the bar arithmetic.
-  if (!std::isfinite(value)) return 10;
-  return std::clamp<Int>(static_cast<Int>(std::trunc(value)), 1, 10);
+  // Keep anything the slider does not offer out of the bar arithmetic.
+  const ControlRange& r = kScaleSliderRange;
+  if (!std::isfinite(value)) return static_cast<Int>(r.hi);
+  return static_cast<Int>(std::trunc(std::clamp(value, r.lo, r.hi)));
 }
 
 void HomePage::onstatscaleslider(double value) {

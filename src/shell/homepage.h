@@ -76,6 +76,10 @@ class HomePage : public QObject {
   // drop-down item's value, a field's text, nothing for a tap) and rebuilds when the
   // handler asks for it. A name or value the table refuses changes nothing; false then.
   Q_INVOKABLE bool handle(const QString& name, const QVariant& value = {});
+  // The range of the control that calls the handler, {lo, hi, divisions}, as the state
+  // stands: the sliders and drop-downs of the handler table, and the two scale sliders.
+  // Empty for any other name.
+  Q_INVOKABLE QVariantMap controlRange(const QString& handler) const;
   // Key sliders: the value of division k of a slider from lo to hi over d divisions, and
   // the division that a stored value sits on.
   Q_INVOKABLE double divisionValue(double lo, double hi, int divisions, int k) const;
@@ -117,7 +121,8 @@ class HomePage : public QObject {
   // unreleased-content mode on and shows its notice; anything else does nothing.
   Q_INVOKABLE void onspoilergesture(bool success);
 
-  // Tools column scale sliders: the value with its fraction cut off.
+  // Tools column scale sliders: the value with its fraction cut off, kept in the sliders'
+  // range.
   Q_INVOKABLE void onstatscaleslider(double value);
   Q_INVOKABLE void ondmgscaleslider(double value);
 

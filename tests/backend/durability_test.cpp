@@ -1,13 +1,16 @@
-// A server killed outright in the middle of a burst of shares keeps every build it answered.
+// A server killed outright in the middle of a burst of shares keeps every build it answered,
+// and so does a PostgreSQL cluster that crashes under such a burst.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <map>
+#include <set>
 #include <thread>
 #include <vector>
 
 #include "backendtestsupport.h"
+#include "testcluster.h"
 
 namespace qm::backendtest {
 namespace {
@@ -71,6 +74,67 @@ TEST_P(Durability, EveryAnsweredBuildSurvivesSigkill) {
                                          std::to_string(stored[0].empty() ? 1 : stored[0].begin()->first));
   ASSERT_TRUE(page);
   EXPECT_EQ(page->status, 200);
+}
+
+// SQLite lives inside the server, so the kill above crashes it too; PostgreSQL is a program
+// of its own and crashes on its own. Every id answered before the crash names its exact
+// build afterwards, and no answer says "nothing was stored" for a build that was.
+TEST(Durability, EveryAnsweredBuildSurvivesAPostgresCrash) {
+  ClusterBackend backend;
+  START_ON_CLUSTER(backend);
+
+  constexpr int kClients = 8;
+  constexpr std::size_t kCrashAfter = 200;  // answered shares before the crash
+  std::atomic<std::size_t> answered{0};
+  std::atomic<bool> crashed{false};
+  std::vector<std::map<std::int64_t, std::string>> stored(kClients);  // per client: id -> build text
+  std::vector<std::vector<std::string>> notStored(kClients);          // answered "nothing was stored"
+  std::vector<std::thread> clients;
+  for (int c = 0; c < kClients; ++c) {
+    clients.emplace_back([&, c] {
+      httplib::Client client = backend.client();
+      // Shares go on through the crash until the first refusals after it.
+      for (int i = 0, afterCrash = 0; afterCrash < 3; ++i) {
+        if (crashed) ++afterCrash;
+        const std::string build = buildWith("kazuhaem", std::to_string(c * 1000000 + i));
+        const auto res = client.Post("/api/dbuilds/", backend.bearer(), shareBody(build), "application/json");
+        if (!res) continue;
+        if (res->status == 200) {
+          stored[c][nlohmann::json::parse(res->body)["data"]["id"].get<std::int64_t>()] = build;
+          ++answered;
+        } else if (res->body.find("nothing was stored") != std::string::npos) {
+          notStored[c].push_back(build);
+        }
+      }
+    });
+  }
+  while (answered < kCrashAfter) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(backend.cluster.crash()) << backend.cluster.error().toStdString();
+  crashed = true;
+  for (std::thread& t : clients) t.join();
+
+  ASSERT_TRUE(backend.cluster.start()) << backend.cluster.error().toStdString();
+  const auto storage = backend.storage();
+  std::set<std::string> texts;
+  for (const auto& b : storage->allBuilds()) texts.insert(b.buildinfo);
+  std::size_t checked = 0;
+  for (int c = 0; c < kClients; ++c) {
+    for (const auto& [id, build] : stored[c]) {
+      const auto back = storage->build(id);
+      ASSERT_TRUE(back) << "build " << id << " was answered and then lost";
+      EXPECT_EQ(back->buildinfo, build);
+      ++checked;
+    }
+    for (const std::string& build : notStored[c])
+      EXPECT_EQ(texts.count(build), 0u) << "answered unstored, yet stored";
+  }
+  EXPECT_GE(checked, kCrashAfter);
+  // The server serves again on the recovered cluster.
+  httplib::Client client = backend.client();
+  const auto res =
+      client.Post("/api/dbuilds/", backend.bearer(), shareBody(defaultBuild()), "application/json");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200) << res->body;
 }
 
 }  // namespace

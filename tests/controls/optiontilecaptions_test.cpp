@@ -1,11 +1,14 @@
 // The amounts the option tiles state against what the page adds for the same switch: a
 // stat-box entry or a weapon's damage block shows a number that a caption of its switch
-// states, on every tile the page can show, at refinements 1 and 5.
+// states, and each switch on its own states what its own rows add, on every tile the page
+// can show, at refinements 1 and 5.
 
 #include <gtest/gtest.h>
 
 #include <charconv>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "damage/damagepanels.h"
 #include "damage/pass.h"
 #include "damage/statpanelrows.h"
+#include "state/numberform.h"
 #include "state/registry.h"
 #include "state/sets.h"
 
@@ -178,7 +182,11 @@ void expectCaptionsStateTheAmounts(const S& state, const std::string& where) {
   }
 }
 
-TEST(OptionTileCaptions, EveryStatedAmountIsTheAmountItsRowShows) {
+// Calls f with every state whose tiles the tests read, after a rebuild, with the theme id
+// that keeps its character: each character with each weapon its picker offers at
+// refinements 1 and 5, and every pair of sets with a bow user and a sword user (the
+// gladiator chips switch only for melee weapons).
+void forEveryScene(const std::function<void(const S&, Int, const std::string&)>& f) {
   for (const auto& [key, record] : *S{}.characterinfo) {
     S s;
     rebuild(s, record.color);
@@ -188,22 +196,118 @@ TEST(OptionTileCaptions, EveryStatedAmountIsTheAmountItsRowShows) {
         pickWeapon(w, weapon.key);
         w.weaponref = ref;
         rebuild(w, record.color);
-        expectCaptionsStateTheAmounts(w,
-                                      key + " with " + std::string(weapon.key) + " R" + std::to_string(ref));
+        f(w, record.color, key + " with " + std::string(weapon.key) + " R" + std::to_string(ref));
       }
   }
   const auto sets = setPickerOptions();
-  for (std::size_t a = 0; a < sets.size(); ++a)
-    for (std::size_t b = a; b < sets.size(); ++b) {
-      S s;
-      rebuild(s, 0);
-      artifactstatcontrol(s, "A", sets[a].key);
-      artifactstatcontrol(s, "B", sets[b].key);
-      rebuild(s, 0);
-      expectCaptionsStateTheAmounts(s,
-                                    "sets " + std::string(sets[a].key) + " and " + std::string(sets[b].key));
-    }
+  for (const char* character : {"ganyu", "ayaka"}) {
+    const Int theme = S{}.characterinfo->find(character)->color;
+    for (std::size_t a = 0; a < sets.size(); ++a)
+      for (std::size_t b = a; b < sets.size(); ++b) {
+        S s;
+        rebuild(s, theme);
+        artifactstatcontrol(s, "A", sets[a].key);
+        artifactstatcontrol(s, "B", sets[b].key);
+        rebuild(s, theme);
+        f(s, theme,
+          std::string(character) + " with sets " + std::string(sets[a].key) + " and " + std::string(sets[b].key));
+      }
+  }
+}
+
+TEST(OptionTileCaptions, EveryStatedAmountIsTheAmountItsRowShows) {
+  forEveryScene([](const S& s, Int, const std::string& where) { expectCaptionsStateTheAmounts(s, where); });
   EXPECT_GT(checked, 1000);
+}
+
+// The amounts a caption states: numbers with a sign before them ("+ 25%", "- 10%", "+80")
+// or a percent sign after them ("by 35% of"); not the numbers in a name ("Constellation2",
+// "2 Pyro", "Gorou(skill:3 geo)", "(R5)", "lv3").
+std::vector<double> amountsIn(std::string_view text) {
+  std::vector<double> out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (!digit || (i > 0 && ((text[i - 1] >= '0' && text[i - 1] <= '9') || text[i - 1] == '.'))) continue;
+    double v = 0;
+    const auto [end, ec] = std::from_chars(text.data() + i, text.data() + text.size(), v);
+    if (ec != std::errc()) continue;
+    const std::size_t after = static_cast<std::size_t>(end - text.data());
+    std::size_t before = i;
+    while (before > 0 && text[before - 1] == ' ') --before;
+    const bool signed_ = before > 0 && (text[before - 1] == '+' || text[before - 1] == '-');
+    if (signed_ || (after < text.size() && text[after] == '%')) out.push_back(v);
+  }
+  return out;
+}
+
+// What a row adds in the unit its caption states it in: on the ATK, HP and DEF totals the
+// percentage of the base the row takes a share of (its amount on a base of 100), elsewhere
+// the amount itself. Nothing for a row of flat points on those totals, which no caption
+// states as a percentage.
+std::optional<Real> amountAsStated(const S& s, BonusTarget target, std::string_view name) {
+  if (target != BonusTarget::kATK && target != BonusTarget::kHP && target != BonusTarget::kDEF)
+    return termAmount(s, target, name);
+  auto onBase = [&](Int base) {
+    S b = s;
+    b.basicatk = b.lvlhp = b.lvldef = base;
+    b.allHP = b.alldef = static_cast<Real>(base);
+    return termAmount(b, target, name);
+  };
+  const Real share = onBase(100);
+  if (std::fabs(onBase(200) - 2 * share) > 1e-9 * std::max(1.0, std::fabs(share))) return std::nullopt;
+  return share;
+}
+
+std::string listed(const std::vector<double>& numbers) {
+  std::string out;
+  for (double n : numbers) out += (out.empty() ? "" : ", ") + formatReal(n);
+  return out.empty() ? "nothing" : out;
+}
+
+// Each switch of each tile on its own, every other switch of the page off: every row of
+// the bonus tables named by the switch's field that adds something is stated by a caption
+// of a chip showing that same field, in the unit the caption uses. Another row's amount
+// in the caption does not count, however equal.
+TEST(OptionTileCaptions, EachSwitchAloneStatesWhatItsOwnRowsAdd) {
+  int switches = 0, rows = 0;
+  forEveryScene([&](const S& scene, Int themeId, const std::string& where) {
+    std::vector<OptionControl> toggles;
+    for (int t = 0; t < kOptionTileCount; ++t)
+      for (const OptionControl& c : optionTile(scene, static_cast<OptionTile>(t)))
+        if (c.kind == OptionKind::Toggle) toggles.push_back(c);
+    S off = scene;
+    for (const OptionControl& c : toggles) applyHandler(off, c.handler, false);
+
+    for (const OptionControl& toggle : toggles) {
+      S s = off;
+      applyHandler(s, toggle.handler, true);
+      rebuild(s, themeId);
+      std::vector<double> stated;
+      for (int t = 0; t < kOptionTileCount; ++t)
+        for (const OptionControl& c : optionTile(s, static_cast<OptionTile>(t)))
+          if ((c.kind == OptionKind::Toggle || c.kind == OptionKind::Display) && c.field == toggle.field) {
+            const std::vector<double> own = amountsIn(plainText(c.caption));
+            stated.insert(stated.end(), own.begin(), own.end());
+          }
+      if (stated.empty()) continue;  // "Bennet(burst)": the caption names the buff only
+      ++switches;
+      for (int t = 0; t < kBonusTargetCount; ++t) {
+        const auto target = static_cast<BonusTarget>(t);
+        forEachTerm(s, target, [&](const TermValue& v) {
+          if (v.name != toggle.field || !v.applies) return;
+          const std::optional<Real> amount = amountAsStated(s, target, v.name);
+          if (!amount || *amount == 0) return;
+          ++rows;
+          EXPECT_TRUE(states(stated, *amount))
+              << where << ": " << toggle.handler << " on its own adds " << formatReal(*amount) << " to "
+              << targetField(target) << " through its row " << v.name << ", but its captions state "
+              << listed(stated);
+        });
+      }
+    }
+  });
+  EXPECT_GT(switches, 1000);
+  EXPECT_GT(rows, 1000);
 }
 
 }  // namespace

@@ -39,10 +39,12 @@ TEST(BarWidth, WidthsByKindAndScale) {
       {BarKind::Damage,     kInf, 10,   0.0},
       {BarKind::Hp,        -kInf, 10,   0.0},
       {BarKind::Percent,    kNaN, 10,   0.0},
-      {BarKind::Damage,      1e6, 10, 20000.0},       // a big real hit is not capped
-      {BarKind::Damage,     1e21, 10, kMaxBarWidth},
-      {BarKind::Percent,     1e9, 10, kMaxBarWidth},
-      {BarKind::Percent,   1e308, 10, kMaxBarWidth},  // the width overflows, the value does not
+      {BarKind::Damage,      1e6, 10, 20000.0},
+      {BarKind::Damage,      4e7, 10, 800000.0},      // no width is capped: long bars scroll
+      {BarKind::Damage,     1e21, 10, 2e19},
+      {BarKind::Stat,        7e9, 10, 1e9},
+      {BarKind::Percent,     1e9, 10, 2e9},
+      {BarKind::Percent,   1e308, 10, 0.0},           // the width overflows, the value does not
   };
   // clang-format on
   for (const WidthCase& c : cases) {

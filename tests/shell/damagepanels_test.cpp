@@ -1,8 +1,9 @@
 // The fourth column's damage panels on the real page, headless: which panels stand for
 // each character, tiles that keep their expanded state across rebuilds and character
 // switches, blocks that stay the same items across a rebuild and a character switch (so
-// their bars animate), and the panel model under QAbstractItemModelTester while rows come
-// and go. Any QML warning fails the test that caused it.
+// their bars animate), blocks that scroll sideways to the end of their longest bar, and
+// the panel model under QAbstractItemModelTester while rows come and go. Any QML warning
+// fails the test that caused it.
 
 #include <QAbstractItemModelTester>
 #include <QQuickItem>
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 #include "damage/app/damagepanelmodel.h"
+#include "damage/barwidth.h"
 #include "shell/homepage.h"
 #include "state/tables.h"
 #include "support/apptestsupport.h"
@@ -199,6 +201,45 @@ class DamagePanelsTest : public QObject {
         *std::find_if(arrows.begin(), arrows.end(), [](QQuickItem* a) { return a->isVisible(); });
     arrow->forceActiveFocus(Qt::TabFocusReason);
     QVERIFY(findItem(arrow, "focusMark")->isVisible());
+    apptest::snapshot(app_.window);
+  }
+
+  // A bar of some 800,000 pixels keeps its whole width and its block scrolls to its end
+  // with the scroll bar's thumb: the end of the bar shows at the block's right edge.
+  void aVeryLongBarScrollsToItsEnd() {
+    start();
+    app_.window->showNormal();
+    app_.window->resize(1920, 1080);
+    home().oncharactertile("ganyu");
+    home().setState([](qm::MyHomePageState& s) {
+      s.manualatkOn = true;
+      s.manualatk = 10'250'000;
+    });
+    home().flush();
+    QQuickItem* crit = findItem(item("normalPanel"), "critBar");
+    QQuickItem* block = crit;
+    while (!block->inherits("QQuickFlickable")) block = block->parentItem();
+    const double width = qm::barWidth(qm::BarKind::Damage, block->property("crit").toDouble(), 10);
+    QVERIFY2(width > 800'000, qPrintable(QString::number(width)));
+    QTRY_COMPARE(crit->width(), width);
+    apptest::scrollIntoView(block);
+    QVERIFY(apptest::nextFrame(app_.window));
+
+    QQuickItem* bar = findItem(block, "damageScrollBar");
+    QVERIFY(bar && bar->isVisible());
+    const QQuickItem* thumb = bar->property("contentItem").value<QQuickItem*>();
+    QPoint at = thumb->mapToScene(QPointF(thumb->width() / 2, thumb->height() / 2)).toPoint();
+    const int right = std::min(int(apptest::rectIn(bar).right()) + 20, app_.window->width() - 1);
+    QTest::mousePress(app_.window, Qt::LeftButton, {}, at);
+    while (at.x() < right) {
+      at.rx() += 10;
+      QTest::mouseMove(app_.window, at);
+    }
+    QTest::mouseRelease(app_.window, Qt::LeftButton, {}, at);
+    const double end = block->property("contentWidth").toDouble() - block->width();
+    QTRY_COMPARE(block->property("contentX").toDouble(), end);
+    QVERIFY(apptest::nextFrame(app_.window));
+    QVERIFY(std::abs(apptest::rectIn(crit).right() - apptest::rectIn(block).right()) < 1);
     apptest::snapshot(app_.window);
   }
 

@@ -140,9 +140,10 @@ class InputPanelsTest : public QObject {
     }
   }
 
-  // Every slider and drop-down of the input and enemy panels: its handler, given a value
-  // the control does not show, writes that value to exactly one input, and the control
-  // then shows it.
+  // Every slider and drop-down of the input and enemy panels: it offers the range its
+  // handler keeps (a slider's ends and divisions, a drop-down's items), and its handler,
+  // given a value the control does not show, writes that value to exactly one input, and
+  // the control then shows it.
   void everyControlShowsWhatItsHandlerWrites() {
     QList<QQuickItem*> controls;
     for (const char* panel : {"characterPanel", "weaponPanel", "artifactPanel", "enemyPanels"})
@@ -151,6 +152,19 @@ class InputPanelsTest : public QObject {
     for (QQuickItem* c : controls) {
       const QString handler = c->property("handler").toString();
       const double stored = c->property("stored").toDouble();
+      const QVariantMap range = page_.home().controlRange(handler);
+      if (c->property("divisions").isValid()) {
+        QCOMPARE(QVariantMap({{"lo", c->property("lo").toDouble()},
+                              {"hi", c->property("hi").toDouble()},
+                              {"divisions", c->property("divisions").toInt()}}),
+                 range);
+      } else {
+        std::set<qlonglong> offered, kept;
+        for (const QVariant& item : itemsOf(c)) offered.insert(item.toMap().value("value").toLongLong());
+        for (qlonglong v = range.value("lo").toLongLong(); v <= range.value("hi").toLongLong(); ++v)
+          kept.insert(v);
+        QVERIFY2(offered == kept, qPrintable(handler + " lists other items than its handler keeps"));
+      }
       QVariant value;
       double shown = 0;
       if (c->property("divisions").isValid()) {

@@ -64,6 +64,28 @@ struct RunningApp : apptest::RunningApp {
   }
 };
 
+// The controls the user sees under root, each with the part of it in sight (in scene
+// coordinates, within every clipping view around it): visible, enabled items that Tab
+// reaches, that a press or a drag works (buttons, sliders, drop-downs, scroll bars, mouse
+// areas) or whose text can be edited or selected. Items in `skip` are left out with all
+// they hold.
+QList<std::pair<QQuickItem*, QRectF>> controlsShown(QQuickItem* root, const QList<QQuickItem*>& skip,
+                                                    QRectF within = QRectF(-1e9, -1e9, 2e9, 2e9)) {
+  QList<std::pair<QQuickItem*, QRectF>> out;
+  if (!root->isVisible() || skip.contains(root)) return out;
+  const QRectF own = apptest::rectIn(root);
+  if (root->clip()) within &= own;
+  static const char* const kinds[] = {"QQuickAbstractButton", "QQuickSlider",    "QQuickComboBox",
+                                      "QQuickSpinBox",        "QQuickScrollBar", "QQuickMouseArea",
+                                      "QQuickTextInput",      "QQuickTextEdit"};
+  const auto isA = [root](const char* kind) { return root->inherits(kind); };
+  const bool control =
+      root->isEnabled() && (root->activeFocusOnTab() || std::any_of(std::begin(kinds), std::end(kinds), isA));
+  if (control && !(own & within).isEmpty()) out.append({root, own & within});
+  for (QQuickItem* child : root->childItems()) out += controlsShown(child, skip, within);
+  return out;
+}
+
 }  // namespace
 
 class PageFrameTest : public QObject {
@@ -321,35 +343,46 @@ class PageFrameTest : public QObject {
 
   void aNoticeCoversNoControl_data() {
     QTest::addColumn<QSize>("size");
-    QTest::newRow("1920x1080") << QSize(1920, 1080);
-    QTest::newRow("1000x700") << QSize(1000, 700);
+    QTest::addColumn<bool>("atEnd");
+    for (const QSize size : {QSize(1920, 1080), QSize(1000, 700)})
+      for (const bool atEnd : {false, true})
+        QTest::addRow("%dx%d-%s", size.width(), size.height(), atEnd ? "end" : "top") << size << atEnd;
   }
 
-  // While a notice shows across the foot of the window, the round button stands above it
-  // and the page body ends above it, so the scale sliders at the body's end scroll into
-  // sight above it too, clear of the button; the button goes back down when the notice is
-  // dismissed.
+  // A notice that comes while the page shows its top, or its end with the scale sliders,
+  // covers no control, and neither does the round button, which stands above the notice:
+  // the body ends above the notice and its content moves up with it, without the user
+  // scrolling. The button and the body go back down when the notice is dismissed.
   void aNoticeCoversNoControl() {
     QFETCH(QSize, size);
+    QFETCH(bool, atEnd);
     RunningApp app = start(0, "en");
     app.resize(size.width(), size.height());
-    const auto sceneRect = [](QQuickItem* item) { return apptest::rectIn(item); };
     QQuickItem* button = app.item("panelAnalysisButton");
-    const QRectF resting = sceneRect(button);
+    const QRectF resting = apptest::rectIn(button);
     QCOMPARE(resting.bottom(), double(size.height() - 16));
+    QQuickItem* body = app.item("pageBody");
+    const double end = body->property("contentHeight").toDouble() +
+                       body->property("bottomMargin").toDouble() - body->height();
+    body->setProperty("contentY", atEnd ? std::max(0.0, end) : 0.0);
+    QVERIFY(apptest::nextFrame(app.window));
 
     qm::SnackBarQueue::of(app.engine.get())->show("Error: first");
     QTRY_VERIFY(app.item("snackBarDismiss")->isVisible());
     QQuickItem* bar = app.item("snackBar");
-    QTRY_COMPARE(sceneRect(button).bottom(), sceneRect(bar).top() - 16);
-    QQuickItem* body = app.item("pageBody");
-    QCOMPARE(sceneRect(body).bottom(), sceneRect(bar).top());
-    body->setProperty("contentY", body->property("contentHeight").toDouble() +
-                                      body->property("bottomMargin").toDouble() - body->height());
-    QTRY_COMPARE(sceneRect(button).bottom(), sceneRect(bar).top() - 16);
-    for (const char* name : {"statScaleSlider", "dmgScaleSlider"}) {
-      const QRectF slider = sceneRect(app.item(name));
-      QVERIFY2(slider.bottom() <= sceneRect(bar).top() && !slider.intersects(sceneRect(button)), name);
+    QTRY_COMPARE(apptest::rectIn(button).bottom(), apptest::rectIn(bar).top() - 16);
+    QCOMPARE(apptest::rectIn(body).bottom(), apptest::rectIn(bar).top());
+    QVERIFY(apptest::nextFrame(app.window));
+    const QList<QQuickItem*> skip{bar->parentItem(), button};
+    for (const auto& [control, shown] : controlsShown(app.window->contentItem(), skip)) {
+      const QString what = QString("%1 %2 at %3,%4 %5x%6")
+                               .arg(control->metaObject()->className(), control->objectName())
+                               .arg(shown.x())
+                               .arg(shown.y())
+                               .arg(shown.width())
+                               .arg(shown.height());
+      QVERIFY2(!shown.intersects(apptest::rectIn(bar)), qPrintable("under the notice: " + what));
+      QVERIFY2(!shown.intersects(apptest::rectIn(button)), qPrintable("under the button: " + what));
     }
     // Reached from the keyboard, the button wears the focus mark.
     button->forceActiveFocus(Qt::TabFocusReason);
@@ -357,8 +390,8 @@ class PageFrameTest : public QObject {
     apptest::snapshot(app.window);
 
     app.click("snackBarDismiss");
-    QTRY_COMPARE(sceneRect(button), resting);
-    QCOMPARE(sceneRect(body).bottom(), double(size.height()));
+    QTRY_COMPARE(apptest::rectIn(button), resting);
+    QCOMPARE(apptest::rectIn(body).bottom(), double(size.height()));
   }
 
   // The dismiss button of a notice speaks its name, not the "×" it shows.

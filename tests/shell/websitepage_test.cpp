@@ -8,9 +8,12 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QtTest>
+#include <algorithm>
+#include <cmath>
 
 #include "exchange/app/communitysites.h"
 #include "shell/snackbarqueue.h"
+#include "shell/themes.h"
 #include "shell/webviews.h"
 #include "support/apptestsupport.h"
 #include "support/loopbackhttp.h"
@@ -255,6 +258,46 @@ class WebsitePageTest : public QObject {
     QTRY_COMPARE(app.item("sitePicture", app.tab(1))->width(), (height + 100) / 2);
   }
 
+  // A notice stands out as a bar from every page and bar it can lie on, in every theme and
+  // in each notice colour: some colour of its edge or face is at least 3:1 against each
+  // (the contrast asked of a control's boundary), even on the red toolbox page.
+  void aNoticeStandsOutFromEveryPageAndBar() {
+    RunningApp app = start(kRoot, "en", "https://wiki.example.org", "https://wish.example.org");
+    QList<QColor> behind;
+    for (int id = 0; id < qm::themeCount(); ++id) behind << qm::swatchColor(qm::themeById(id)->primary);
+    const auto colourOf = [](QQuickItem* item) { return item->property("color").value<QColor>(); };
+    const auto backgroundOf = [&](QQuickItem* page) {
+      return colourOf(page->property("background").value<QQuickItem*>());
+    };
+    behind << backgroundOf(app.item("homePage")) << colourOf(app.item("toolsCell"));
+    for (const QString column : {"column2", "column3", "column4"}) behind << colourOf(app.item(column));
+    app.open();
+    behind << backgroundOf(app.page());
+    app.selectTab("wishCounterTab");
+    for (int i = 0; i < 2; ++i) behind << colourOf(app.item("sitePicturePage", app.tab(i)));
+    QVERIFY(behind.contains(qm::SnackBarQueue::kRed));
+
+    for (const QColor& colour :
+         {qm::SnackBarQueue::kRed, qm::SnackBarQueue::kBlue, qm::SnackBarQueue::kPlain}) {
+      app.snackBars()->show("Error: shown", colour);
+      QTRY_VERIFY(app.item("snackBarDismiss")->isVisible());
+      QQuickItem* bar = app.item("snackBar");
+      QCOMPARE(colourOf(bar), colour);
+      QList<QColor> notice{colour};
+      for (QQuickItem* edge : app.findAll("snackBarEdge", bar)) notice << colourOf(edge);
+      for (const QColor& page : behind) {
+        double best = 0;
+        for (const QColor& own : notice) best = std::max(best, contrast(own, page));
+        QVERIFY2(
+            best >= 3.0,
+            qPrintable(
+                QString("a %1 notice on %2: %3:1").arg(colour.name(), page.name()).arg(best, 0, 'f', 2)));
+      }
+      apptest::snapshot(app.window);
+      app.snackBars()->dismiss();
+    }
+  }
+
   // Below 100 pixels of height the first picture is drawn at no width, never a negative one.
   void firstPictureNeverNegative() {
     RunningApp app = start(kRoot, "en", "https://wiki.example.org", "https://wish.example.org");
@@ -278,6 +321,19 @@ class WebsitePageTest : public QObject {
         "No suitable graphics backend found",
     };
     return known.contains(line.trimmed());
+  }
+
+  // The contrast ratio of two opaque colours, from their relative luminances (sRGB).
+  static double contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+      const auto linear = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+      };
+      return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
   }
 
   static constexpr bool kRoot = true;

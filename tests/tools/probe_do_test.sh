@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # quillmere-probe --do and --rebuilds: actions run after the build file and --set, in order,
-# each with the rebuild it causes; an unknown handler or a value of the wrong kind stops
-# the probe with exit code 2 and nothing printed.
+# each with the rebuild it causes; an unknown handler, a value of the wrong kind or a
+# drop-down value outside its items stops the probe with exit code 2 and nothing printed.
 # Usage: probe_do_test.sh PROBE
 set -euo pipefail
 probe="$1"
@@ -13,6 +13,8 @@ source "$(dirname "$0")/probe_expect.sh"
 
 # A slider's reported value is cut to its whole part; a --set comes first, the actions after.
 expect $'level=10\nrebuilds=1' --set level=90 --do onlevelslider=10.888888888888889 --rebuilds level
+# A value past the slider's end stores the end.
+expect $'level=90' --do onlevelslider=1000 level
 # Actions in the order given: a tap on the selected stack clears it, the next sets it again.
 expect $'serpentstack=5\nrebuilds=2' --do onserpentstack5 --do onserpentstack5 --rebuilds serpentstack
 # The piece icon rebuilds nothing; its console line goes to stderr, not among the fields.
@@ -24,7 +26,9 @@ expect $'enemyPyroresv=-10' --do onjadeshieldchip=true enemyPyroresv
 # The drop-down stores the item's value.
 expect $'enemytype=74' --do onenemytypedropdown=74 enemytype
 
-for bad in "--do level=90" "--do onparamitachip=yes" "--do onparamitachip" "--do onlevelslider=nan" "--do onenemytypedropdown=3.5"; do
+# A drop-down value its control does not list is refused like a value of the wrong kind.
+for bad in "--do level=90" "--do onparamitachip=yes" "--do onparamitachip" "--do onlevelslider=nan" \
+  "--do onenemytypedropdown=114" "--do onenemytypedropdown=3.5"; do
   status=0
   # shellcheck disable=SC2086
   "$probe" $bad level >"$work/out.txt" 2>"$work/err.txt" || status=$?

@@ -85,6 +85,7 @@ std::variant<int, std::string> runActions(qm::MyHomePageState& s, qm::Int themeI
     bool rebuildsNow = false;
     if (const auto* a = std::get_if<HandlerAction>(&action)) {
       const qm::HandlerResult result = qm::applyHandler(s, a->handler->name, a->value);
+      if (result.error) return *result.error;
       if (!result.console.empty()) console << result.console << '\n';
       rebuildsNow = result.rebuilds;
     } else if (const auto* pick = std::get_if<WeaponPick>(&action)) {

@@ -9,9 +9,11 @@ Row {
     required property string caption     // translated
     required property string handler
     required property real stored
-    property real lo: 0
-    property real hi: 1
-    property int divisions: 0
+    // What the slider offers: the range its handler keeps the stored value in.
+    readonly property var range: HomePage.controlRange(handler)
+    readonly property real lo: range.lo
+    readonly property real hi: range.hi
+    readonly property int divisions: range.divisions
     property string separator: ": "      // between caption and value, untranslated
     property string suffix: ""           // shown after the value, untranslated
     property string shownValue: HomePage.whole(stored)

@@ -165,9 +165,6 @@ Column {
                         caption: qsTr("Star")
                         handler: "on" + pieceRow.modelData.star + "slider"
                         stored: HomePage.fields[pieceRow.modelData.star]
-                        lo: 4
-                        hi: 5
-                        divisions: 1
                     }
 
                     SliderRow {
@@ -179,9 +176,6 @@ Column {
                         caption: qsTr("Lv")
                         handler: "on" + pieceRow.modelData.lv + "slider"
                         stored: HomePage.fields[pieceRow.modelData.lv]
-                        lo: 1
-                        hi: 20
-                        divisions: 5
                     }
                 }
 

@@ -94,9 +94,6 @@ Rectangle {
                     caption: qsTr("Lv")
                     handler: "onlevelslider"
                     stored: HomePage.fields.level
-                    lo: 1
-                    hi: 90
-                    divisions: 9
                 }
 
                 SliderRow {
@@ -104,9 +101,6 @@ Rectangle {
                     caption: qsTr("Normal Attack Lv")
                     handler: "onnormalatklvslider"
                     stored: HomePage.fields.normalatklv
-                    lo: 1
-                    hi: 15
-                    divisions: 14
                 }
 
                 SliderRow {
@@ -114,9 +108,6 @@ Rectangle {
                     caption: qsTr("Elemental Skill Lv")
                     handler: "oneskilllvslider"
                     stored: HomePage.fields.eskilllv
-                    lo: 1
-                    hi: 15
-                    divisions: 14
                 }
 
                 SliderRow {
@@ -124,9 +115,6 @@ Rectangle {
                     caption: qsTr("Elemental Burst Lv")
                     handler: "oneburstlvslider"
                     stored: HomePage.fields.eburstlv
-                    lo: 1
-                    hi: 15
-                    divisions: 14
                 }
 
                 SliderRow {
@@ -134,9 +122,6 @@ Rectangle {
                     caption: qsTr("Constellation")
                     handler: "onconstellationslider"
                     stored: HomePage.fields.constellation
-                    lo: 0
-                    hi: 6
-                    divisions: 6
                 }
             }
         }

@@ -126,8 +126,6 @@ Column {
             caption: qsTr("EnemyLv")
             handler: "onenemylvslider"
             stored: HomePage.fields.enemylv
-            lo: 1
-            hi: 100
         }
     }
 
@@ -142,8 +140,6 @@ Column {
             shownValue: HomePage.whole(HomePage.fields.enemydefdebuff)
             separator: "%: "
             suffix: "%"
-            lo: 0
-            hi: 100
         }
     }
 }

@@ -33,9 +33,6 @@ Item {
             caption: qsTr("Lv")
             handler: "onweaponlvslider"
             stored: HomePage.fields.weaponlv
-            lo: 1
-            hi: 90
-            divisions: 18
         }
 
         SliderRow {
@@ -44,9 +41,6 @@ Item {
             caption: qsTr("Refinement")
             handler: "onweaponrefslider"
             stored: HomePage.fields.weaponref
-            lo: 1
-            hi: 5
-            divisions: 4
         }
     }
 }

@@ -1,15 +1,19 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Quillmere
 
-// A caption beside a grey slider over the whole numbers 1 to 10, in a box 300 wide whose
-// content shrinks to fit. The slider shows `value` and reports the user's moves only, so
-// a value set by the page does not call back.
+// A caption beside a grey slider over the whole numbers its handler's range offers (1 to
+// 10), in a box 300 wide whose content shrinks to fit. The slider shows `value` and reports
+// the user's moves only, so a value set by the page does not call back.
 Item {
     id: root
 
     property string caption
     property int value
+    // The page handler the moves go to; the slider offers the range that handler keeps.
+    required property string handler
+    readonly property var range: HomePage.controlRange(handler)
     property alias slider: slider
 
     signal moved(real value)
@@ -33,8 +37,8 @@ Item {
 
             anchors.verticalCenter: parent.verticalCenter
             width: 200
-            from: 1
-            to: 10
+            from: root.range.lo
+            to: root.range.hi
             stepSize: 1
             snapMode: Slider.SnapAlways
             value: root.value

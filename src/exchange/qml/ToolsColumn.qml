@@ -106,12 +106,14 @@ Rectangle {
             }
             ScaleSlider {
                 objectName: "statScaleSlider"
+                handler: "onstatscaleslider"
                 caption: qsTr("Stat scale")
                 value: HomePage.fields.statscale
                 onMoved: value => HomePage.onstatscaleslider(value)
             }
             ScaleSlider {
                 objectName: "dmgScaleSlider"
+                handler: "ondmgscaleslider"
                 caption: qsTr("Dmg scale")
                 value: HomePage.fields.dmgscale
                 onMoved: value => HomePage.ondmgscaleslider(value)

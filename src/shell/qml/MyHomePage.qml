@@ -14,6 +14,19 @@ Page {
     // The foot of the page that a notice covers: the body ends above it and the floating
     // button stands above it, so no control lies under the notice.
     readonly property real noticeCover: Math.max(0, notice.coveredHeight - page.footer.height)
+    // The cover the body has made room for.
+    property real coverTaken: 0
+
+    // The body's content moves up with the notice and down again after it, so what stood at
+    // the foot of the body (a scale slider, the content's end clear of the floating button)
+    // stays in sight and clear of the button, without scrolling.
+    onNoticeCoverChanged: {
+        const shift = noticeCover - coverTaken;
+        coverTaken = noticeCover;
+        const viewHeight = body.parent.height - noticeCover;
+        const end = Math.max(0, body.contentHeight + body.bottomMargin - viewHeight);
+        body.contentY = Math.max(0, Math.min(end, body.contentY + shift));
+    }
 
     // The page's pickers and editors open over it.
     Component.onCompleted: PageDialogs.host = page
@@ -148,6 +161,8 @@ Page {
         objectName: "pageBody"
         anchors.fill: parent
         anchors.bottomMargin: page.noticeCover
+        // Nothing of the body lies under a notice.
+        clip: true
         contentWidth: width
         contentHeight: gestureArea.height
         boundsBehavior: Flickable.StopAtBounds

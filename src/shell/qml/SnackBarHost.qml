@@ -7,7 +7,9 @@ import Quillmere
 // The page's snack bar: the notice SnackBars shows now, across the foot of the window, in
 // the notice's colour, until its "×" is pressed (a short notice has none and goes by
 // itself). It stays above an open dialog. The lead goes through the caption lookup (a text
-// the table lacks shows as it is); the detail follows untranslated.
+// the table lacks shows as it is); the detail follows untranslated. Its top edge is a
+// white line over a dark one, so the bar stands out even from a page or bar of its own
+// colour (a red notice on the red toolbox page), as the focus mark does on any colour.
 Popup {
     id: root
 
@@ -26,12 +28,30 @@ Popup {
     focus: false
     leftPadding: 16
     rightPadding: 8
-    topPadding: 6
+    // 6 under the 3 of the edge.
+    topPadding: 9
     bottomPadding: 6
 
     background: Rectangle {
         objectName: "snackBar"
         color: SnackBars.color
+
+        Column {
+            width: parent.width
+
+            Rectangle {
+                objectName: "snackBarEdge"
+                width: parent.width
+                height: 2
+                color: "white"
+            }
+            Rectangle {
+                objectName: "snackBarEdge"
+                width: parent.width
+                height: 1
+                color: "#212121"
+            }
+        }
     }
 
     contentItem: RowLayout {

@@ -1,0 +1,148 @@
+// The server when its PostgreSQL hangs, restarts or crashes under a share: every request is
+// answered within the time limit, a closed connection is opened again, and no answer says
+// "nothing was stored" for a build that was.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+#include <vector>
+
+#include "backendtestsupport.h"
+#include "testcluster.h"
+
+namespace qm::backendtest {
+namespace {
+
+using Json = nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+// What one request got: its status (0: no answer) and the error message of a refusal.
+struct Answer {
+  int status = 0;
+  std::string error;
+  std::string body;
+  double seconds = 0;
+};
+
+Answer send(const ClusterBackend& backend, const std::string& method, const std::string& path,
+            const std::string& body = {}, int timeoutSeconds = 30) {
+  httplib::Client client = backend.client(timeoutSeconds);
+  const auto start = Clock::now();
+  const auto res =
+      method == "POST" ? client.Post(path, backend.bearer(), body, "application/json") : client.Get(path);
+  Answer answer;
+  answer.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  if (!res) return answer;
+  answer.status = res->status;
+  answer.body = res->body;
+  const Json json = Json::parse(res->body, nullptr, false);
+  if (json.is_object() && json.contains("error")) answer.error = json["error"];
+  return answer;
+}
+
+// Shares the default build; gives the address of its page, empty when the share failed.
+std::string sharedPage(const ClusterBackend& backend) {
+  const Answer shared = send(backend, "POST", "/api/dbuilds/", shareBody(defaultBuild()));
+  if (shared.status != 200) return {};
+  return "/build.html?id=" + std::to_string(Json::parse(shared.body)["data"]["id"].get<std::int64_t>());
+}
+
+// `count` requests at once: shares of builds of their own (the even ones) and reads of `page`.
+std::vector<std::future<Answer>> burst(const ClusterBackend& backend, const std::string& page, int count,
+                                       int timeoutSeconds) {
+  std::vector<std::future<Answer>> answers;
+  for (int i = 0; i < count; ++i) {
+    answers.push_back(std::async(std::launch::async, [&backend, page, i, timeoutSeconds] {
+      return i % 2 ? send(backend, "GET", page, {}, timeoutSeconds)
+                   : send(backend, "POST", "/api/dbuilds/",
+                          shareBody(buildWith("kazuhaem", std::to_string(1000 + i))), timeoutSeconds);
+    }));
+  }
+  return answers;
+}
+
+TEST(DatabaseFaults, AHungDatabaseCostsEachRequest503WithinFiveSeconds) {
+  ClusterBackend backend;
+  START_ON_CLUSTER(backend);
+  const std::string page = sharedPage(backend);
+  ASSERT_FALSE(page.empty());
+
+  backend.cluster.pause();
+  // More requests than the server has database connections.
+  constexpr int kRequests = 24;
+  auto answers = burst(backend, page, kRequests, 10);
+  // Meanwhile a request that needs no database is answered at once.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const Answer version = send(backend, "GET", "/api/version", {}, 10);
+  EXPECT_EQ(version.status, 200);
+  EXPECT_LT(version.seconds, 1.0);
+  for (int i = 0; i < kRequests; ++i) {
+    SCOPED_TRACE(i % 2 ? "a page" : "a share");
+    const Answer answer = answers[i].get();
+    EXPECT_EQ(answer.status, 503) << answer.body;
+    EXPECT_LT(answer.seconds, 5.0);
+    // A share that never reached the database was not stored; one sent before the hang may be.
+    if (i % 2 == 0) {
+      EXPECT_TRUE(answer.error == "the database is not available; nothing was stored" ||
+                  answer.error == "the database did not confirm the share; the build may have been stored")
+          << answer.error;
+    }
+  }
+
+  // Resumed, the database serves again on connections opened anew.
+  backend.cluster.resume();
+  const Answer after = send(backend, "POST", "/api/dbuilds/", shareBody(defaultBuild()));
+  EXPECT_EQ(after.status, 200) << after.body;
+  EXPECT_EQ(send(backend, "GET", page).status, 200);
+}
+
+TEST(DatabaseFaults, AfterARestartWhileIdleEveryRequestIsServed) {
+  ClusterBackend backend;
+  START_ON_CLUSTER(backend);
+  const std::string page = sharedPage(backend);
+  ASSERT_FALSE(page.empty());
+
+  // Every pooled connection was closed by the restart.
+  ASSERT_TRUE(backend.cluster.restart()) << backend.cluster.error().toStdString();
+  const Answer first = send(backend, "POST", "/api/dbuilds/", shareBody(buildWith("kazuhaem", "1")));
+  EXPECT_EQ(first.status, 200) << first.body;
+  // Enough at once to reach every connection of the pool.
+  constexpr int kRequests = 32;
+  for (auto& answer : burst(backend, page, kRequests, 30)) {
+    const Answer a = answer.get();
+    EXPECT_EQ(a.status, 200) << a.body;
+  }
+  // Each share stored once.
+  EXPECT_EQ(backend.storage()->allBuilds().size(), 2u + kRequests / 2);
+}
+
+TEST(DatabaseFaults, AShareWhoseCommitOutcomeIsUnknownIsNotCalledUnstored) {
+  ClusterBackend backend;
+  START_ON_CLUSTER(backend);
+  ASSERT_EQ(send(backend, "POST", "/api/dbuilds/", shareBody(defaultBuild())).status, 200);
+  // Commits now wait, after reaching the disk, for a standby that never answers; the
+  // cluster crashes while the share waits there, so the build is stored unanswered.
+  ASSERT_TRUE(backend.cluster.sql("ALTER SYSTEM SET synchronous_standby_names = 'nobody'"));
+  ASSERT_TRUE(backend.cluster.sql("SELECT pg_reload_conf()"));
+  const std::string build = buildWith("kazuhaem", "424242");
+  auto share = std::async(std::launch::async,
+                          [&] { return send(backend, "POST", "/api/dbuilds/", shareBody(build)); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_TRUE(backend.cluster.crash()) << backend.cluster.error().toStdString();
+  const Answer answer = share.get();
+  ASSERT_TRUE(backend.cluster.start()) << backend.cluster.error().toStdString();
+  ASSERT_TRUE(backend.cluster.sql("ALTER SYSTEM RESET synchronous_standby_names"));
+  ASSERT_TRUE(backend.cluster.sql("SELECT pg_reload_conf()"));
+
+  int stored = 0;
+  for (const auto& b : backend.storage()->allBuilds()) stored += b.buildinfo == build;
+  EXPECT_EQ(stored, 1) << "the commit reached the disk before the crash, and was not run twice";
+  EXPECT_EQ(answer.status, 503) << answer.body;
+  EXPECT_EQ(answer.error, "the database did not confirm the share; the build may have been stored");
+}
+
+}  // namespace
+}  // namespace qm::backendtest

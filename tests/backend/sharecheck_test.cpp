@@ -1,0 +1,60 @@
+// What a share post must be before anything is stored, checked without a server.
+
+#include "backend/sharecheck.h"
+
+#include <gtest/gtest.h>
+
+#include "backendtestsupport.h"
+
+namespace qm::backendtest {
+namespace {
+
+// The default build with `members` (JSON as written) added after its first member.
+std::string defaultBuildWith(const std::string& members) {
+  std::string build = defaultBuild();
+  return build.insert(build.find(",\"level\""), "," + members);
+}
+
+TEST(ShareCheck, AKeyHeldTwiceAnywhereIsRefusedByName) {
+  struct Case {
+    const char* name;
+    std::string body;
+    std::string error;
+  };
+  const std::string build = defaultBuild();
+  const std::string inBuild = "\"buildinfo\" holds the member ";
+  const Case cases[] = {
+      {"the character twice, the page's and the calculator's apart",
+       shareBody(defaultBuildWith(R"("character":"hutao")")), inBuild + "\"character\" twice"},
+      {"a number member twice", shareBody(defaultBuildWith(R"("level":90)")), inBuild + "\"level\" twice"},
+      {"the second written with an escape", shareBody(defaultBuildWith(R"("\u006cevel":90)")),
+       inBuild + "\"level\" twice"},
+      {"inside a member the calculator ignores", shareBody(defaultBuildWith(R"("notes":[{"a":1,"a":2}])")),
+       inBuild + "\"a\" twice"},
+      {"the body's character twice",
+       R"({"data":{"character":"hutao","character":"ganyu","buildinfo":)" + nlohmann::json(build).dump() +
+           "}}",
+       "the body holds the member \"character\" twice"},
+      {"the body's data twice",
+       R"({"data":{"character":"hutao","buildinfo":"{}"},"data":)" +
+           nlohmann::json::parse(shareBody(build))["data"].dump() + "}",
+       "the body holds the member \"data\" twice"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const backend::ShareCheck check = backend::checkShare(c.body);
+    EXPECT_FALSE(check.request);
+    EXPECT_EQ(check.error, c.error);
+  }
+}
+
+TEST(ShareCheck, TheSameKeyInDifferentObjectsIsTaken) {
+  const std::string build = defaultBuildWith(R"("notes":{"level":1,"character":{"level":2}})");
+  const backend::ShareCheck check = backend::checkShare(shareBody(build));
+  ASSERT_TRUE(check.request) << check.error;
+  EXPECT_EQ(check.request->buildinfo, build);
+  EXPECT_EQ(check.request->character, "ganyu");
+}
+
+}  // namespace
+}  // namespace qm::backendtest

@@ -1,0 +1,213 @@
+#pragma once
+// A PostgreSQL cluster of one test's own, for faults of the database itself: its own data
+// folder and loopback port, started, restarted, crashed, paused and resumed by the test.
+// Run as root, the cluster runs as the user postgres, as scripts/test.sh runs its own.
+
+#include <netinet/in.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <memory>
+#include <vector>
+
+#include "backendtestsupport.h"
+
+namespace qm::backendtest {
+
+class TestCluster {
+ public:
+  // The folder of PostgreSQL's programs (initdb, pg_ctl, psql), or empty when none is
+  // installed.
+  static QString programs() {
+    const QDir versions("/usr/lib/postgresql");
+    for (const QString& version :
+         versions.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::Reversed)) {
+      const QString bin = versions.filePath(version + "/bin");
+      if (QFile::exists(bin + "/pg_ctl") && QFile::exists(bin + "/initdb") && QFile::exists(bin + "/psql"))
+        return bin;
+    }
+    return {};
+  }
+
+  // Makes and starts the cluster; error() says why it did not.
+  TestCluster() {
+    bin_ = programs();
+    if (bin_.isEmpty()) {
+      error_ = "no PostgreSQL programs under /usr/lib/postgresql";
+      return;
+    }
+    if (geteuid() == 0) {
+      const passwd* user = getpwnam("postgres");
+      if (!user || chown(dir_.path().toLocal8Bit(), user->pw_uid, user->pw_gid) != 0) {
+        error_ = "cannot hand the cluster's folder to the user postgres";
+        return;
+      }
+    }
+    port_ = freePort();
+    if (!run("initdb", {"-D", data(), "-U", "quillmere", "--auth=trust", "--no-sync"})) return;
+    QFile config(data() + "/postgresql.conf");
+    if (!config.open(QIODevice::Append)) {
+      error_ = "cannot write postgresql.conf";
+      return;
+    }
+    config.write(QStringLiteral("listen_addresses = '127.0.0.1'\nport = %1\nunix_socket_directories = '%2'\n")
+                     .arg(port_)
+                     .arg(dir_.path())
+                     .toUtf8());
+    config.close();
+    start();
+  }
+  ~TestCluster() {
+    if (!bin_.isEmpty() && QFile::exists(data() + "/postmaster.pid")) {
+      resume();
+      run("pg_ctl", {"-D", data(), "-m", "immediate", "stop"});
+    }
+  }
+  TestCluster(const TestCluster&) = delete;
+  TestCluster& operator=(const TestCluster&) = delete;
+
+  QString error() const { return error_; }
+  QString url() const { return QStringLiteral("postgresql://quillmere@127.0.0.1:%1/postgres").arg(port_); }
+
+  bool start() { return run("pg_ctl", {"-D", data(), "-l", dir_.filePath("log"), "-w", "start"}); }
+  // A clean restart: every connection is closed, then the cluster takes new ones.
+  bool restart() {
+    return run("pg_ctl", {"-D", data(), "-l", dir_.filePath("log"), "-m", "fast", "-w", "restart"});
+  }
+  // Ends every process of the cluster at once, as a crash or a power cut would; start()
+  // then recovers from the write-ahead log.
+  bool crash() { return run("pg_ctl", {"-D", data(), "-m", "immediate", "stop"}); }
+
+  // Stops (SIGSTOP) the cluster's main process and every process it started: connections
+  // stay open and nothing answers, as on a hung machine.
+  void pause() {
+    const pid_t main = mainProcess();
+    if (main <= 0) return;
+    ::kill(main, SIGSTOP);
+    paused_ = {main};
+    for (pid_t child : childrenOf(main)) {
+      ::kill(child, SIGSTOP);
+      paused_.push_back(child);
+    }
+  }
+  void resume() {
+    for (pid_t pid : paused_) ::kill(pid, SIGCONT);
+    paused_.clear();
+  }
+
+  // Runs SQL statements as the cluster's superuser; gives false (with error()) when one
+  // fails.
+  bool sql(const QString& statements) {
+    return run("psql", {"-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", "127.0.0.1", "-p", QString::number(port_),
+                        "-U", "quillmere", "-d", "postgres", "-c", statements});
+  }
+
+ private:
+  QString data() const { return dir_.filePath("data"); }
+
+  bool run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    const QString path = bin_ + "/" + program;
+    if (geteuid() == 0)
+      process.start("runuser", QStringList{"-u", "postgres", "--", path} + arguments);
+    else
+      process.start(path, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+      error_ = program + " " + arguments.join(' ') + ": " + QString::fromLocal8Bit(process.readAll());
+      return false;
+    }
+    return true;
+  }
+
+  // A loopback port that nothing listens on now.
+  static int freePort() {
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    const bool ok = ::bind(probe, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
+                    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size) == 0;
+    ::close(probe);
+    return ok ? ntohs(address.sin_port) : 0;
+  }
+
+  pid_t mainProcess() const {
+    QFile file(data() + "/postmaster.pid");
+    return file.open(QIODevice::ReadOnly) ? file.readLine().trimmed().toInt() : 0;
+  }
+
+  static std::vector<pid_t> childrenOf(pid_t parent) {
+    std::vector<pid_t> children;
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+      bool number = false;
+      const pid_t pid = entry.toInt(&number);
+      if (!number) continue;
+      QFile stat("/proc/" + entry + "/stat");
+      if (!stat.open(QIODevice::ReadOnly)) continue;
+      // "pid (name) state ppid ...": the name may hold spaces, so read after its ')'.
+      const QByteArray line = stat.readAll();
+      const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+      if (fields.size() > 1 && fields[1].toInt() == parent) children.push_back(pid);
+    }
+    return children;
+  }
+
+  QTemporaryDir dir_;
+  QString bin_;
+  QString error_;
+  int port_ = 0;
+  std::vector<pid_t> paused_;
+};
+
+// The server on a cluster of the test's own, and the service's database layer beside it.
+// Skips (or, where PostgreSQL is required, fails) the calling test when no cluster can be
+// made: check `ready()` and return.
+struct ClusterBackend {
+  TestCluster cluster;
+  std::unique_ptr<testing::BackendFixture> fixture;
+
+  ClusterBackend() {
+    if (!cluster.error().isEmpty()) return;
+    testing::BackendFixture::Options options;
+    options.databaseUrl = cluster.url();
+    fixture = std::make_unique<testing::BackendFixture>(options);
+  }
+  ~ClusterBackend() { fixture.reset(); }  // the server goes before its database
+
+  std::unique_ptr<backend::Storage> storage() const {
+    backend::StorageConfig config;
+    backend::parseDatabaseUrl(cluster.url().toStdString(), config);
+    std::string error;
+    auto storage = backend::Storage::open(config, error);
+    if (!storage) throw std::runtime_error("cannot open the database: " + error);
+    return storage;
+  }
+  httplib::Client client(int timeoutSeconds = 30) const {
+    httplib::Client client("127.0.0.1", fixture->port());
+    client.set_read_timeout(timeoutSeconds);
+    client.set_write_timeout(timeoutSeconds);
+    return client;
+  }
+  httplib::Headers bearer() const { return {{"Authorization", "Bearer " + fixture->token().toStdString()}}; }
+};
+
+#define START_ON_CLUSTER(backend)                                                                \
+  do {                                                                                           \
+    if (!(backend).cluster.error().isEmpty()) {                                                  \
+      if (TestCluster::programs().isEmpty() && !postgresRequired())                              \
+        GTEST_SKIP() << "PostgreSQL IS NOT INSTALLED: this case is SKIPPED";                     \
+      FAIL() << "cannot make a PostgreSQL cluster: " << (backend).cluster.error().toStdString(); \
+    }                                                                                            \
+    ASSERT_TRUE((backend).fixture->start()) << (backend).fixture->error().toStdString();         \
+  } while (false)
+
+}  // namespace qm::backendtest
