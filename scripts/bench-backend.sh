@@ -2,7 +2,9 @@
 # The back end's throughput beside PostgreSQL's own: pgbench inserts the rows a share
 # stores and selects them by id on the cluster, then quillmere_backend_load shares builds
 # and opens their pages through the server, on SQLite and on PostgreSQL, for each number of
-# clients. Prints requests per second with median and 99th percentile times.
+# clients. Prints requests per second with median and 99th percentile times. Then the
+# crowds: 2,000 slow and 2,000 idle connections held while ordinary requests are timed, and
+# a burst of 2,000 connections at once.
 #
 #   scripts/bench-backend.sh [BUILD_DIR]      (default: build; CLIENTS="1 8 32", SECONDS_EACH=10)
 #
@@ -15,7 +17,8 @@ clients="${CLIENTS:-1 8 32}"
 seconds="${SECONDS_EACH:-10}"
 pg_bin=/usr/lib/postgresql/15/bin
 load="$build/tests/backend/quillmere_backend_load"
-[ -x "$load" ] || { echo "build quillmere_backend_load first ($load)" >&2; exit 2; }
+crowd="$build/tests/backend/quillmere_backend_crowd"
+[ -x "$load" ] && [ -x "$crowd" ] || { echo "build quillmere_backend_load and quillmere_backend_crowd first" >&2; exit 2; }
 
 url="${QUILLMERE_TEST_POSTGRES_URL:?set QUILLMERE_TEST_POSTGRES_URL and PGPASSWORD}"
 [[ "$url" =~ ^postgres(ql)?://([^@/]+)@([^:/]+):([0-9]+)/([^/?]+)$ ]] ||
@@ -66,5 +69,10 @@ for c in $clients; do
   for db in --postgres ""; do
     "$load" --posts $((300 * seconds)) --reads $((1000 * seconds)) --clients "$c" $db | grep -v "builds stored"
   done
+done
+echo "$(uptime)"
+for db in --postgres ""; do
+  "$crowd" --slow 2000 --idle 2000 --seconds 20 $db | grep -v "open-file limit"
+  "$crowd" --burst 2000 $db | grep -v "open-file limit"
 done
 echo "$(uptime)"

@@ -1,35 +1,33 @@
 #include "backend/httpserver.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <boost/asio.hpp>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
+#include <deque>
 #include <mutex>
 #include <thread>
+#include <unordered_set>
+#include <vector>
 
 #include "backend/answers.h"
 
 namespace qm::backend {
 
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
+using ErrorCode = boost::system::error_code;
 
 namespace {
 
-// Set on the thread of a connection while it answers one request.
-thread_local bool tCloseAfterAnswer = false;
+// Set by the request log on the thread that ran the router.
 thread_local int tLastStatus = 0;
-// Set on the accepting thread when no thread could be started for a connection.
-thread_local bool tRefuseConnection = false;
 
 std::mutex logMutex;
 
@@ -69,10 +67,18 @@ const char* reason(int status) {
   switch (status) {
     case 400:
       return "Bad Request";
+    case 401:
+      return "Unauthorized";
     case 408:
       return "Request Timeout";
+    case 411:
+      return "Length Required";
+    case 413:
+      return "Payload Too Large";
     case 414:
       return "URI Too Long";
+    case 415:
+      return "Unsupported Media Type";
     case 431:
       return "Request Header Fields Too Large";
     case 503:
@@ -88,23 +94,24 @@ bool endsConnection(int status) {
          status == 431 || status >= 500;
 }
 
-std::string addressText(const sockaddr_storage& address, int& port) {
-  char text[INET6_ADDRSTRLEN] = "";
-  if (address.ss_family == AF_INET) {
-    const auto& a = reinterpret_cast<const sockaddr_in&>(address);
-    inet_ntop(AF_INET, &a.sin_addr, text, sizeof text);
-    port = ntohs(a.sin_port);
-  } else if (address.ss_family == AF_INET6) {
-    const auto& a = reinterpret_cast<const sockaddr_in6&>(address);
-    inet_ntop(AF_INET6, &a.sin6_addr, text, sizeof text);
-    port = ntohs(a.sin6_port);
-  }
-  return text;
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
 }
 
-int millisUntil(Clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
+// Whether a comma-separated header value ("keep-alive, Upgrade") holds `token`.
+bool listHolds(std::string_view list, std::string_view token) {
+  while (!list.empty()) {
+    const std::size_t comma = list.find(',');
+    std::string_view item = list.substr(0, comma);
+    while (!item.empty() && (item.front() == ' ' || item.front() == '\t')) item.remove_prefix(1);
+    while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.remove_suffix(1);
+    if (equalsIgnoringCase(item, token)) return true;
+    if (comma == std::string_view::npos) break;
+    list.remove_prefix(comma + 1);
+  }
+  return false;
 }
 
 // One line of the log on standard error, stamped with the time.
@@ -122,20 +129,154 @@ void logRequest(std::string_view peer, std::string_view method, std::string_view
                ' ' + std::to_string(size));
 }
 
-// On the thread answering the request: close the connection once this answer is written
-// (its body, if any, stays unread).
-void closeConnectionAfterAnswer(httplib::Response& res) {
-  tCloseAfterAnswer = true;
-  if (res.get_header_value("Connection") != "close") res.set_header("Connection", "close");
+// A refusal as a whole answer, after which the connection closes.
+std::string refusalAnswer(const Refusal& refusal, std::size_t& bodySize) {
+  const std::string body = errorAnswer(refusal.message);
+  bodySize = body.size();
+  return "HTTP/1.1 " + std::to_string(refusal.status) + ' ' + reason(refusal.status) +
+         "\r\nContent-Type: " + kJsonType + "\r\nX-Content-Type-Options: nosniff\r\n" +
+         (refusal.authenticate.empty() ? "" : "WWW-Authenticate: " + refusal.authenticate + "\r\n") +
+         "Connection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
-// A refusal as the library's answer, after which the connection closes.
-void answerRefusal(httplib::Response& res, const Refusal& refusal) {
-  res.status = refusal.status;
-  res.set_content(errorAnswer(refusal.message), kJsonType);
-  if (!refusal.authenticate.empty()) res.set_header("WWW-Authenticate", refusal.authenticate);
-  closeConnectionAfterAnswer(res);
+// Sends what the socket takes at once; gives how much that was.
+std::size_t sendWithoutWaiting(int fd, std::string_view bytes) {
+  std::size_t sent = 0;
+  while (sent < bytes.size()) {
+    const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (n > 0) {
+      sent += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  return sent;
 }
+
+const Refusal& busy() {
+  static const Refusal refusal{503, "the server is busy; try again"};
+  return refusal;
+}
+
+// One complete request's bytes for the HTTP library, and the answer it writes.
+class MemoryStream final : public httplib::Stream {
+ public:
+  MemoryStream(std::string in, const httplib::Request& peer) : in_(std::move(in)), peer_(peer) {}
+  bool is_readable() const override { return pos_ < in_.size(); }
+  bool is_writable() const override { return true; }
+  ssize_t read(char* out, std::size_t size) override {
+    const std::size_t n = std::min(size, in_.size() - pos_);
+    std::copy_n(in_.data() + pos_, n, out);
+    pos_ += n;
+    return static_cast<ssize_t>(n);
+  }
+  ssize_t write(const char* data, std::size_t size) override {
+    out_.append(data, size);
+    return static_cast<ssize_t>(size);
+  }
+  void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    ip = peer_.remote_addr;
+    port = peer_.remote_port;
+  }
+  void get_local_ip_and_port(std::string& ip, int& port) const override {
+    ip = peer_.local_addr;
+    port = peer_.local_port;
+  }
+  socket_t socket() const override { return INVALID_SOCKET; }
+  std::string written() { return std::move(out_); }
+
+ private:
+  std::string in_;
+  std::size_t pos_ = 0;
+  std::string out_;
+  const httplib::Request& peer_;
+};
+
+// Threads that run requests waiting for the database, with a bounded queue in front.
+class Workers {
+ public:
+  struct Job {
+    std::function<void()> run;
+    std::function<void()> expire;  // on the loop's thread: the job waited too long
+    Clock::time_point queued;
+  };
+
+  Workers(int count, int maxWaiting) : state_(std::make_shared<State>()), maxWaiting_(maxWaiting) {
+    for (int i = 0; i < count; ++i) threads_.emplace_back([state = state_] { work(*state); });
+  }
+  ~Workers() { shutdown(Clock::now()); }
+
+  // False when the queue is full.
+  bool push(Job job) {
+    {
+      std::lock_guard lock(state_->mutex);
+      if (state_->stopping || static_cast<int>(state_->queue.size()) >= maxWaiting_) return false;
+      job.queued = Clock::now();
+      state_->queue.push_back(std::move(job));
+    }
+    state_->wake.notify_one();
+    return true;
+  }
+  // The jobs queued before `before`, taken off the queue.
+  std::vector<Job> takeExpired(Clock::time_point before) {
+    std::vector<Job> expired;
+    std::lock_guard lock(state_->mutex);
+    while (!state_->queue.empty() && state_->queue.front().queued < before) {
+      expired.push_back(std::move(state_->queue.front()));
+      state_->queue.pop_front();
+    }
+    return expired;
+  }
+  // Drops the waiting jobs and waits until `deadline` for the running ones; false when one
+  // still runs (its thread is left behind).
+  bool shutdown(Clock::time_point deadline) {
+    if (threads_.empty()) return ended_;
+    std::deque<Job> dropped;
+    {
+      std::unique_lock lock(state_->mutex);
+      state_->stopping = true;
+      dropped.swap(state_->queue);
+      state_->wake.notify_all();
+      ended_ = state_->done.wait_until(lock, deadline, [this] { return state_->busy == 0; });
+    }
+    for (std::thread& t : threads_) ended_ ? t.join() : t.detach();
+    threads_.clear();
+    return ended_;
+  }
+
+ private:
+  struct State {
+    std::mutex mutex;
+    std::condition_variable wake, done;
+    std::deque<Job> queue;
+    int busy = 0;
+    bool stopping = false;
+  };
+  static void work(State& state) {
+    std::unique_lock lock(state.mutex);
+    for (;;) {
+      state.wake.wait(lock, [&] { return state.stopping || !state.queue.empty(); });
+      if (state.stopping) return;
+      Job job = std::move(state.queue.front());
+      state.queue.pop_front();
+      ++state.busy;
+      lock.unlock();
+      job.run();
+      job = {};
+      lock.lock();
+      if (--state.busy == 0) state.done.notify_all();
+    }
+  }
+
+  std::shared_ptr<State> state_;
+  const int maxWaiting_;
+  std::vector<std::thread> threads_;
+  bool ended_ = true;
+};
+
+class Session;
 
 }  // namespace
 
@@ -146,269 +287,395 @@ void logEvent(std::string_view text) {
   writeLogLine(line);
 }
 
-// What the server and its connection threads share; it lives as long as the last thread.
-struct HttpServer::Shared {
-  int stopFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);  // readable once stopping
-  std::atomic<bool> stopping{false};
-  std::atomic<Clock::rep> stoppedAt{0};
-  std::atomic<int> connections{0};
+// The event loop: its thread accepts and reads every connection and writes every answer.
+struct HttpServer::Loop {
+  explicit Loop(HttpServer& server) : server(server), limits(server.limits_) {}
 
-  std::mutex mutex;
-  std::condition_variable ended;
-  int threads = 0;
-  bool abandoned = false;  // threads still ran when the server ended
-
-  ~Shared() { close(stopFd); }
-  void threadEnded() {
-    std::lock_guard lock(mutex);
-    if (--threads == 0) ended.notify_all();
+  void run();
+  void accept();
+  void accepted(tcp::socket socket);
+  void sweep();
+  void beginStop();
+  void sessionEnded(Session* session);
+  // The server's parts that a connection uses.
+  std::optional<Refusal> intakeRefusal(const httplib::Request& req) const {
+    return server.intakeRefusal(req);
   }
+  bool needsDatabase(const httplib::Request& req) const {
+    return server.needsDatabase_ && server.needsDatabase_(req);
+  }
+  std::pair<std::string, int> answer(const httplib::Request& req, const std::string& body, bool closeAfter) {
+    HttpServer::Answered answered = server.answer(req, body, closeAfter);
+    return {std::move(answered.bytes), answered.status};
+  }
+  // When an answer being written must have left.
+  Clock::time_point writeDeadline() const {
+    const Clock::time_point deadline = Clock::now() + limits.write;
+    return stopping ? std::min(deadline, stoppedAt + std::chrono::seconds(1)) : deadline;
+  }
+
+  HttpServer& server;
+  ConnectionLimits& limits;
+  std::unordered_set<Session*> sessions;  // before io: sessions end as io is destroyed
+  std::atomic<bool> stopping{false};
+  std::atomic<bool> running{false};
+  Clock::time_point stoppedAt;
+  bool workersEnded = true;
+  asio::io_context io{1};
+  tcp::acceptor acceptor{io};
+  asio::steady_timer acceptRetry{io}, sweepTimer{io}, stopTimer{io};
+  std::unique_ptr<Workers> workers;
 };
 
 namespace {
 
-// One thread per connection, started as the connection is accepted.
-class ConnectionQueue : public httplib::TaskQueue {
+// One connection, on the loop's thread only.
+class Session : public std::enable_shared_from_this<Session> {
  public:
-  explicit ConnectionQueue(std::shared_ptr<HttpServer::Shared> shared) : shared_(std::move(shared)) {}
-
-  void enqueue(std::function<void()> fn) override {
-    {
-      std::lock_guard lock(shared_->mutex);
-      ++shared_->threads;
-    }
-    try {
-      std::thread([shared = shared_, fn] {
-        fn();
-        shared->threadEnded();
-      }).detach();
-    } catch (const std::system_error&) {
-      // No thread to be had: the connection is answered 503 here, at once.
-      tRefuseConnection = true;
-      fn();
-      tRefuseConnection = false;
-      shared_->threadEnded();
-    }
+  Session(HttpServer::Loop& loop, tcp::socket socket)
+      : loop_(loop), limits_(loop.limits), socket_(std::move(socket)), timer_(loop.io) {
+    ErrorCode ec;
+    socket_.set_option(tcp::no_delay(true), ec);
+    socket_.non_blocking(true, ec);
+    const auto remote = socket_.remote_endpoint(ec);
+    if (!ec) peer_ = remote.address().to_string(), peerPort_ = remote.port();
+    const auto local = socket_.local_endpoint(ec);
+    if (!ec) local_ = local.address().to_string(), localPort_ = local.port();
+    loop_.sessions.insert(this);
   }
+  ~Session() { loop_.sessionEnded(this); }
 
-  void shutdown() override {
-    std::unique_lock lock(shared_->mutex);
-    shared_->abandoned =
-        !shared_->ended.wait_for(lock, std::chrono::seconds(2), [this] { return shared_->threads == 0; });
+  void start() { awaitRequest(); }
+
+  // The server stops: a request still arriving is dropped; an answer being made or written
+  // is left to finish within its (shortened) time.
+  void stop() {
+    if (phase_ == Phase::Waiting || phase_ == Phase::Reading) close();
   }
+  void forceClose() { close(); }
 
  private:
-  std::shared_ptr<HttpServer::Shared> shared_;
-};
+  enum class Phase { Waiting, Reading, Working, Writing, Closed };
+  enum class Outcome { Data, TimedOut, Ended };
 
-// One connection's bytes: reads buffered and bounded by the request's deadline, writes
-// bounded by the write time; both end as soon as the server stops.
-class Connection final : public httplib::Stream {
- public:
-  Connection(int sock, HttpServer::Shared& shared, const ConnectionLimits& limits)
-      : sock_(sock), shared_(shared), limits_(limits) {
-    sockaddr_storage address{};
-    socklen_t length = sizeof address;
-    if (getpeername(sock, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-      peer_ = addressText(address, peerPort_);
-    length = sizeof address;
-    if (getsockname(sock, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-      local_ = addressText(address, localPort_);
-  }
-
-  bool is_readable() const override { return pos_ < buffer_.size() || waitReadable(deadline_); }
-  bool is_writable() const override {
-    pollfd fd{sock_, POLLOUT, 0};
-    return poll(&fd, 1, 0) == 1 && (fd.revents & POLLOUT);
-  }
-  ssize_t read(char* out, std::size_t size) override {
-    if (pos_ == buffer_.size() && !fill(deadline_)) return ended_ ? 0 : -1;
-    const std::size_t n = std::min(size, buffer_.size() - pos_);
-    std::memcpy(out, buffer_.data() + pos_, n);
-    pos_ += n;
-    return static_cast<ssize_t>(n);
-  }
-  // Writes are gathered and leave together at flush(), so an answer's head and body go out
-  // as one piece.
-  ssize_t write(const char* data, std::size_t size) override {
-    if (outgoing_.size() + size > kMaxGathered && !flush()) return -1;
-    outgoing_.append(data, size);
-    return static_cast<ssize_t>(size);
-  }
-  bool flush() {
-    std::size_t done = 0;
-    while (done < outgoing_.size()) {
-      const ssize_t n =
-          ::send(sock_, outgoing_.data() + done, outgoing_.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
-      if (n > 0) {
-        done += static_cast<std::size_t>(n);
-      } else if (n < 0 && errno == EINTR) {
-        continue;
-      } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        if (!waitWritable()) return outgoing_.clear(), failed_ = true, false;
-      } else {
-        return outgoing_.clear(), failed_ = true, false;
+  // Waits until bytes arrive, then appends what is there; `then` learns what happened.
+  template <typename Then>
+  void waitForBytes(Clock::time_point deadline, Then then) {
+    const unsigned wait = ++wait_;
+    timer_.expires_at(deadline);
+    timer_.async_wait([self = shared_from_this(), wait](const ErrorCode& ec) {
+      if (!ec && self->wait_ == wait) {
+        self->timedOut_ = true;
+        ErrorCode ignored;
+        self->socket_.cancel(ignored);
       }
-    }
-    outgoing_.clear();
-    return true;
-  }
-  void get_remote_ip_and_port(std::string& ip, int& port) const override {
-    ip = peer_;
-    port = peerPort_;
-  }
-  void get_local_ip_and_port(std::string& ip, int& port) const override {
-    ip = local_;
-    port = localPort_;
-  }
-  socket_t socket() const override { return sock_; }
-
-  // Waits for the first byte of the next request.
-  bool awaitRequest() { return pos_ < buffer_.size() || fill(Clock::now() + limits_.idle); }
-  void startRequest() { deadline_ = Clock::now() + limits_.request; }
-
-  enum class HeadRead { Complete, TooLarge, LineTooLong, Ended, TimedOut };
-  // Reads until the empty line that ends a request's head, which stays unread; `length`
-  // is its size with that line.
-  HeadRead readHead(std::size_t& length) {
-    const IntakeLimits& limits = limits_.intake;
-    std::size_t scanned = 0;
-    for (;;) {
-      const std::string_view pending = std::string_view(buffer_).substr(pos_);
-      // After an LF, an empty line: CR LF or, refused later, a bare LF.
-      for (std::size_t at = pending.find('\n', scanned); at != std::string_view::npos;
-           at = pending.find('\n', at + 1)) {
-        if (at + 1 < pending.size() && pending[at + 1] == '\n')
-          length = at + 2;
-        else if (at + 2 < pending.size() && pending[at + 1] == '\r' && pending[at + 2] == '\n')
-          length = at + 3;
-        else
-          continue;
-        return length > limits.maxHead ? HeadRead::TooLarge : HeadRead::Complete;
+    });
+    socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this(), wait, then](const ErrorCode& ec) {
+      if (self->wait_ != wait) return;
+      ++self->wait_;  // the timer's wait is over
+      self->timer_.cancel();
+      if (ec || self->phase_ == Phase::Closed) {
+        const bool timedOut = self->timedOut_ && self->phase_ != Phase::Closed;
+        self->timedOut_ = false;
+        return then(timedOut ? Outcome::TimedOut : Outcome::Ended);
       }
-      scanned = pending.size() < 2 ? 0 : pending.size() - 2;
-      if (pending.find('\n') == std::string_view::npos && pending.size() > limits.maxRequestLine)
-        return HeadRead::LineTooLong;
-      if (pending.size() > limits.maxHead) return HeadRead::TooLarge;
-      if (!fill(deadline_)) return timedOut_ ? HeadRead::TimedOut : HeadRead::Ended;
-    }
-  }
-  std::string_view pending(std::size_t length) const {
-    return std::string_view(buffer_).substr(pos_, length);
-  }
-  bool broken() const { return timedOut_ || stopped_ || failed_; }
-
-  // An answer written here, for a request the HTTP library must not parse; logged too.
-  void answer(const Refusal& refusal, std::string_view method, std::string_view path) {
-    const std::string body = errorAnswer(refusal.message);
-    const std::string text = "HTTP/1.1 " + std::to_string(refusal.status) + ' ' + reason(refusal.status) +
-                             "\r\nContent-Type: " + kJsonType +
-                             "\r\nX-Content-Type-Options: nosniff\r\nConnection: close\r\nContent-Length: " +
-                             std::to_string(body.size()) + "\r\n\r\n" + body;
-    write(text.data(), text.size());
-    flush();
-    logRequest(peer_, method, path, refusal.status, body.size());
+      self->timedOut_ = false;
+      then(self->takeBytes());
+    });
   }
 
- private:
-  bool waitReadable(Clock::time_point deadline) const {
-    pollfd fds[2] = {{sock_, POLLIN, 0}, {shared_.stopFd, POLLIN, 0}};
-    for (;;) {
-      const int n = poll(fds, 2, millisUntil(deadline));
-      if (n < 0 && errno == EINTR) continue;
-      return n > 0 && !(fds[1].revents & POLLIN) && fds[0].revents;
-    }
+  // Appends the bytes that are there without waiting.
+  Outcome takeBytes() {
+    thread_local char chunk[64 * 1024];
+    ErrorCode ec;
+    const std::size_t n = socket_.read_some(asio::buffer(chunk), ec);
+    if (ec == asio::error::would_block || ec == asio::error::try_again) return Outcome::Data;
+    if (ec || n == 0) return Outcome::Ended;
+    in_.append(chunk, n);
+    return Outcome::Data;
   }
 
-  // Appends what arrives before the deadline; false when the connection ended, broke,
-  // timed out or the server stops.
-  bool fill(Clock::time_point deadline) {
-    // What waits to be written goes first: the client may wait for it ("100 Continue").
-    if (!outgoing_.empty() && !flush()) return false;
-    if (pos_ == buffer_.size()) {
-      buffer_.clear();
-      pos_ = 0;
+  void awaitRequest() {
+    if (loop_.stopping) return close();
+    phase_ = Phase::Waiting;
+    if (!in_.empty()) return startRequest();
+    waitForBytes(Clock::now() + limits_.idle, [this](Outcome outcome) {
+      if (outcome != Outcome::Data) return close();
+      if (in_.empty()) return awaitRequest();
+      startRequest();
+    });
+  }
+
+  void startRequest() {
+    phase_ = Phase::Reading;
+    method_.clear();
+    path_.clear();
+    deadline_ = Clock::now() + limits_.request;
+    readHead();
+  }
+
+  // Waits for more of the request before its deadline; 408 when it does not come.
+  template <typename Then>
+  void readMore(Then then) {
+    waitForBytes(deadline_, [this, then](Outcome outcome) {
+      if (outcome == Outcome::TimedOut)
+        return refuse({408, "the request did not arrive in time"}, method_, path_);
+      if (outcome == Outcome::Ended) return close();
+      then();
+    });
+  }
+
+  void readHead() {
+    HeadScan scan = scanHead(in_, limits_.intake);
+    if (scan.result == HeadScan::Result::Refused) return refuse(*scan.refusal, "", "");
+    if (scan.result == HeadScan::Result::NeedMore) return readMore([this] { readHead(); });
+
+    headLength_ = scan.length;
+    Head head = checkHead(std::string_view(in_).substr(0, headLength_), limits_.intake);
+    method_ = head.method;
+    path_ = head.path;
+    if (head.refusal) return refuse(*head.refusal, method_, path_);
+
+    request_ = httplib::Request();
+    request_.method = head.method;
+    request_.version = head.version;
+    request_.target = head.target;
+    const std::size_t query = head.target.find('?');
+    request_.path = httplib::detail::decode_url(head.target.substr(0, query), false);
+    if (query != std::string::npos)
+      httplib::detail::parse_query_text(head.target.substr(query + 1), request_.params);
+    for (auto& [name, value] : head.fields) request_.headers.emplace(std::move(name), std::move(value));
+    request_.remote_addr = peer_;
+    request_.remote_port = peerPort_;
+    request_.local_addr = local_;
+    request_.local_port = localPort_;
+    if (auto refusal = loop_.intakeRefusal(request_)) return refuse(*refusal, method_, path_);
+
+    // checkHead and checkBody let only a body of at most maxBody bytes through.
+    bodyLength_ =
+        request_.has_header("Content-Length") ? std::stoull(request_.get_header_value("Content-Length")) : 0;
+    const std::string connection = request_.get_header_value("Connection");
+    closeAfter_ = listHolds(connection, "close") ||
+                  (head.version == "HTTP/1.0" && !listHolds(connection, "keep-alive")) ||
+                  served_ + 1 >= limits_.maxRequestsPerConnection;
+    // A client that waits for "100 Continue" is told to send the body only now that the
+    // request passed every check.
+    if (head.version == "HTTP/1.1" &&
+        equalsIgnoringCase(request_.get_header_value("Expect"), "100-continue") &&
+        in_.size() < headLength_ + bodyLength_) {
+      static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+      return write(kContinue, deadline_, [this] { readBody(); });
     }
-    pollfd fds[2] = {{sock_, POLLIN, 0}, {shared_.stopFd, POLLIN, 0}};
-    char chunk[16 * 1024];
-    // Bytes already there are taken without waiting.
-    for (bool waited = false;; waited = true) {
-      if (waited) {
-        const int ready = poll(fds, 2, millisUntil(deadline));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready < 0) return failed_ = true, false;
-        if (fds[1].revents & POLLIN) return stopped_ = true, false;
-        if (ready == 0) return timedOut_ = true, false;
-      } else if (shared_.stopping) {
-        return stopped_ = true, false;
+    readBody();
+  }
+
+  void readBody() {
+    if (in_.size() < headLength_ + bodyLength_) return readMore([this] { readBody(); });
+    dispatch();
+  }
+
+  // The whole request is here: the router runs on a database worker or, for requests that
+  // need no database, here on the loop.
+  void dispatch() {
+    phase_ = Phase::Working;
+    std::string body = in_.substr(headLength_, bodyLength_);
+    in_.erase(0, headLength_ + bodyLength_);
+    if (!loop_.needsDatabase(request_)) {
+      const auto [bytes, status] = loop_.answer(request_, body, closeAfter_);
+      return deliver(bytes, status);
+    }
+    Workers::Job job;
+    job.run = [self = shared_from_this(), body = std::move(body)] {
+      auto answered = self->loop_.answer(self->request_, body, self->closeAfter_);
+      // The answer leaves from the worker when the socket takes it whole, which spares the
+      // client a wait for the loop's thread; the loop goes on with the connection.
+      std::size_t sent = 0;
+      {
+        std::lock_guard lock(self->sendMutex_);
+        if (!self->socketClosed_) sent = sendWithoutWaiting(self->socket_.native_handle(), answered.first);
       }
-      const ssize_t n = ::recv(sock_, chunk, sizeof chunk, MSG_DONTWAIT);
-      if (n > 0) {
-        buffer_.append(chunk, static_cast<std::size_t>(n));
-        return true;
-      }
-      if (n == 0) return ended_ = true, false;
-      if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return failed_ = true, false;
-    }
+      asio::post(self->loop_.io, [self, answered = std::move(answered), sent] {
+        self->deliver(answered.first, answered.second, sent);
+      });
+    };
+    job.expire = [self = shared_from_this()] { self->refuse(busy(), self->method_, self->path_); };
+    if (!loop_.workers->push(std::move(job))) refuse(busy(), method_, path_);
   }
 
-  bool waitWritable() {
-    auto deadline = Clock::now() + limits_.write;
-    for (;;) {
-      const bool stopping = shared_.stopping;
-      if (stopping)
-        deadline = std::min(
-            deadline, Clock::time_point(Clock::duration(shared_.stoppedAt.load())) + std::chrono::seconds(1));
-      pollfd fds[2] = {{sock_, POLLOUT, 0}, {shared_.stopFd, POLLIN, 0}};
-      const int n = poll(fds, stopping ? 1 : 2, millisUntil(deadline));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      if (fds[0].revents) return true;
-    }
+  // Writes what is left of an answer of which `sent` bytes already left.
+  void deliver(const std::string& bytes, int status, std::size_t sent = 0) {
+    if (phase_ == Phase::Closed) return;
+    const bool last = closeAfter_ || endsConnection(status) || loop_.stopping;
+    const auto next = [this, last] {
+      if (last) return close();
+      ++served_;
+      awaitRequest();
+    };
+    if (sent == bytes.size()) return next();
+    write(bytes.substr(sent), loop_.writeDeadline(), next);
   }
 
-  int sock_;
-  HttpServer::Shared& shared_;
+  // An answer written here, for a request the router does not see; logged too. The
+  // connection closes after it.
+  void refuse(const Refusal& refusal, std::string_view method, std::string_view path) {
+    if (phase_ == Phase::Closed) return;
+    std::size_t bodySize = 0;
+    const std::string answer = refusalAnswer(refusal, bodySize);
+    logRequest(peer_, method, path, refusal.status, bodySize);
+    write(answer, loop_.writeDeadline(), [this] { close(); });
+  }
+
+  template <typename Then>
+  void write(const std::string& bytes, Clock::time_point deadline, Then then) {
+    phase_ = Phase::Writing;
+    out_ = bytes;
+    const unsigned wait = ++wait_;
+    timer_.expires_at(deadline);
+    timer_.async_wait([self = shared_from_this(), wait](const ErrorCode& ec) {
+      if (!ec && self->wait_ == wait) self->close();
+    });
+    asio::async_write(socket_, asio::buffer(out_),
+                      [self = shared_from_this(), wait, then](const ErrorCode& ec, std::size_t) {
+                        if (self->wait_ == wait) ++self->wait_, self->timer_.cancel();
+                        if (ec || self->phase_ == Phase::Closed) return self->close();
+                        then();
+                      });
+  }
+
+  void close() {
+    if (phase_ == Phase::Closed) return;
+    phase_ = Phase::Closed;
+    ++wait_;
+    timer_.cancel();
+    ErrorCode ignored;
+    // What the client already sent is read first, so closing does not reset the connection
+    // under an answer it has not read yet.
+    socket_.shutdown(tcp::socket::shutdown_send, ignored);
+    in_.clear();
+    for (int i = 0; i < 16 && takeBytes() == Outcome::Data && !in_.empty(); ++i) in_.clear();
+    std::lock_guard lock(sendMutex_);
+    socketClosed_ = true;
+    socket_.close(ignored);
+  }
+
+  HttpServer::Loop& loop_;
   const ConnectionLimits& limits_;
+  tcp::socket socket_;
+  asio::steady_timer timer_;
+  unsigned wait_ = 0;  // the current wait; an older wait's handlers do nothing
+  bool timedOut_ = false;
+  Phase phase_ = Phase::Waiting;
   std::string peer_, local_;
   int peerPort_ = -1, localPort_ = -1;
-  static constexpr std::size_t kMaxGathered = 256 * 1024;
-  std::string buffer_;
-  std::size_t pos_ = 0;  // buffer_[pos_..] is unread
-  std::string outgoing_;
-  Clock::time_point deadline_ = Clock::now();
-  bool ended_ = false, timedOut_ = false, stopped_ = false, failed_ = false;
+  int served_ = 0;
+
+  std::string in_;  // received, not yet taken as a request
+  std::string out_;
+  Clock::time_point deadline_;
+  std::size_t headLength_ = 0, bodyLength_ = 0;
+  std::string method_, path_;  // for the log
+  httplib::Request request_;
+  bool closeAfter_ = false;
+  // A worker sends on the socket only while it is open (its number could be another's).
+  std::mutex sendMutex_;
+  bool socketClosed_ = false;
 };
 
 }  // namespace
 
-HttpServer::HttpServer(ConnectionLimits limits) : limits_(limits), shared_(std::make_shared<Shared>()) {
-  new_task_queue = [shared = shared_] { return new ConnectionQueue(shared); };
+void HttpServer::Loop::run() {
+  workers = std::make_unique<Workers>(limits.databaseWorkers, limits.maxWaiting);
+  running = true;
+  accept();
+  sweep();
+  io.run();
+  running = false;
+  workersEnded = workers->shutdown(Clock::now() + std::chrono::milliseconds(200));
+}
+
+void HttpServer::Loop::accept() {
+  acceptor.async_wait(tcp::acceptor::wait_read, [this](const ErrorCode& ec) {
+    if (stopping || ec == asio::error::operation_aborted) return;
+    // Everything waiting in the listen queue is taken at once.
+    for (;;) {
+      ErrorCode error;
+      tcp::socket socket(io);
+      acceptor.accept(socket, error);
+      if (error == asio::error::would_block || error == asio::error::try_again) break;
+      if (error) {
+        // Out of open files or memory: the queue waits a moment.
+        acceptRetry.expires_after(std::chrono::milliseconds(50));
+        acceptRetry.async_wait([this](const ErrorCode& ec) {
+          if (!ec) accept();
+        });
+        return;
+      }
+      accepted(std::move(socket));
+    }
+    accept();
+  });
+}
+
+void HttpServer::Loop::accepted(tcp::socket socket) {
+  if (static_cast<int>(sessions.size()) < limits.maxConnections) {
+    std::make_shared<Session>(*this, std::move(socket))->start();
+    return;
+  }
+  // Over the limit: answered 503 at once, without waiting for the request.
+  ErrorCode ec;
+  std::string peer;
+  const auto remote = socket.remote_endpoint(ec);
+  if (!ec) peer = remote.address().to_string();
+  std::size_t bodySize = 0;
+  const std::string answer = refusalAnswer(busy(), bodySize);
+  socket.non_blocking(true, ec);
+  socket.write_some(asio::buffer(answer), ec);
+  logRequest(peer, "", "", busy().status, bodySize);
+  socket.shutdown(tcp::socket::shutdown_send, ec);
+  char drain[4096];
+  socket.read_some(asio::buffer(drain), ec);
+  socket.close(ec);
+}
+
+void HttpServer::Loop::sweep() {
+  for (Workers::Job& job : workers->takeExpired(Clock::now() - limits.queueWait)) job.expire();
+  sweepTimer.expires_after(std::chrono::milliseconds(100));
+  sweepTimer.async_wait([this](const ErrorCode& ec) {
+    if (!ec) sweep();
+  });
+}
+
+void HttpServer::Loop::beginStop() {
+  ErrorCode ignored;
+  acceptor.close(ignored);
+  acceptRetry.cancel();
+  sweepTimer.cancel();
+  // stop() may end sessions, which leave the set.
+  const std::vector<Session*> open(sessions.begin(), sessions.end());
+  for (Session* session : open)
+    if (sessions.count(session)) session->stop();
+  // Answers being made or written have a second, then everything ends.
+  stopTimer.expires_at(stoppedAt + std::chrono::seconds(1));
+  stopTimer.async_wait([this](const ErrorCode& ec) {
+    if (ec) return;
+    const std::vector<Session*> left(sessions.begin(), sessions.end());
+    for (Session* session : left)
+      if (sessions.count(session)) session->forceClose();
+    io.stop();
+  });
+  if (sessions.empty()) io.stop();
+}
+
+void HttpServer::Loop::sessionEnded(Session* session) {
+  sessions.erase(session);
+  if (stopping && running && sessions.empty()) io.stop();
+}
+
+HttpServer::HttpServer(ConnectionLimits limits) : limits_(limits), loop_(std::make_shared<Loop>(*this)) {
   set_payload_max_length(limits_.intake.maxBody);
   // Only for the Keep-Alive header the library writes; the connections follow limits_.
   set_keep_alive_timeout(std::chrono::duration_cast<std::chrono::seconds>(limits_.idle).count());
   set_keep_alive_max_count(static_cast<std::size_t>(limits_.maxRequestsPerConnection));
-  // Answers are small and written in pieces: without this, Nagle's rule holds each answer's
-  // last piece until the client's delayed acknowledgement, about 40 ms a request.
-  set_tcp_nodelay(true);
-  // SO_REUSEADDR alone: a restart binds at once, a second server on the port fails.
-  set_socket_options([](socket_t sock) {
-    int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  });
-  set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    const std::optional<Refusal> refusal = intakeRefusal(req);
-    if (!refusal) return HandlerResponse::Unhandled;
-    answerRefusal(res, *refusal);
-    return HandlerResponse::Handled;
-  });
-  // A client that waits for "100 Continue" learns of a refusal before it sends the body.
-  set_expect_100_continue_handler([this](const httplib::Request& req, httplib::Response& res) {
-    const std::optional<Refusal> refusal = intakeRefusal(req);
-    if (!refusal) return 100;
-    answerRefusal(res, *refusal);
-    return refusal->status;
-  });
   set_logger([](const httplib::Request& req, const httplib::Response& res) {
     tLastStatus = res.status;
     // The path only: a query may carry anything, a token included.
@@ -423,87 +690,87 @@ void HttpServer::setIntakeCheck(std::function<std::optional<Refusal>(const httpl
   intakeCheck_ = std::move(check);
 }
 
+void HttpServer::setNeedsDatabase(std::function<bool(const httplib::Request&)> needs) {
+  needsDatabase_ = std::move(needs);
+}
+
 std::optional<Refusal> HttpServer::intakeRefusal(const httplib::Request& req) const {
   std::optional<Refusal> refusal = intakeCheck_ ? intakeCheck_(req) : std::nullopt;
   return refusal ? refusal : checkBody(req, limits_.intake);
 }
 
+HttpServer::Answered HttpServer::answer(const httplib::Request& parsed, const std::string& body,
+                                        bool closeAfter) {
+  // The library reads a request line of its own and the body; the request as read and
+  // checked on the loop takes the place of what it parsed before routing.
+  MemoryStream stream(parsed.method + " / " + parsed.version + "\r\n\r\n" + body, parsed);
+  tLastStatus = 0;
+  bool closed = false;
+  process_request(stream, closeAfter, closed, [&parsed](httplib::Request& req) {
+    req.target = parsed.target;
+    req.path = parsed.path;
+    req.params = parsed.params;
+    for (const auto& [name, value] : parsed.headers) {
+      // "100 Continue" was the loop's to send.
+      if (!equalsIgnoringCase(name, "Expect")) req.headers.emplace(name, value);
+    }
+    if (req.has_header("Range") &&
+        !httplib::detail::parse_range_header(req.get_header_value("Range"), req.ranges))
+      req.ranges.clear();
+  });
+  return {stream.written(), tLastStatus};
+}
+
 bool HttpServer::bindExclusive(const std::string& host, int& port, std::string& error) {
-  errno = 0;
-  const bool bound = port == 0 ? (port = bind_to_any_port(host)) > 0 : bind_to_port(host, port);
-  if (!bound) {
-    const int reason = errno;
-    error = reason == EADDRINUSE ? "address in use" : reason != 0 ? std::strerror(reason) : "cannot bind";
+  ErrorCode ec;
+  tcp::resolver resolver(loop_->io);
+  const auto endpoints = resolver.resolve(host, std::to_string(port), tcp::resolver::numeric_service, ec);
+  if (ec || endpoints.empty()) {
+    error = ec ? ec.message() : "cannot resolve " + host;
     return false;
   }
-  // The library listens with a backlog of 5; listening again sets a longer one.
-  if (::listen(svr_sock_, 128) != 0) {
-    error = std::strerror(errno);
+  tcp::acceptor& acceptor = loop_->acceptor;
+  const tcp::endpoint endpoint = *endpoints.begin();
+  // SO_REUSEADDR alone: a restart binds at once, a second server on the port fails.
+  if (!acceptor.open(endpoint.protocol(), ec) &&
+      !acceptor.set_option(tcp::acceptor::reuse_address(true), ec) && !acceptor.bind(endpoint, ec) &&
+      !acceptor.listen(4096, ec) && !acceptor.non_blocking(true, ec)) {
+    port = acceptor.local_endpoint(ec).port();
+  }
+  if (ec) {
+    error = ec == asio::error::address_in_use ? "address in use" : ec.message();
+    acceptor.close(ec);
     return false;
   }
+  // Each connection takes an open file.
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
+    limits_.maxConnections = static_cast<int>(std::clamp<rlim_t>(
+        files.rlim_cur > kOpenFilesBesideConnections ? files.rlim_cur - kOpenFilesBesideConnections : 1, 1,
+        static_cast<rlim_t>(limits_.maxConnections)));
   return true;
+}
+
+bool HttpServer::serve() {
+  if (!loop_->acceptor.is_open()) return false;
+  loop_->run();
+  return true;
+}
+
+bool HttpServer::serving() const {
+  return loop_->running;
 }
 
 void HttpServer::stopServing() {
-  if (!shared_->stopping.exchange(true)) {
-    shared_->stoppedAt = Clock::now().time_since_epoch().count();
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = ::write(shared_->stopFd, &one, sizeof one);
-  }
-  stop();
+  if (loop_->stopping.exchange(true)) return;
+  asio::post(loop_->io, [loop = loop_.get()] {
+    loop->stoppedAt = Clock::now();
+    loop->beginStop();
+  });
 }
 
 bool HttpServer::allConnectionsEnded() const {
-  std::lock_guard lock(shared_->mutex);
-  return !shared_->abandoned;
-}
-
-bool HttpServer::process_and_close_socket(socket_t sock) {
-  serveConnection(sock);
-  ::shutdown(sock, SHUT_RDWR);
-  ::close(sock);
-  return true;
-}
-
-void HttpServer::serveConnection(int sock) {
-  struct Counted {
-    std::atomic<int>& count;
-    const int before = count++;
-    ~Counted() { --count; }
-  } counted{shared_->connections};
-  Connection connection(sock, *shared_, limits_);
-  if (tRefuseConnection || counted.before >= limits_.maxConnections)
-    return connection.answer({503, "the server is busy; try again"}, "", "");
-
-  for (int served = 0; served < limits_.maxRequestsPerConnection && !shared_->stopping; ++served) {
-    if (!connection.awaitRequest()) return;
-    connection.startRequest();
-    std::size_t headLength = 0;
-    switch (connection.readHead(headLength)) {
-      case Connection::HeadRead::Complete:
-        break;
-      case Connection::HeadRead::TooLarge:
-        return connection.answer(headTooLarge(limits_.intake), "", "");
-      case Connection::HeadRead::LineTooLong:
-        return connection.answer(requestLineTooLong(), "", "");
-      case Connection::HeadRead::TimedOut:
-        return connection.answer({408, "the request did not arrive in time"}, "", "");
-      case Connection::HeadRead::Ended:
-        return;
-    }
-    const Head head = checkHead(connection.pending(headLength), limits_.intake);
-    if (head.refusal) return connection.answer(*head.refusal, head.method, head.path);
-
-    tCloseAfterAnswer = false;
-    tLastStatus = 0;
-    const bool last = served + 1 == limits_.maxRequestsPerConnection || shared_->stopping;
-    bool closed = false;
-    const bool processed = process_request(connection, last, closed, nullptr);
-    const bool answered = connection.flush() && processed;
-    if (!answered || closed || last || tCloseAfterAnswer || endsConnection(tLastStatus) ||
-        connection.broken())
-      return;
-  }
+  return loop_->workersEnded;
 }
 
 }  // namespace qm::backend

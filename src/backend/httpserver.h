@@ -1,16 +1,18 @@
 #pragma once
-// The HTTP server under the service's routes: the HTTP library's parser and router, with
-// connections handled here. Each connection has a thread of its own, so idle and slow
-// clients never hold up others; a request's head is read and checked (intake.h) before the
-// library sees it, every request must arrive whole within a deadline, and stop() ends every
-// connection at once.
+// The HTTP server under the service's routes. Connections are held by one event loop
+// (Boost.Asio): it accepts, reads each request's head and checks it (intake.h), answers
+// "100 Continue" and reads the body, all within the request's deadline, so a connection
+// that has not sent a complete request costs no thread. Only a complete request goes to a
+// worker, which runs the HTTP library's router over the request's bytes; the answer is
+// written back by the loop. Requests that wait for the database have workers of their own,
+// so a slow database holds up only them.
 
 #include <httplib.h>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,11 +26,20 @@ struct ConnectionLimits {
   std::chrono::milliseconds request{5000};
   // How long a connection waits for the first byte of its next request.
   std::chrono::milliseconds idle{2000};
-  // How long one answer may take to leave; after stop(), at most one more second.
+  // How long one answer may take to leave; after stopServing(), at most one more second.
   std::chrono::milliseconds write{5000};
-  int maxConnections = 256;  // more are answered 503 at once
+  // Connections held at once; more are answered 503 at once. Each takes an open file.
+  int maxConnections = 10000;
   int maxRequestsPerConnection = 1000;
+  // Workers for requests that wait for the database, and how many such requests may wait
+  // for a worker (more are answered 503 at once), each at most `queueWait`.
+  int databaseWorkers = 32;
+  int maxWaiting = 512;
+  std::chrono::milliseconds queueWait{3000};
 };
+
+// Open files the server needs besides its connections (database, log, the loop's own).
+inline constexpr int kOpenFilesBesideConnections = 256;
 
 class HttpServer : public httplib::Server {
  public:
@@ -36,28 +47,42 @@ class HttpServer : public httplib::Server {
   ~HttpServer() override;
 
   // Binds exclusively (a second server on the same port fails) with a listen backlog of
-  // 128. Gives false with `error` set ("address in use", ...).
+  // 4096. Gives false with `error` set ("address in use", ...). Fewer connections are held
+  // at once when the open-file limit does not allow `maxConnections`.
   bool bindExclusive(const std::string& host, int& port, std::string& error);
   // Refusals of the route layer, run before the body's framing is checked and before any
   // body is read (the access token of a share, for one).
   void setIntakeCheck(std::function<std::optional<Refusal>(const httplib::Request&)> check);
-  // Stops accepting at once and ends every open connection: a request still arriving is
-  // dropped unanswered, an answer being written gets a second to leave.
+  // Which requests wait for the database (run by the database workers); the others are
+  // answered on the loop itself.
+  void setNeedsDatabase(std::function<bool(const httplib::Request&)> needs);
+  // Serves on the calling thread until stopServing(); false when nothing was bound.
+  bool serve();
+  bool serving() const;
+  // From any thread: stops accepting at once and ends every open connection: a request
+  // still arriving is dropped unanswered, an answer being made or written gets a second.
   void stopServing();
-  // False when connections were still open two seconds after stopServing().
+  // After serve(): false when a worker was still busy (a database call that did not
+  // return) when serving ended.
   bool allConnectionsEnded() const;
 
-  struct Shared;  // what the connection threads share with the server
+  struct Loop;  // the event loop, its connections and workers
 
  private:
-  bool process_and_close_socket(socket_t sock) override;
-  void serveConnection(int sock);
+  friend struct Loop;
+  // Runs the library's router over one complete request; gives the answer's bytes.
+  struct Answered {
+    std::string bytes;
+    int status = 0;
+  };
+  Answered answer(const httplib::Request& parsed, const std::string& body, bool closeAfter);
 
   std::optional<Refusal> intakeRefusal(const httplib::Request& req) const;
 
   ConnectionLimits limits_;
   std::function<std::optional<Refusal>(const httplib::Request&)> intakeCheck_;
-  std::shared_ptr<Shared> shared_;  // outlives the server for threads that outlive it
+  std::function<bool(const httplib::Request&)> needsDatabase_;
+  std::shared_ptr<Loop> loop_;
 };
 
 // An event for the log on standard error (beside its line per request), as one line.

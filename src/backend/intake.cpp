@@ -39,20 +39,89 @@ bool takesBody(const std::string& method) {
   return method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE" || method == "PRI";
 }
 
-}  // namespace
-
-Refusal headTooLarge(const IntakeLimits& limits) {
-  return {431, "the request head is larger than " + std::to_string(limits.maxHead / 1024) + " KiB"};
+std::string kibText(std::size_t bytes) {
+  return std::to_string(bytes / 1024) + " KiB";
 }
 
-Refusal requestLineTooLong() {
-  return {414, "the request line is too long"};
+// A target in origin form ("/path?query") as it stands; one in absolute form
+// ("http://host:port/path?query") as its path and query. Empty for any other form.
+std::string originForm(std::string_view target) {
+  if (!target.empty() && target.front() == '/') return std::string(target);
+  for (std::string_view scheme : {"http://", "https://"}) {
+    if (target.size() <= scheme.size() || !equalsIgnoringCase(target.substr(0, scheme.size()), scheme))
+      continue;
+    const std::string_view rest = target.substr(scheme.size());
+    const std::size_t pathStart = rest.find_first_of("/?");
+    if (pathStart == 0) return {};
+    if (pathStart == std::string_view::npos) return "/";
+    return (rest[pathStart] == '?' ? "/" : "") + std::string(rest.substr(pathStart));
+  }
+  return {};
+}
+
+Refusal headTooLarge(const IntakeLimits& limits) {
+  return {431, "the request head is larger than " + kibText(limits.maxHead)};
+}
+
+Refusal requestLineTooLong(const IntakeLimits& limits) {
+  return {414, "the request line is longer than " + kibText(limits.maxRequestLine)};
+}
+
+Refusal headerLineTooLong(const IntakeLimits& limits) {
+  return {431, "a header line is longer than " + kibText(limits.maxHeaderLine)};
+}
+
+}  // namespace
+
+HeadScan scanHead(std::string_view bytes, const IntakeLimits& limits) {
+  // Each limit is crossed at one byte; the first such byte decides, so an answer never
+  // depends on how the bytes were split.
+  std::size_t crossedAt = std::string_view::npos;
+  std::optional<Refusal> crossed;
+  const auto cross = [&](std::size_t at, Refusal refusal) {
+    if (at < crossedAt) crossedAt = at, crossed = std::move(refusal);
+  };
+  std::size_t headEnd = std::string_view::npos;
+  for (std::size_t from = 0, line = 0; from < bytes.size(); ++line) {
+    const std::size_t max = line == 0 ? limits.maxRequestLine : limits.maxHeaderLine;
+    const std::size_t lf = bytes.find('\n', from);
+    const std::size_t end = lf == std::string_view::npos ? bytes.size() : lf;
+    // More than `max` bytes before the line's CR LF: known at the byte after the `max`th,
+    // unless that byte is the CR (then at the byte after it, unless that is the LF).
+    if (end - from > max) {
+      const std::size_t at = from + max;
+      if (bytes[at] != '\r')
+        cross(at + 1, line == 0 ? requestLineTooLong(limits) : headerLineTooLong(limits));
+      else if (end > at + 1)
+        cross(at + 2, line == 0 ? requestLineTooLong(limits) : headerLineTooLong(limits));
+    }
+    if (lf == std::string_view::npos) break;
+    // An empty line ends the head (a bare LF too, refused later).
+    if (lf == from || (lf == from + 1 && bytes[from] == '\r')) {
+      headEnd = lf + 1;
+      break;
+    }
+    from = lf + 1;
+  }
+  if ((headEnd == std::string_view::npos ? bytes.size() : headEnd) > limits.maxHead)
+    cross(limits.maxHead + 1, headTooLarge(limits));
+
+  HeadScan scan;
+  if (crossed) {
+    scan.result = HeadScan::Result::Refused;
+    scan.refusal = std::move(crossed);
+  } else if (headEnd != std::string_view::npos) {
+    scan.result = HeadScan::Result::Complete;
+    scan.length = headEnd;
+  }
+  return scan;
 }
 
 Head checkHead(std::string_view head, const IntakeLimits& limits) {
   Head out;
-  if (head.size() > limits.maxHead) {
-    out.refusal = headTooLarge(limits);
+  HeadScan scan = scanHead(head, limits);
+  if (scan.refusal) {
+    out.refusal = std::move(scan.refusal);
     return out;
   }
   // Every LF must close a CR LF pair: a server and a proxy that split lines differently see
@@ -65,22 +134,20 @@ Head checkHead(std::string_view head, const IntakeLimits& limits) {
   }
   std::size_t lineEnd = head.find("\r\n");
   const std::string_view requestLine = head.substr(0, lineEnd);
-  if (requestLine.size() > limits.maxRequestLine) {
-    out.refusal = requestLineTooLong();
-    return out;
-  }
   const std::size_t firstSpace = requestLine.find(' ');
   const std::size_t lastSpace = requestLine.rfind(' ');
   if (firstSpace != std::string_view::npos && lastSpace > firstSpace) {
     const std::string_view method = requestLine.substr(0, firstSpace);
-    const std::string_view target = requestLine.substr(firstSpace + 1, lastSpace - firstSpace - 1);
+    std::string_view target = requestLine.substr(firstSpace + 1, lastSpace - firstSpace - 1);
     const std::string_view version = requestLine.substr(lastSpace + 1);
-    const bool targetOk =
-        !target.empty() && target.front() == '/' &&
-        std::all_of(target.begin(), target.end(), [](char c) { return c > 0x20 && c < 0x7f; });
+    std::string origin = originForm(target);
+    const bool targetOk = !origin.empty() && std::all_of(target.begin(), target.end(),
+                                                         [](char c) { return c > 0x20 && c < 0x7f; });
     if (isToken(method) && targetOk && (version == "HTTP/1.1" || version == "HTTP/1.0")) {
       out.method = method;
-      out.path = target.substr(0, target.find('?'));
+      out.version = version;
+      out.path = origin.substr(0, origin.find('?'));
+      out.target = std::move(origin);
     }
   }
   if (out.method.empty()) {
@@ -92,6 +159,7 @@ Head checkHead(std::string_view head, const IntakeLimits& limits) {
   std::size_t contentLengths = 0;
   bool badLength = false;
   bool transferEncoding = false;
+  std::size_t hosts = 0;
   for (std::size_t from = lineEnd + 2;
        (lineEnd = head.find("\r\n", from)) != std::string_view::npos && lineEnd != from; from = lineEnd + 2) {
     const std::string_view line = head.substr(from, lineEnd - from);
@@ -114,6 +182,8 @@ Head checkHead(std::string_view head, const IntakeLimits& limits) {
       out.refusal = badRequest("a header value holds a control character");
       return out;
     }
+    out.fields.emplace_back(name, value);
+    if (equalsIgnoringCase(name, "Host")) ++hosts;
     if (equalsIgnoringCase(name, "Content-Length")) {
       ++contentLengths;
       badLength = badLength || value.empty() || value.size() > 18 ||
@@ -122,7 +192,11 @@ Head checkHead(std::string_view head, const IntakeLimits& limits) {
       transferEncoding = true;
     }
   }
-  if (contentLengths > 1) {
+  if (hosts > 1) {
+    out.refusal = badRequest("Host is given more than once");
+  } else if (hosts == 0 && out.version == "HTTP/1.1") {
+    out.refusal = badRequest("the request must name its Host");
+  } else if (contentLengths > 1) {
     out.refusal = badRequest("Content-Length is given more than once");
   } else if (badLength) {
     out.refusal = badRequest("Content-Length must be a decimal number");

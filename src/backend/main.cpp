@@ -3,6 +3,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 #include <thread>
 
 #include "backend/commandline.h"
+#include "backend/httpserver.h"
 #include "backend/server.h"
 #include "backend/storage.h"
 
@@ -45,7 +47,29 @@ int addVideo(const AddVideoOptions& options) {
   return 0;
 }
 
+// Each connection takes an open file: the limit is raised to what the system allows, and
+// the log says when even that is too low for the connections the server holds.
+void raiseOpenFileLimit() {
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) != 0) return;
+  if (files.rlim_cur < files.rlim_max) {
+    rlimit raised = files;
+    raised.rlim_cur = raised.rlim_max;
+    if (setrlimit(RLIMIT_NOFILE, &raised) == 0) files = raised;
+  }
+  const int connections = ConnectionLimits{}.maxConnections;
+  const rlim_t needed = static_cast<rlim_t>(connections + kOpenFilesBesideConnections);
+  if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur < needed) {
+    const rlim_t held =
+        files.rlim_cur > kOpenFilesBesideConnections ? files.rlim_cur - kOpenFilesBesideConnections : 1;
+    std::cerr << "quillmere-backend: the open-file limit of " << files.rlim_cur << " is below the " << needed
+              << " that " << connections << " connections need: at most " << held
+              << " connections are held at once, more are answered 503" << std::endl;
+  }
+}
+
 int serve(const ServeOptions& options, const sigset_t& stopSignals) {
+  raiseOpenFileLimit();
   const TokenSource token = readToken(options.tokenFile, std::getenv("QUILLMERE_BACKEND_TOKEN"));
   if (!token.error.empty()) return fail(token.error, 2);
   std::string error;
@@ -57,7 +81,8 @@ int serve(const ServeOptions& options, const sigset_t& stopSignals) {
   const int port = server.bind(bindError);
   const std::string host =
       options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
-  if (port < 0) return fail("cannot listen on " + host + ":" + std::to_string(options.port) + ": " + bindError, 2);
+  if (port < 0)
+    return fail("cannot listen on " + host + ":" + std::to_string(options.port) + ": " + bindError, 2);
   if (token.token.empty())
     std::cerr << "quillmere-backend: no token (--token-file or QUILLMERE_BACKEND_TOKEN): shared builds are "
                  "refused\n";

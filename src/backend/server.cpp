@@ -41,6 +41,13 @@ void Server::route() {
                    "Bearer"};
   });
 
+  // Pages and shares wait for the database; everything else is answered without it.
+  http.setNeedsDatabase([](const httplib::Request& req) {
+    return ((req.method == "GET" || req.method == "HEAD") &&
+            (req.path == "/api/d-videos" || req.path == "/build.html")) ||
+           (req.method == "POST" && req.path == "/api/dbuilds/");
+  });
+
   http.Get("/api/version", [this](const httplib::Request&, httplib::Response& res) {
     json(res, 200, versionAnswer(settings_.version));
   });
@@ -142,7 +149,7 @@ int Server::bind(std::string& error) {
 }
 
 bool Server::run() {
-  return http_->listen_after_bind();
+  return http_->serve();
 }
 
 void Server::stop() {
@@ -154,7 +161,7 @@ bool Server::endedCleanly() const {
 }
 
 bool Server::running() const {
-  return http_->is_running();
+  return http_->serving();
 }
 
 }  // namespace qm::backend

@@ -28,13 +28,13 @@ struct SiteKey {
 
 // clang-format off
 constexpr std::array<Key, 7> kKeys{{
-  {"backend/baseAddress",           &DeploymentSettings::backendBaseAddress},
-  {"backend/accessToken",           &DeploymentSettings::accessToken},
-  {"sharedBuild/pageAddress",       &DeploymentSettings::sharedBuildPageAddress},
-  {DeploymentSettings::kOfficialSiteKey, &DeploymentSettings::officialSiteAddress},
-  {"tools/creditText",              &DeploymentSettings::creditText},
-  {"ads/androidBannerUnitId",       &DeploymentSettings::androidBannerAdUnitId},
-  {"ads/iosBannerUnitId",           &DeploymentSettings::iosBannerAdUnitId},
+  {DeploymentSettings::kBackendBaseAddressKey,     &DeploymentSettings::backendBaseAddress},
+  {"backend/accessToken",                          &DeploymentSettings::accessToken},
+  {DeploymentSettings::kSharedBuildPageKey,        &DeploymentSettings::sharedBuildPageAddress},
+  {DeploymentSettings::kOfficialSiteKey,           &DeploymentSettings::officialSiteAddress},
+  {"tools/creditText",                             &DeploymentSettings::creditText},
+  {"ads/androidBannerUnitId",                      &DeploymentSettings::androidBannerAdUnitId},
+  {"ads/iosBannerUnitId",                          &DeploymentSettings::iosBannerAdUnitId},
 }};
 
 constexpr std::array<OptionKey, 7> kOptionKeys{{

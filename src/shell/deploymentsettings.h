@@ -43,6 +43,9 @@ struct DeploymentSettings {
   // seconds from 1 to 600, 30 when missing or out of range.
   std::chrono::milliseconds backendTimeout = std::chrono::seconds(30);
 
+  // The settings of the addresses that a notice or a console line names.
+  static constexpr char kBackendBaseAddressKey[] = "backend/baseAddress";
+  static constexpr char kSharedBuildPageKey[] = "sharedBuild/pageAddress";
   static constexpr char kOfficialSiteKey[] = "officialSite/address";
   // The toolbox's tabs, one community site each.
   static constexpr int kCommunitySiteCount = 2;

@@ -21,8 +21,8 @@ class DefaultFirebaseOptions {
                                          Platform platform = qm::currentPlatform());
 };
 
-// The cloud start-up of the entry: on phones it takes the platform's options (and so
-// fails early when the deployment has none for it); on a desktop it does nothing.
+// The cloud start-up of the entry: on phones it takes the platform's options; on a
+// desktop it does nothing and never asks for options, which desktops do not have.
 void initializeCloud(const DeploymentSettings& settings, Platform platform = currentPlatform());
 
 }  // namespace qm

@@ -64,9 +64,10 @@ void HomePage::onofficialsitetile() {
   if (!siteOpener_) return;
   // A translation file may point a language at another address.
   const QString address = localization_ ? localization_->translate(siteAddress_) : siteAddress_;
-  if (const QString problem = addressProblem(address); !problem.isEmpty()) {
-    qInfo().noquote() << "Official Website:" << problem + QLatin1String(DeploymentSettings::kOfficialSiteKey);
-    emit snackBarRequested(problem, QLatin1String(DeploymentSettings::kOfficialSiteKey), SnackBarQueue::kRed);
+  const QString setting = QLatin1String(DeploymentSettings::kOfficialSiteKey);
+  if (const QString problem = loggedAddressProblem("Official Website", address, setting);
+      !problem.isEmpty()) {
+    emit snackBarRequested(problem, setting, SnackBarQueue::kRed);
     return;
   }
   openAllowedAddress(*siteOpener_, address);

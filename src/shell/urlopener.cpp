@@ -1,5 +1,6 @@
 #include "shell/urlopener.h"
 
+#include <QDebug>
 #include <QDesktopServices>
 
 #include "exchange/addressrule.h"
@@ -29,6 +30,12 @@ QString addressProblem(const QString& address) {
   if (allowedUrl(address).isEmpty())
     return QStringLiteral(QT_TR_NOOP("The address must be https, or http to this computer: "));
   return {};
+}
+
+QString loggedAddressProblem(const char* where, const QString& address, const QString& setting) {
+  const QString problem = addressProblem(address);
+  if (!problem.isEmpty()) qInfo().noquote() << QLatin1String(where) + QLatin1Char(':') << problem + setting;
+  return problem;
 }
 
 }  // namespace qm

@@ -32,4 +32,8 @@ bool openAllowedAddress(UrlOpener& opener, const QString& address);
 // the setting: none is set, or it breaks the rule. Empty when the address may be used.
 QString addressProblem(const QString& address);
 
+// The same, and when there is a problem one console line that names the setting:
+// "<where>: <problem><setting>".
+QString loggedAddressProblem(const char* where, const QString& address, const QString& setting);
+
 }  // namespace qm

@@ -49,15 +49,10 @@ int main(int argc, char** argv) {
     }
   }
 
-  Backend backend(db);
-  if (!backend.unavailable.empty()) {
-    std::cerr << backend.unavailable << '\n';
-    return postgresAdminUrl().isEmpty() && !postgresRequired() ? 77 : 1;
-  }
-  if (!backend.fixture->start()) {
-    std::cerr << backend.fixture->error().toStdString() << '\n';
-    return 1;
-  }
+  int exitCode = 0;
+  const std::unique_ptr<Backend> started = startedBackend(db, exitCode);
+  if (!started) return exitCode;
+  Backend& backend = *started;
 
   using Clock = std::chrono::steady_clock;
   std::atomic<int> failures{0};
@@ -89,15 +84,18 @@ int main(int argc, char** argv) {
   };
   const auto report = [&](const char* what, int total, const std::vector<double>& times, double seconds) {
     const auto at = [&times](double share) {
-      return times.empty() ? 0.0 : times[std::min(times.size() - 1, static_cast<std::size_t>(share * times.size()))];
+      return times.empty()
+                 ? 0.0
+                 : times[std::min(times.size() - 1, static_cast<std::size_t>(share * times.size()))];
     };
-    std::cout << dbName(db) << ", " << clients << " clients: " << total << ' ' << what << " in " << seconds << " s, "
-              << static_cast<long>(total / seconds) << " per second; p50 " << at(0.5) / 1000 << " ms, p99 "
-              << at(0.99) / 1000 << " ms\n";
+    std::cout << dbName(db) << ", " << clients << " clients: " << total << ' ' << what << " in " << seconds
+              << " s, " << static_cast<long>(total / seconds) << " per second; p50 " << at(0.5) / 1000
+              << " ms, p99 " << at(0.99) / 1000 << " ms\n";
   };
   const auto failed = [&failures](const char* what, int i, const httplib::Result& res) {
     std::cerr << what << ' ' << i << " failed: "
-              << (res ? std::to_string(res->status) + " " + res->body : httplib::to_string(res.error())) << '\n';
+              << (res ? std::to_string(res->status) + " " + res->body : httplib::to_string(res.error()))
+              << '\n';
     ++failures;
   };
 
@@ -125,7 +123,8 @@ int main(int argc, char** argv) {
     const auto [readTimes, readSeconds] = run(reads, [&](httplib::Client& client, int, int i) {
       const std::int64_t id = ids[static_cast<std::size_t>(i) % ids.size()];
       const auto res = client.Get("/build.html?id=" + std::to_string(id));
-      if (!res || res->status != 200 || res->body.find("Shared build " + std::to_string(id)) == std::string::npos)
+      if (!res || res->status != 200 ||
+          res->body.find("Shared build " + std::to_string(id)) == std::string::npos)
         failed("read", i, res);
     });
     report("page reads", reads, readTimes, readSeconds);

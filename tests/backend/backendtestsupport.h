@@ -12,6 +12,7 @@
 #include <QUuid>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -135,6 +136,23 @@ struct Backend {
   }
   httplib::Headers bearer() const { return {{"Authorization", "Bearer " + fixture->token().toStdString()}}; }
 };
+
+// For the measuring tools: the server started on `db`, or null with `exitCode` set (77 where
+// PostgreSQL is missing and not required, 1 otherwise) after saying why.
+inline std::unique_ptr<Backend> startedBackend(Db db, int& exitCode) {
+  auto backend = std::make_unique<Backend>(db);
+  if (!backend->unavailable.empty()) {
+    std::cerr << backend->unavailable << '\n';
+    exitCode = postgresAdminUrl().isEmpty() && !postgresRequired() ? 77 : 1;
+    return nullptr;
+  }
+  if (!backend->fixture->start()) {
+    std::cerr << backend->fixture->error().toStdString() << '\n';
+    exitCode = 1;
+    return nullptr;
+  }
+  return backend;
+}
 
 inline std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

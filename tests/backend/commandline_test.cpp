@@ -70,7 +70,8 @@ TEST(CommandLine, LinksMayBeHttpsOrPlainHttpToALoopbackHost) {
   };
   for (const QStringList& link : links) {
     SCOPED_TRACE(link.join(' ').toStdString());
-    EXPECT_EQ(0, fixture.addVideo(QStringList{"--title", "T", "--user", "U"} + link)) << fixture.log().toStdString();
+    EXPECT_EQ(0, fixture.addVideo(QStringList{"--title", "T", "--user", "U"} + link))
+        << fixture.log().toStdString();
   }
 }
 

@@ -1,79 +1,19 @@
 // Clients that do not play by the rules: raw bytes over loopback sockets against the real
 // program. The connection layer does not depend on the database, so these run on SQLite.
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QFile>
+#include <QProcess>
 #include <chrono>
 #include <thread>
 #include <vector>
 
 #include "backendtestsupport.h"
+#include "rawclient.h"
 
 namespace qm::backendtest {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// One TCP connection of raw bytes.
-class RawConnection {
- public:
-  explicit RawConnection(int port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  }
-  ~RawConnection() { ::close(fd_); }
-  RawConnection(const RawConnection&) = delete;
-  RawConnection& operator=(const RawConnection&) = delete;
-
-  bool connected() const { return connected_; }
-  // False once the server has closed its side (or the connection broke).
-  bool send(std::string_view bytes) {
-    while (!bytes.empty()) {
-      const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-      if (n <= 0) return false;
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-  }
-  // Everything the server sends until it closes the connection; `closed` tells whether it
-  // did within the time.
-  std::string receiveAll(std::chrono::milliseconds within, bool* closed = nullptr) {
-    std::string out;
-    const auto deadline = Clock::now() + within;
-    for (;;) {
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-      pollfd fd{fd_, POLLIN, 0};
-      if (left <= 0 || ::poll(&fd, 1, static_cast<int>(left)) <= 0) break;
-      char chunk[4096];
-      const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
-      if (n <= 0) {
-        if (closed) *closed = true;
-        return out;
-      }
-      out.append(chunk, static_cast<std::size_t>(n));
-    }
-    if (closed) *closed = false;
-    return out;
-  }
-
- private:
-  int fd_;
-  bool connected_ = false;
-};
-
-int statusOf(const std::string& answer) {
-  return answer.rfind("HTTP/1.1 ", 0) == 0 ? std::atoi(answer.c_str() + 9) : -1;
-}
 
 std::size_t countOf(const std::string& text, std::string_view part) {
   std::size_t count = 0;
@@ -124,6 +64,8 @@ TEST_F(Hostile, AmbiguousOrOversizedRequestsAreRefusedBeforeTheBody) {
       {"a blank before the colon",             post + "Content-Length : 10\r\n",               true, 400},
       {"a folded line",                        post + length + "X-A: b\r\n c\r\n",             true, 400},
       {"a bare LF",                            post + length + "X-A: b\n",                     true, 400},
+      {"no Host",                              "POST /api/dbuilds/ HTTP/1.1\r\n" + length,   true, 400},
+      {"Host twice",                           post + "Host: y\r\n" + length,                  true, 400},
       {"chunked",                              post + "Transfer-Encoding: chunked\r\n",        true, 411},
       {"no Content-Length",                    post,                                           true, 411},
       {"a PRI body without Content-Length",    "PRI / HTTP/1.1\r\nHost: x\r\n",                     false, 411},
@@ -184,21 +126,42 @@ TEST_F(Hostile, ALargeBodyWithoutATokenLeavesTheServersMemoryFlat) {
   EXPECT_LT(peakResidentKiB(pid) - before, 4 * 1024) << "peak resident KiB before: " << before;
 }
 
-TEST_F(Hostile, IdleAndSlowConnectionsDoNotHoldUpAnotherClient) {
-  std::vector<std::unique_ptr<RawConnection>> idle, slow;
-  for (int i = 0; i < 32; ++i) idle.push_back(std::make_unique<RawConnection>(port()));
-  for (int i = 0; i < 16; ++i) {
-    slow.push_back(std::make_unique<RawConnection>(port()));
-    slow.back()->send("POST /api/dbuilds/ HTTP/1.1\r\n");
-  }
-  // The slow ones go on with one byte every 200 ms meanwhile.
-  std::atomic<bool> done{false};
-  std::thread dribbler([&] {
-    while (!done) {
-      for (auto& c : slow) c->send("X");
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+// Idle connections (nothing sent) and slow ones (a head that grows by a byte every
+// `every`, from a thread of their own until stopDribbling()).
+class SlowAndIdle {
+ public:
+  SlowAndIdle(int port, int idle, int slow, std::chrono::milliseconds every) {
+    for (int i = 0; i < idle; ++i) this->idle.push_back(std::make_unique<RawConnection>(port));
+    for (int i = 0; i < slow; ++i) {
+      this->slow.push_back(std::make_unique<RawConnection>(port));
+      this->slow.back()->send("POST /api/dbuilds/ HTTP/1.1\r\n");
     }
-  });
+    dribbler_ = std::thread([this, every] {
+      while (!done_) {
+        for (auto& c : this->slow) c->send("X");
+        std::this_thread::sleep_for(every);
+      }
+    });
+  }
+  ~SlowAndIdle() { stopDribbling(); }
+  void stopDribbling() {
+    done_ = true;
+    if (dribbler_.joinable()) dribbler_.join();
+  }
+  bool allConnected() const {
+    return std::all_of(idle.begin(), idle.end(), [](const auto& c) { return c->connected(); }) &&
+           std::all_of(slow.begin(), slow.end(), [](const auto& c) { return c->connected(); });
+  }
+
+  std::vector<std::unique_ptr<RawConnection>> idle, slow;
+
+ private:
+  std::atomic<bool> done_{false};
+  std::thread dribbler_;
+};
+
+TEST_F(Hostile, IdleAndSlowConnectionsDoNotHoldUpAnotherClient) {
+  SlowAndIdle crowd(port(), 32, 16, std::chrono::milliseconds(200));
   for (int i = 0; i < 5; ++i) {
     httplib::Client client("127.0.0.1", port());
     client.set_connection_timeout(1);
@@ -209,17 +172,16 @@ TEST_F(Hostile, IdleAndSlowConnectionsDoNotHoldUpAnotherClient) {
     EXPECT_EQ(res->status, 200);
     EXPECT_LT(Clock::now() - started, std::chrono::seconds(1));
   }
-  done = true;
-  dribbler.join();
+  crowd.stopDribbling();
   // An idle connection is closed after a short while, a slow request at its deadline.
   bool closed = false;
-  idle.front()->receiveAll(std::chrono::seconds(5), &closed);
+  crowd.idle.front()->receiveAll(std::chrono::seconds(5), &closed);
   EXPECT_TRUE(closed);
-  EXPECT_EQ(statusOf(slow.front()->receiveAll(std::chrono::seconds(8), &closed)), 408);
+  EXPECT_EQ(statusOf(crowd.slow.front()->receiveAll(std::chrono::seconds(8), &closed)), 408);
   EXPECT_TRUE(closed);
 }
 
-TEST_F(Hostile, SigtermEndsTheServerWithinFiveSecondsUnderSlowConnections) {
+TEST_F(Hostile, SigtermEndsTheServerWithinOneAndAHalfSecondsUnderSlowConnections) {
   std::vector<std::unique_ptr<RawConnection>> slow;
   for (int i = 0; i < 16; ++i) {
     slow.push_back(std::make_unique<RawConnection>(port()));
@@ -229,7 +191,7 @@ TEST_F(Hostile, SigtermEndsTheServerWithinFiveSecondsUnderSlowConnections) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   const auto started = Clock::now();
   EXPECT_TRUE(backend.fixture->stop(5000)) << backend.fixture->log().toStdString();
-  EXPECT_LT(Clock::now() - started, std::chrono::seconds(5));
+  EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(1500));
 }
 
 TEST_F(Hostile, ASecondServerOnATakenPortExitsWith2) {
@@ -262,6 +224,285 @@ TEST_F(Hostile, ATokenInAQueryNeverReachesTheLog) {
   EXPECT_TRUE(log.contains(" GET /api/version 200 ")) << log.toStdString();
   EXPECT_TRUE(log.contains(" POST /api/dbuilds/ 401 ")) << log.toStdString();
 }
+
+// The server's thread count, -1 when it cannot be read.
+long threadsOf(qint64 pid) {
+  QFile status(QString("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("Threads:")) return line.mid(8).trimmed().toLong();
+  return -1;
+}
+
+// Many more slow and idle clients than the server has threads: they cost no thread, and
+// versions, pages and shares are still answered at once.
+TEST_F(Hostile, CrowdsOfSlowAndIdleConnectionsKeepNobodyWaiting) {
+  if (raiseOpenFileLimit() < 2000) GTEST_SKIP() << "the open-file limit is too low for the crowd";
+  const auto stored =
+      backend.client().Post("/api/dbuilds/", backend.bearer(), shareBody(defaultBuild()), "application/json");
+  ASSERT_TRUE(stored && stored->status == 200);
+  const std::string page =
+      "/build.html?id=" + std::to_string(nlohmann::json::parse(stored->body)["data"]["id"].get<int>());
+
+  SlowAndIdle crowd(port(), 400, 400, std::chrono::milliseconds(500));
+  ASSERT_TRUE(crowd.allConnected());
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_LT(threadsOf(backend.fixture->processId()), 64);
+  httplib::Client client("127.0.0.1", port());
+  client.set_connection_timeout(1);
+  client.set_read_timeout(1);
+  for (int i = 0; i < 10; ++i) {
+    for (const bool share : {false, true}) {
+      for (const std::string& path : {std::string("/api/version"), page}) {
+        SCOPED_TRACE(share ? "share" : path);
+        const auto started = Clock::now();
+        const auto res = share ? client.Post("/api/dbuilds/", backend.bearer(), shareBody(defaultBuild()),
+                                             "application/json")
+                               : client.Get(path);
+        ASSERT_TRUE(res) << httplib::to_string(res.error());
+        EXPECT_EQ(res->status, 200);
+        EXPECT_LT(Clock::now() - started, std::chrono::seconds(1));
+        if (share) break;
+      }
+    }
+  }
+}
+
+TEST_F(Hostile, EveryClientOfABurstIsAnsweredWithinASecond) {
+  if (raiseOpenFileLimit() < 2000) GTEST_SKIP() << "the open-file limit is too low for the burst";
+  const auto answers =
+      burst(port(), 600, "GET /api/version HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+            std::chrono::seconds(5));
+  int late = 0;
+  for (const BurstAnswer& answer : answers) {
+    EXPECT_TRUE(answer.status == 200 || answer.status == 503) << answer.status;
+    late += answer.after >= std::chrono::seconds(1);
+  }
+  EXPECT_EQ(late, 0);
+}
+
+// Started with an open-file limit (soft and hard) of `files`; gives its port, 0 when it
+// did not come up.
+int startWithOpenFileLimit(QProcess& server, const QString& database, int files) {
+  server.setProcessChannelMode(QProcess::SeparateChannels);
+  server.start(
+      "/bin/sh",
+      {"-c", QString("ulimit -n %1 && exec \"$0\" serve --listen 127.0.0.1:0 --database \"$1\"").arg(files),
+       QStringLiteral(QM_BACKEND_PROGRAM), database});
+  QByteArray out;
+  while (!out.contains('\n') && server.waitForReadyRead(10000)) out += server.readAllStandardOutput();
+  return out.startsWith("listening on 127.0.0.1:") ? out.mid(out.lastIndexOf(':') + 1).trimmed().toInt() : 0;
+}
+
+// With fewer open files than its connections need the server says so at start, holds what
+// it can, and answers every other client 503 at once.
+TEST(OpenFileLimit, TooLowIsSaidAtStartAndConnectionsBeyondItAreAnswered503) {
+  raiseOpenFileLimit();
+  QTemporaryDir dir;
+  QProcess server;
+  const int port = startWithOpenFileLimit(server, dir.filePath("backend.sqlite"), 512);
+  ASSERT_GT(port, 0) << server.readAllStandardError().toStdString();
+  const auto answers = burst(port, 600, "GET /api/version HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+                             std::chrono::seconds(5));
+  int busy = 0;
+  for (const BurstAnswer& answer : answers) {
+    EXPECT_TRUE(answer.status == 200 || answer.status == 503) << answer.status;
+    EXPECT_LT(answer.after, std::chrono::seconds(1));
+    busy += answer.status == 503;
+  }
+  EXPECT_GT(busy, 0);
+  server.terminate();
+  ASSERT_TRUE(server.waitForFinished(5000));
+  const QString log = QString::fromUtf8(server.readAllStandardError());
+  EXPECT_TRUE(log.contains("open-file limit of 512")) << log.toStdString();
+}
+
+TEST(OpenFileLimit, TheSoftLimitIsRaisedToTheHardOne) {
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  if (limit.rlim_max <= 1024) GTEST_SKIP() << "the hard open-file limit is 1024 or lower";
+  QTemporaryDir dir;
+  QProcess server;
+  server.start("/bin/sh",
+               {"-c", "ulimit -Sn 1024 && exec \"$0\" serve --listen 127.0.0.1:0 --database \"$1\"",
+                QStringLiteral(QM_BACKEND_PROGRAM), dir.filePath("backend.sqlite")});
+  ASSERT_TRUE(server.waitForReadyRead(10000));
+  QFile limits(QString("/proc/%1/limits").arg(server.processId()));
+  ASSERT_TRUE(limits.open(QIODevice::ReadOnly));
+  const QByteArray text = limits.readAll();
+  const QByteArray line = text.mid(text.indexOf("Max open files"), 80).simplified();
+  const QList<QByteArray> words = line.split(' ');
+  ASSERT_GE(words.size(), 5) << line.toStdString();
+  EXPECT_EQ(words[3], words[4]) << line.toStdString();
+  server.terminate();
+  server.waitForFinished(5000);
+}
+
+// Targets in absolute form are read as their path and query.
+TEST_F(Hostile, AnAbsoluteFormTargetIsReadAsItsPath) {
+  const std::string host = "http://127.0.0.1:" + std::to_string(port());
+  const auto shared =
+      backend.client().Post("/api/dbuilds/", backend.bearer(), shareBody(defaultBuild()), "application/json");
+  ASSERT_TRUE(shared && shared->status == 200);
+  const std::string id = std::to_string(nlohmann::json::parse(shared->body)["data"]["id"].get<int>());
+  const std::pair<std::string, std::string> cases[] = {
+      {"GET " + host + "/api/version", "\"version\""},
+      {"GET HTTPS://example.org/build.html?id=" + id, "Shared build " + id},
+      {"GET http://example.org/api/d-videos?populate=*", "{\"data\":[]}"},
+  };
+  for (const auto& [line, expected] : cases) {
+    SCOPED_TRACE(line);
+    RawConnection connection(port());
+    connection.send(line + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    const std::string answer = connection.receiveAll(std::chrono::seconds(5));
+    EXPECT_EQ(statusOf(answer), 200) << answer;
+    EXPECT_NE(answer.find(expected), std::string::npos) << answer;
+  }
+  RawConnection connection(port());
+  connection.send("GET //127.0.0.1/api/version HTTP/1.1\r\nHost: x\r\n\r\n");
+  EXPECT_EQ(statusOf(connection.receiveAll(std::chrono::seconds(5))), 404);
+}
+
+// Every limit of the intake just under, exactly at and just over it, sent in one write and
+// trickled, with the status and message the README gives.
+struct LimitCase {
+  std::string name;
+  std::function<std::string(const std::string& authorization)> request;
+  int status;           // 0: the connection is closed without an answer
+  std::string message;  // the refusal's "error"
+  int pieces = 1;       // sent evenly over `spread`
+  std::chrono::milliseconds spread{0};
+  std::chrono::milliseconds lastByteAfter{0};  // the last byte alone, this long after the rest
+  std::chrono::milliseconds idleBefore{-1};    // an answered request first, then this pause
+};
+
+std::string versionRequest(const std::string& fields = "") {
+  return "GET /api/version HTTP/1.1\r\nHost: x\r\n" + fields + "\r\n";
+}
+
+std::vector<LimitCase> limitCases() {
+  struct Limit {
+    const char* name;
+    const char* unit;
+    std::size_t limit;
+    std::function<std::string(std::size_t size, const std::string& authorization)> request;
+    int status;
+    std::string message;
+  };
+  const Limit limits[] = {
+      {"RequestLine", "Bytes", 8192,
+       [](std::size_t size, const std::string&) {
+         const std::string start = "GET /api/version?q=", end = " HTTP/1.1";
+         return start + std::string(size - start.size() - end.size(), 'a') + end + "\r\nHost: x\r\n\r\n";
+       },
+       414, "the request line is longer than 8 KiB"},
+      {"HeaderLine", "Bytes", 8192,
+       [](std::size_t size, const std::string&) {
+         return versionRequest("X-Pad: " + std::string(size - 7, 'a') + "\r\n");
+       },
+       431, "a header line is longer than 8 KiB"},
+      {"Head", "Bytes", 16 * 1024,
+       [](std::size_t size, const std::string&) {
+         // Three header lines share what the request line, Host and the empty line leave.
+         const std::size_t rest = size - versionRequest().size();
+         std::string fields;
+         for (std::size_t i = 0; i < 3; ++i)
+           fields +=
+               "X-Pad" + std::to_string(i) + ": " + std::string(rest / 3 + (i < rest % 3) - 10, 'a') + "\r\n";
+         return versionRequest(fields);
+       },
+       431, "the request head is larger than 16 KiB"},
+      {"HeaderFields", "", 100,
+       [](std::size_t count, const std::string&) {
+         std::string fields;
+         for (std::size_t i = 1; i < count; ++i) fields += "X-" + std::to_string(i) + ": v\r\n";
+         return versionRequest(fields);
+       },
+       431, "the request has more than 100 header fields"},
+      {"Body", "Bytes", 64 * 1024,
+       [](std::size_t size, const std::string& authorization) {
+         std::string body = shareBody(defaultBuild());
+         body.insert(1, size - body.size(), ' ');
+         return "POST /api/dbuilds/ HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n" +
+                authorization + "Content-Length: " + std::to_string(size) + "\r\n\r\n" + body;
+       },
+       413, "the body is larger than 64 KiB"},
+  };
+  std::vector<LimitCase> cases;
+  for (const Limit& limit : limits) {
+    for (const std::size_t size : {limit.limit - 1, limit.limit, limit.limit + 1}) {
+      for (const bool trickled : {false, true}) {
+        LimitCase c{std::string(limit.name) + std::to_string(size) + limit.unit +
+                        (trickled ? "Trickled" : "InOneWrite"),
+                    [request = limit.request, size](const std::string& a) { return request(size, a); },
+                    size > limit.limit ? limit.status : 200, size > limit.limit ? limit.message : ""};
+        if (trickled) c.pieces = 40, c.spread = std::chrono::milliseconds(400);
+        cases.push_back(std::move(c));
+      }
+    }
+  }
+  using std::chrono::milliseconds;
+  const auto version = [](const std::string&) { return versionRequest(); };
+  const auto share = [](const std::string& authorization) {
+    const std::string body = shareBody(defaultBuild());
+    return "POST /api/dbuilds/ HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n" + authorization +
+           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  };
+  const std::string late = "the request did not arrive in time";
+  cases.push_back({"RequestWholeWithin4500ms", version, 200, "", 10, milliseconds(4500)});
+  cases.push_back({"RequestHeadUnfinishedAfter5500ms", version, 408, late, 1, {}, milliseconds(5500)});
+  cases.push_back({"ShareWholeWithin4500ms", share, 200, "", 10, milliseconds(4500)});
+  cases.push_back({"ShareBodyUnfinishedAfter5500ms", share, 408, late, 1, {}, milliseconds(5500)});
+  cases.push_back({"NextRequestAfter1500msIdle", version, 200, "", 1, {}, {}, milliseconds(1500)});
+  cases.push_back({"NextRequestAfter2500msIdle", version, 0, "", 1, {}, {}, milliseconds(2500)});
+  return cases;
+}
+
+class IntakeLimits : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(IntakeLimits, AreAnsweredWithTheReadmesStatusAndMessage) {
+  const LimitCase& c = GetParam();
+  Backend backend(Db::Sqlite);
+  ASSERT_TRUE(backend.fixture->start()) << backend.fixture->error().toStdString();
+  RawConnection connection(backend.fixture->port());
+  if (c.idleBefore.count() >= 0) {
+    ASSERT_TRUE(connection.send(versionRequest()));
+    ASSERT_EQ(statusOf(connection.receiveAnswer(std::chrono::seconds(5))), 200);
+    std::this_thread::sleep_for(c.idleBefore);
+  }
+  const std::string request =
+      c.request("Authorization: Bearer " + backend.fixture->token().toStdString() + "\r\n");
+  if (c.lastByteAfter.count() > 0) {
+    connection.send(std::string_view(request).substr(0, request.size() - 1));
+    std::this_thread::sleep_for(c.lastByteAfter);
+    connection.send(std::string_view(request).substr(request.size() - 1));
+  } else {
+    // Pieces that cut lines anywhere; a refused request stops the sending.
+    bool open = true;
+    for (int i = 0; i < c.pieces && open; ++i) {
+      if (i > 0) std::this_thread::sleep_for(c.spread / (c.pieces - 1));
+      const std::size_t from = request.size() * i / c.pieces, to = request.size() * (i + 1) / c.pieces;
+      open = connection.send(std::string_view(request).substr(from, to - from));
+    }
+  }
+  bool closed = false;
+  const std::string answer = c.status == 200 ? connection.receiveAnswer(std::chrono::seconds(10))
+                                             : connection.receiveAll(std::chrono::seconds(10), &closed);
+  if (c.status == 0) {
+    EXPECT_EQ(answer, "");
+    EXPECT_TRUE(closed);
+    return;
+  }
+  ASSERT_EQ(statusOf(answer), c.status) << answer.substr(0, 400);
+  if (c.status != 200) {
+    EXPECT_TRUE(closed);
+    const auto body = nlohmann::json::parse(answer.substr(answer.find("\r\n\r\n") + 4), nullptr, false);
+    EXPECT_EQ(body.value("error", ""), c.message) << answer;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachEdge, IntakeLimits, ::testing::ValuesIn(limitCases()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace qm::backendtest

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "backendtestsupport.h"
+#include "rawclient.h"
 
 namespace qm::backendtest {
 namespace {
@@ -259,7 +260,8 @@ TEST_P(Requests, TheBuildPageAnswersOnlyTheIdOfAStoredBuild) {
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, status);
     EXPECT_EQ(res->get_header_value("Content-Type"), "text/html; charset=utf-8");
-    EXPECT_EQ(res->get_header_value("Content-Security-Policy"), "default-src 'none'; style-src 'unsafe-inline'");
+    EXPECT_EQ(res->get_header_value("Content-Security-Policy"),
+              "default-src 'none'; style-src 'unsafe-inline'");
     EXPECT_EQ(res->get_header_value("X-Content-Type-Options"), "nosniff");
   }
 }
@@ -325,6 +327,36 @@ TEST_P(Requests, ADatabaseFailureIsAnswered500AndLoggedOnOneLine) {
       << lines[2].toStdString();
 }
 
+// Another client of the database holds the builds table against writers, not readers,
+// until release() or its end.
+class WritersLockedOut {
+ public:
+  explicit WritersLockedOut(const Backend& backend) : postgres_(backend.postgres != nullptr) {
+    db_ = besideTheServer(backend, "locker");
+    lock_ = QSqlQuery(db_);
+    locked_ = db_.isOpen() && lock_.exec(postgres_ ? "BEGIN" : "BEGIN IMMEDIATE") &&
+              (!postgres_ || lock_.exec("LOCK TABLE builds IN EXCLUSIVE MODE"));
+  }
+  ~WritersLockedOut() {
+    release();
+    lock_ = QSqlQuery();
+    db_.close();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase("locker");
+  }
+  bool locked() const { return locked_; }
+  void release() {
+    if (locked_) lock_.exec(postgres_ ? "COMMIT" : "ROLLBACK");
+    locked_ = false;
+  }
+
+ private:
+  bool postgres_;
+  QSqlDatabase db_;
+  QSqlQuery lock_;
+  bool locked_ = false;
+};
+
 TEST_P(Requests, PagesAreAnsweredWhileSharesWaitForTheDatabase) {
   Backend backend(GetParam());
   START_BACKEND(backend);
@@ -332,14 +364,8 @@ TEST_P(Requests, PagesAreAnsweredWhileSharesWaitForTheDatabase) {
   ASSERT_GT(shared, 0);
   const std::string page = "/build.html?id=" + std::to_string(shared);
 
-  // Another client of the database holds the table against writers, not readers.
-  QSqlDatabase db = besideTheServer(backend, "locker");
-  ASSERT_TRUE(db.isOpen()) << db.lastError().text().toStdString();
-  QSqlQuery lock(db);
-  ASSERT_TRUE(lock.exec(backend.postgres ? "BEGIN" : "BEGIN IMMEDIATE"));
-  if (backend.postgres) {
-    ASSERT_TRUE(lock.exec("LOCK TABLE builds IN EXCLUSIVE MODE"));
-  }
+  WritersLockedOut lock(backend);
+  ASSERT_TRUE(lock.locked());
 
   // More waiting shares than the server has connections.
   constexpr int kShares = 24;
@@ -347,8 +373,8 @@ TEST_P(Requests, PagesAreAnsweredWhileSharesWaitForTheDatabase) {
   std::atomic<int> stored{0};
   for (int i = 0; i < kShares; ++i) {
     shares.emplace_back([&] {
-      const auto res =
-          backend.client().Post("/api/dbuilds/", backend.bearer(), shareBody(defaultBuild()), "application/json");
+      const auto res = backend.client().Post("/api/dbuilds/", backend.bearer(), shareBody(defaultBuild()),
+                                             "application/json");
       if (res && res->status == 200) ++stored;
     });
   }
@@ -361,13 +387,45 @@ TEST_P(Requests, PagesAreAnsweredWhileSharesWaitForTheDatabase) {
     EXPECT_EQ(res->status, 200);
   }
   EXPECT_EQ(stored, 0);
-  lock.exec(backend.postgres ? "COMMIT" : "ROLLBACK");
+  lock.release();
   for (std::thread& t : shares) t.join();
   EXPECT_EQ(stored, kShares);
-  lock = QSqlQuery();
-  db.close();
-  db = QSqlDatabase();
-  QSqlDatabase::removeDatabase("locker");
+}
+
+// More shares waiting for the database than the server has threads: requests that need no
+// database are answered at once, and every share gets its answer, stored or busy.
+TEST_P(Requests, RequestsThatNeedNoDatabaseAreAnsweredWhileAFloodOfSharesWaitsForIt) {
+  Backend backend(GetParam());
+  START_BACKEND(backend);
+  raiseOpenFileLimit();
+  WritersLockedOut lock(backend);
+  ASSERT_TRUE(lock.locked());
+
+  const std::string body = shareBody(defaultBuild());
+  const std::string share = "POST /api/dbuilds/ HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n" +
+                            backend.bearer().begin()->first + ": " + backend.bearer().begin()->second +
+                            "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  std::vector<std::unique_ptr<RawConnection>> shares;
+  for (int i = 0; i < 300; ++i) {
+    shares.push_back(std::make_unique<RawConnection>(backend.fixture->port()));
+    ASSERT_TRUE(shares.back()->send(share));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  httplib::Client client = backend.client();
+  client.set_connection_timeout(1);
+  client.set_read_timeout(1);
+  for (const auto& [path, status] : {std::pair{"/api/version", 200}, {"/api/nothing", 404}}) {
+    const auto started = std::chrono::steady_clock::now();
+    const auto res = client.Get(path);
+    ASSERT_TRUE(res) << path << ": " << httplib::to_string(res.error());
+    EXPECT_EQ(res->status, status) << path;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << path;
+  }
+  lock.release();
+  for (auto& connection : shares) {
+    const int status = statusOf(connection->receiveAnswer(std::chrono::seconds(30)));
+    EXPECT_TRUE(status == 200 || status == 503) << status;
+  }
 }
 
 TEST(Requests, WithoutATokenEveryShareIsRefused) {

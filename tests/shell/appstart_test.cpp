@@ -33,8 +33,7 @@ class AppStartTest : public QObject {
   }
 
   void cleanup() {
-    log_.stop();
-    QVERIFY2(log_.warnings.isEmpty(), qPrintable(log_.warnings.join('\n')));
+    log_.stopAndVerify();
     for (const QString& message : log_.messages)
       QVERIFY2(!message.contains(kToken), "the access token was logged");
   }

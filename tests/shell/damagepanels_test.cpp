@@ -39,10 +39,7 @@ class DamagePanelsTest : public QObject {
     log_.start();
   }
 
-  void cleanup() {
-    log_.stop();
-    QVERIFY2(log_.warnings.isEmpty(), qPrintable(log_.warnings.join('\n')));
-  }
+  void cleanup() { log_.stopAndVerify(); }
 
   // The burst panel stands for every character but itto and xiao; the others always.
   void panelsFollowTheCharacter() {

@@ -129,6 +129,8 @@ class DeploymentSettingsTest : public QObject {
                                    << "DefaultFirebaseOptions are not supported for this platform.";
   }
 
+  // Desktops have no options, and their cloud start-up never asks for them: it ends
+  // without an error where asking would fail.
   void firebaseOptionsRefuseDesktops() {
     QFETCH(qm::Platform, platform);
     QFETCH(QString, message);
@@ -138,13 +140,7 @@ class DeploymentSettingsTest : public QObject {
     } catch (const qm::UnsupportedPlatformError& error) {
       QCOMPARE(QString(error.what()), message);
     }
-  }
-
-  // The desktop start-up never asks for the options, so it cannot fail on them.
-  void cloudStartUpDoesNothingOnDesktops() {
-    qm::initializeCloud(qm::DeploymentSettings(), qm::Platform::kOtherDesktop);
-    qm::initializeCloud(qm::DeploymentSettings(), qm::Platform::kMacOs);
-    qm::initializeCloud(qm::DeploymentSettings());
+    QVERIFY_THROWS_NO_EXCEPTION(qm::initializeCloud(sample(), platform));
   }
 };
 

@@ -97,15 +97,16 @@ class EditorDialogsTest : public QObject {
 
  private slots:
   void init() {
+    log_.start();
     app_.start(std::make_unique<qm::SettingsPreferences>(apptest::preferencesFile(dir_)), {}, kPage,
                QUrl("qrc:/editordialogs_test.qml"));
     QVERIFY(app_.window);
     QVERIFY(QTest::qWaitForWindowExposed(app_.window));
-    log_.start();
   }
   void cleanup() {
-    log_.stop();
-    QVERIFY2(log_.warnings.isEmpty(), qPrintable(log_.warnings.join('\n')));
+    app_.engine.reset();
+    app_.shell.reset();
+    log_.stopAndVerify();
   }
 
   void arrowsStepTheValueAndThePageFollows() {

@@ -89,8 +89,7 @@ class InputPanelsTest : public QObject {
   void cleanup() {
     page_.engine.reset();
     page_.shell.reset();
-    log_.stop();
-    QVERIFY2(log_.warnings.isEmpty(), qPrintable(log_.warnings.join('\n')));
+    log_.stopAndVerify();
   }
 
   void everyDivisionStoresAKey_data() {
@@ -262,6 +261,33 @@ class InputPanelsTest : public QObject {
     QCOMPARE(lines[1].toMap().value("caption").toString(), "Elemental Mastery");
   }
 
+  // The card follows its piece's editor while the editor is open: every tick and step
+  // shows on it at once, as its lines come and go.
+  void subStatCardFollowsItsEditor() {
+    QQuickItem* card = page_.item("subStats2");
+    apptest::scrollIntoView(card);
+    click(card);
+    QTRY_COMPARE(apptest::shownItems(page_.window->contentItem(), "subStatTick").size(), 10);
+    const auto control = [&](const char* name, int row) {
+      return apptest::shownItems(page_.window->contentItem(), name).value(row);
+    };
+    const auto lines = [&] {
+      QStringList texts;
+      for (QQuickItem* line : apptest::shownItems(card, "subStatLine"))
+        texts << line->property("text").toString();
+      return texts;
+    };
+    click(control("subStatTick", 0));
+    click(control("subStatTick", 3));  // Critical Rate
+    QCOMPARE(lines(), QStringList({"ATK%:0.0", "Critical Rate%:0.0"}));
+    click(control("subStatRight", 3));
+    click(control("subStatRight", 3));
+    QCOMPARE(lines(), QStringList({"ATK%:0.0", "Critical Rate%:0.2"}));
+    click(control("subStatTick", 0));
+    QCOMPARE(lines(), QStringList({"Critical Rate%:0.2"}));
+    QCOMPARE(page_.home().state().stat2CRpercent, 0.2);
+  }
+
   void artifactCaptionsStayOnOneLine_data() {
     QTest::addColumn<QString>("languageTile");
     QTest::newRow("en") << "onenglishtile";
@@ -371,6 +397,14 @@ class InputPanelsTest : public QObject {
   }
 
  private:
+  // A click in the middle of the item, and the rebuild it brings.
+  void click(QQuickItem* target) {
+    QVERIFY(target);
+    QTest::mouseClick(page_.window, Qt::LeftButton, {},
+                      target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+    page_.settle();
+  }
+
   QTemporaryDir dir_;
   apptest::LogCapture log_;
   Page page_;

@@ -156,8 +156,7 @@ class OptionsBoxTest : public QObject {
   void cleanup() {
     page_.engine.reset();
     page_.shell.reset();
-    log_.stop();
-    QVERIFY2(log_.warnings.isEmpty(), qPrintable(log_.warnings.join('\n')));
+    log_.stopAndVerify();
   }
 
   void controlsStoreAndShowTheField_data() {

@@ -99,10 +99,7 @@ class PageFrameTest : public QObject {
     log_.start();
   }
 
-  void cleanup() {
-    log_.stop();
-    QVERIFY2(log_.warnings.isEmpty(), qPrintable(log_.warnings.join('\n')));
-  }
+  void cleanup() { log_.stopAndVerify(); }
 
   void loadsEveryCharacterInEveryLocale_data() { apptest::addCharacterLocaleRows(); }
 

@@ -58,10 +58,7 @@ class PageStackTest : public QObject {
     log_.start();
   }
 
-  void cleanup() {
-    log_.stop();
-    QVERIFY2(log_.warnings.isEmpty(), qPrintable(log_.warnings.join('\n')));
-  }
+  void cleanup() { log_.stopAndVerify(); }
 
   void videoEntryOnlyWithTheChineseCaption_data() {
     QTest::addColumn<QString>("locale");

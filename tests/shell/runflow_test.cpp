@@ -7,12 +7,20 @@
 #include <QtTest>
 #include <memory>
 
+#include "support/apptestsupport.h"
+
 class RunFlowTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void init() { log_.start(); }
+  void cleanup() { log_.stopAndVerify(); }
+
   void placesItemsByRunsAndLines_data();
   void placesItemsByRunsAndLines();
+
+ private:
+  apptest::LogCapture log_;
 };
 
 // Items are "w:h", "w:h:c" (its line centred), "w:h:b<width>" (opens a box that wide) or

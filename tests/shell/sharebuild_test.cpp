@@ -41,6 +41,7 @@ class ShareBuildTest : public QObject {
     snackBars_ = std::make_unique<qm::SnackBarQueue>(qm::SnackBarQueue::kDuration);
     server_ = std::make_unique<apptest::ScriptedServer>();
     opened_.clear();
+    clipboard_.content.clear();
     log_.start();
   }
 
@@ -166,11 +167,27 @@ class ShareBuildTest : public QObject {
     QCOMPARE(qm::BackendClient(address, kToken).baseAddressAllowed(), allowed);
   }
 
-  void nothingIsSentToAPlainHttpServer() {
-    connectTo("http://api.example.org");
+  // Without a back-end address that may carry the token nothing is sent: the red bar and
+  // the console name the setting and what is wrong with it.
+  void aBackEndAddressThatMayNotBeUsedIsNamed_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("lead");
+    QTest::newRow("unset") << "" << kUnset;
+    QTest::newRow("blank") << "  " << kUnset;
+    QTest::newRow("plain http elsewhere") << "http://api.example.org" << kRefused;
+    QTest::newRow("private network") << "http://10.1.2.3:8080" << kRefused;
+  }
+
+  void aBackEndAddressThatMayNotBeUsedIsNamed() {
+    QFETCH(QString, address);
+    QFETCH(QString, lead);
+    connectTo(address);
     share_->onsharebuild();
-    QCOMPARE(snackBars_->current(), qm::ShareBuild::kNotSecure);
+    QCOMPARE(snackBars_->current(), lead + "backend/baseAddress");
+    QCOMPARE(snackBars_->lead(), lead);
+    QCOMPARE(snackBars_->color(), qm::SnackBarQueue::kRed);
     QCOMPARE(snackBars_->waiting(), 0);
+    QVERIFY(log_.messages.contains("Share Build: " + lead + "backend/baseAddress"));
   }
 
   // The answer takes away its own loading bar, even while another notice is showing, and
@@ -282,17 +299,43 @@ class ShareBuildTest : public QObject {
     QCOMPARE(opened_, QList<QUrl>({QUrl("https://builds.example.org/build.html?id=42")}));
   }
 
-  void aLinkToThisMachineOpens() {
-    connectTo(server_->address(), "http://127.0.0.1:8080");
-    share_->onopenlink("42");
-    QCOMPARE(opened_, QList<QUrl>({QUrl("http://127.0.0.1:8080/build.html?id=42")}));
+  // A link from a page address that breaks the address rule is neither copied nor opened,
+  // and the dialog names the setting in its place.
+  void theLinkFollowsTheAddressRule_data() {
+    QTest::addColumn<QString>("pageAddress");
+    QTest::addColumn<QString>("lead");  // empty: the link may be used
+    QTest::newRow("https") << "https://builds.example.org"
+                           << "";
+    QTest::newRow("loopback v4") << "http://127.0.0.1:8080"
+                                 << "";
+    QTest::newRow("loopback v4, not .1") << "http://127.8.9.10:8080"
+                                         << "";
+    QTest::newRow("loopback v6") << "http://[::1]:8080"
+                                 << "";
+    QTest::newRow("localhost") << "http://localhost:8080"
+                               << "";
+    QTest::newRow("private network") << "http://10.1.2.3:8080" << kRefused;
+    QTest::newRow("plain http elsewhere") << "http://builds.example.org" << kRefused;
+    QTest::newRow("loopback-looking name") << "http://127.0.0.1.example.org" << kRefused;
+    QTest::newRow("file") << "file:///tmp" << kRefused;
+    QTest::newRow("unset") << "" << kUnset;
   }
 
-  void aLinkThatIsNotHttpsIsNotOpened() {
-    connectTo(server_->address(), "http://builds.example.org");
+  void theLinkFollowsTheAddressRule() {
+    QFETCH(QString, pageAddress);
+    QFETCH(QString, lead);
+    connectTo(server_->address(), pageAddress);
+    const QString link = pageAddress + "/build.html?id=42";
+    const bool usable = lead.isEmpty();
+    QCOMPARE(share_->shareLink("42"), link);
+    QCOMPARE(share_->linkProblem("42"), usable ? QString() : lead + "sharedBuild/pageAddress");
+
+    share_->oncopylink("42");
     share_->onopenlink("42");
-    QCOMPARE(opened_, QList<QUrl>());
-    QVERIFY(log_.messages.contains("Could not launch http://builds.example.org/build.html?id=42"));
+    QCOMPARE(clipboard_.content, usable ? link : QString());
+    QCOMPARE(snackBars_->current(), usable ? qm::ShareBuild::kCopied : QString());
+    QCOMPARE(opened_, usable ? QList<QUrl>{QUrl(link)} : QList<QUrl>());
+    if (!usable) QVERIFY(log_.messages.contains("Could not launch " + link));
   }
 
   // Each notice in its own colour; a short one without "×" goes by itself; remove() takes
@@ -321,6 +364,9 @@ class ShareBuildTest : public QObject {
 
  private:
   inline static const QString kToken = QStringLiteral("0123456789abcdef0123456789abcdef");
+  inline static const QString kUnset = QStringLiteral("No address is set in the settings: ");
+  inline static const QString kRefused =
+      QStringLiteral("The address must be https, or http to this computer: ");
 
   void connectTo(const QString& address, const QString& pageAddress = "https://builds.example.org") {
     backend_ = std::make_unique<qm::BackendClient>(address, kToken, kTimeout);

@@ -28,17 +28,9 @@ class ShareDialogTest : public QObject {
     QVERIFY(dir_.isValid());
     log_.start();
     server_ = std::make_unique<apptest::ScriptedServer>();
-    // One answer serves both requests: the version check's and the share's.
+    // One answer serves every request: the version check's and the share's.
     server_->answer(200, R"({"data":{"id":42,"attributes":{"version":"1.3"}}})");
-    qm::DeploymentSettings settings;
-    settings.backendBaseAddress = server_->address();
-    settings.accessToken = "0123456789abcdef";
-    settings.sharedBuildPageAddress = "https://builds.example.org";
-    settings.backendTimeout = std::chrono::seconds(10);  // the page loads while the check waits
-    app_.start(std::make_unique<qm::SettingsPreferences>(apptest::preferencesFile(dir_)), settings);
-    QVERIFY2(app_.window, qPrintable(log_.warnings.join('\n')));
-    app_.shell->setUrlOpener(std::make_unique<RecordingUrlOpener>(opened_));
-    QVERIFY(QTest::qWaitForWindowExposed(app_.window));
+    startApp("https://builds.example.org");
   }
 
   void cleanup() {
@@ -46,8 +38,7 @@ class ShareDialogTest : public QObject {
     app_.shell.reset();
     server_.reset();
     opened_.clear();
-    log_.stop();
-    QVERIFY2(log_.warnings.isEmpty(), qPrintable(log_.warnings.join('\n')));
+    log_.stopAndVerify();
   }
 
   // The check at start finds 1.3 on the server: the drawer says so, in red.
@@ -95,7 +86,51 @@ class ShareDialogTest : public QObject {
     QCOMPARE(app_.shell->home().fields()->value("dialoglabel").toString(), QString());
   }
 
+  // A page address that breaks the address rule: the dialog names its setting in place of
+  // the link, and neither button copies or opens anything.
+  void aLinkThatBreaksTheRuleIsNamedInstead() {
+    startApp("http://10.1.2.3:8080");
+    QGuiApplication::clipboard()->setText("before");
+    QMetaObject::invokeMethod(item("shareBuildButton"), "clicked");
+    QTRY_VERIFY(findItem(app_.window->contentItem(), "shareLinkProblem"));
+    QTRY_VERIFY(item("shareLinkProblem")->isVisible());
+    QCOMPARE(item("shareLinkProblem")->property("text").toString(),
+             "The address must be https, or http to this computer: sharedBuild/pageAddress");
+    QVERIFY(!item("shareLinkText")->isVisible());
+    QVERIFY(!item("shareLinkText")->property("text").toString().contains("10.1.2.3"));
+    for (const QString button : {"copyLinkButton", "openLinkButton"}) {
+      QVERIFY(!item(button)->isEnabled());
+      click(button);
+    }
+    QCOMPARE(QGuiApplication::clipboard()->text(), "before");
+    QCOMPARE(qm::SnackBarQueue::of(app_.engine.get())->current(), QString());
+    QCOMPARE(opened_, QList<QUrl>());
+    apptest::snapshot(app_.window);
+    QTest::keyClick(app_.window, Qt::Key_Escape);
+    QTRY_VERIFY(!findItem(app_.window->contentItem(), "shareLinkProblem"));
+  }
+
+  // Quitting with the dialog still open takes it down with the page, without a script error
+  // (cleanup() fails the test on any warning).
+  void theDialogGoesWithThePage() {
+    QMetaObject::invokeMethod(item("shareBuildButton"), "clicked");
+    QTRY_VERIFY(findItem(app_.window->contentItem(), "shareLinkText"));
+    QTRY_VERIFY(item("shareLinkText")->isVisible());
+  }
+
  private:
+  void startApp(const QString& pageAddress) {
+    qm::DeploymentSettings settings;
+    settings.backendBaseAddress = server_->address();
+    settings.accessToken = "0123456789abcdef";
+    settings.sharedBuildPageAddress = pageAddress;
+    settings.backendTimeout = std::chrono::seconds(10);  // the page loads while the check waits
+    app_.start(std::make_unique<qm::SettingsPreferences>(apptest::preferencesFile(dir_)), settings);
+    QVERIFY2(app_.window, qPrintable(log_.warnings.join('\n')));
+    app_.shell->setUrlOpener(std::make_unique<RecordingUrlOpener>(opened_));
+    QVERIFY(QTest::qWaitForWindowExposed(app_.window));
+  }
+
   QQuickItem* item(const QString& objectName) const {
     QQuickItem* found = findItem(app_.window->contentItem(), objectName);
     if (!found) qFatal("no item %s", qPrintable(objectName));

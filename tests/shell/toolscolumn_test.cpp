@@ -102,8 +102,7 @@ class ToolsColumnTest : public QObject {
   void cleanup() {
     app_.engine.reset();
     app_.shell.reset();
-    log_.stop();
-    QVERIFY2(log_.warnings.isEmpty(), qPrintable(log_.warnings.join('\n')));
+    log_.stopAndVerify();
   }
 
   // Dragging "Dmg scale" from 10 to 5 halves every damage bar, sliding there.

@@ -52,10 +52,7 @@ class VideoPageTest : public QObject {
     log_.start();
   }
 
-  void cleanup() {
-    log_.stop();
-    QVERIFY2(log_.warnings.isEmpty(), qPrintable(log_.warnings.join('\n')));
-  }
+  void cleanup() { log_.stopAndVerify(); }
 
   // The real back end's videos, newest first as it sorts them; a card shows the
   // description and "Open Build" only with a build link, and its buttons open its links.

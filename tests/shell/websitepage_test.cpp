@@ -87,13 +87,7 @@ class WebsitePageTest : public QObject {
     log_.start();
   }
 
-  void cleanup() {
-    log_.stop();
-    QStringList warnings;
-    for (const QString& warning : log_.warnings)
-      if (!isWebEngineStartupLine(warning)) warnings << warning;
-    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
-  }
+  void cleanup() { log_.stopAndVerify(); }
 
   void eachTabEmbedsItsSiteAndClosingReleasesBoth() {
     apptest::LoopbackHttp sites;
@@ -182,6 +176,49 @@ class WebsitePageTest : public QObject {
     QCOMPARE(app.snackBars()->current(), QString());
   }
 
+  // A picture address that may not be loaded: the placeholder at the picture's width, one
+  // console line naming the setting when the tab is first shown, and no notice; the page
+  // and its button stay as they are.
+  void unusablePictureAddressesLeaveThePlaceholder_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("lead");
+    QTest::newRow("http elsewhere") << "http://pictures.example.org/wiki.png"
+                                    << "The address must be https, or http to this computer: ";
+    QTest::newRow("unset") << ""
+                           << "No address is set in the settings: ";
+  }
+
+  void unusablePictureAddressesLeaveThePlaceholder() {
+    QFETCH(QString, address);
+    QFETCH(QString, lead);
+    QList<QUrl> opened;
+    RunningApp app =
+        start(kRoot, "en", "https://wiki.example.org", "https://wish.example.org", address, address);
+    app.shell->setUrlOpener(std::make_unique<RecordingUrlOpener>(opened));
+    const double height = app.window->height();
+    const double widths[] = {height - 100, height / 2};
+    const char* tabButtons[] = {"wikiTab", "wishCounterTab"};
+    app.open();
+    for (int i = 0; i < 2; ++i) {
+      app.selectTab(tabButtons[i]);
+      QTRY_COMPARE(app.findAll("sitePicturePlaceholder", app.tab(i)).size(), 1);
+      QQuickItem* placeholder = app.item("sitePicturePlaceholder", app.tab(i));
+      QVERIFY(placeholder->isVisible());
+      QCOMPARE(placeholder->width(), widths[i]);
+      QCOMPARE(app.item("sitePicture", app.tab(i))->property("source").toUrl(), QUrl());
+      const QString line = "Torvane toolbox: " + lead + "site" + QString::number(i + 1) + "/pictureAddress";
+      QCOMPARE(log_.messages.count(line), 1);
+      app.click(app.item("siteButton", app.tab(i)));
+    }
+    QCOMPARE(opened, QList<QUrl>({QUrl("https://wiki.example.org"), QUrl("https://wish.example.org")}));
+    QCOMPARE(app.snackBars()->current(), QString());
+    apptest::snapshot(app.window);
+    // Seen again, a tab says nothing more.
+    app.selectTab("wikiTab");
+    QTest::qWait(50);
+    QCOMPARE(log_.messages.count("Torvane toolbox: " + lead + "site1/pictureAddress"), 1);
+  }
+
   // The web engine is never started for root: it would refuse and end the program.
   void rootGetsNoWebEngine() {
     const qm::WebViewChoice root = qm::chooseWebViews(true);
@@ -241,6 +278,7 @@ class WebsitePageTest : public QObject {
       QCOMPARE(picture->width(), tabs[i].pictureWidth);
       QCOMPARE(picture->height(), tabs[i].pictureWidth / 2);
       QCOMPARE(app.item("sitePicturePage", app.tab(i))->property("color").value<QColor>(), tabs[i].colour);
+      QVERIFY(!app.item("sitePicturePlaceholder", app.tab(i))->isVisible());
       QQuickItem* button = app.item("siteButton", app.tab(i));
       QCOMPARE(button->property("text").toString(), tabs[i].title);  // never translated
       app.click(button);
@@ -308,21 +346,6 @@ class WebsitePageTest : public QObject {
   }
 
  private:
-  // What the web engine itself says when it starts here, as root without a GPU; none of
-  // it comes from the program's pages.
-  static bool isWebEngineStartupLine(const QString& line) {
-    static const QStringList known = {
-        "QWebEngineCertificateError is neither a QObject, nor default- and copy-constructible. You "
-        "should not use it as a QML type.",
-        "QWebEngineFullScreenRequest is neither a QObject, nor default- and copy-constructible. You "
-        "should not use it as a QML type.",
-        "QWebEngineLoadingInfo is neither a QObject, nor default- and copy-constructible. You should "
-        "not use it as a QML type.",
-        "No suitable graphics backend found",
-    };
-    return known.contains(line.trimmed());
-  }
-
   // The contrast ratio of two opaque colours, from their relative luminances (sRGB).
   static double contrast(const QColor& a, const QColor& b) {
     const auto luminance = [](const QColor& c) {

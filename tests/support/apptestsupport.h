@@ -3,6 +3,7 @@
 // any warning; a name per test function and data row for its files; the real shell with a
 // page loaded; and pictures of the window on request.
 
+#include <QMutex>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -17,11 +18,34 @@
 
 namespace apptest {
 
+// Lines that the toolkit itself prints, that no page or code of ours can prevent, by their
+// exact text; everything else the QML engine or the program says as a warning or error
+// fails the test.
+inline const QStringList& toolkitLines() {
+  static const QStringList lines = {
+      // The web engine's QML module registers these value types at start-up and Qt's type
+      // registration warns about each; the module is Qt's own.
+      "QWebEngineCertificateError is neither a QObject, nor default- and copy-constructible. You "
+      "should not use it as a QML type.",
+      "QWebEngineFullScreenRequest is neither a QObject, nor default- and copy-constructible. You "
+      "should not use it as a QML type.",
+      "QWebEngineLoadingInfo is neither a QObject, nor default- and copy-constructible. You should "
+      "not use it as a QML type.",
+      // The web engine's renderer on a machine without a GPU (test machines, containers).
+      "No suitable graphics backend found\n",
+  };
+  return lines;
+}
+
 // Takes over the message handler between start() and stop(): every message is kept, and
-// the warnings (anything above info) again on their own.
+// the warnings and errors (anything above info) but the toolkit's lines again on their
+// own. Every test that loads QML starts one in init(), before its page loads, and ends it
+// with stopAndVerify() in cleanup(), after its page is gone; RunningApp refuses to load a
+// page without one.
 class LogCapture {
  public:
   void start() {
+    QMutexLocker lock(&mutex_);
     messages.clear();
     warnings.clear();
     current_ = this;
@@ -29,18 +53,34 @@ class LogCapture {
   }
   void stop() {
     qInstallMessageHandler(previous_);
+    QMutexLocker lock(&mutex_);
     current_ = nullptr;
+  }
+  // Stops, and fails the running test function on any warning or error left in warnings
+  // (a test that provokes one on purpose checks and removes it first).
+  void stopAndVerify() {
+    stop();
+    QVERIFY2(warnings.isEmpty(), qPrintable("Warnings were printed:\n" + warnings.join('\n')));
+  }
+  static bool running() {
+    QMutexLocker lock(&mutex_);
+    return current_ != nullptr;
   }
 
   QStringList messages;
   QStringList warnings;
 
  private:
-  static void record(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  static void record(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    QMutexLocker lock(&mutex_);  // the network and the web engine log from threads of their own
+    if (!current_) return;
     current_->messages << text;
-    if (type != QtDebugMsg && type != QtInfoMsg) current_->warnings << text;
+    if (type != QtDebugMsg && type != QtInfoMsg && !toolkitLines().contains(text)) current_->warnings << text;
+    // The program ends on a fatal message: say why before it does.
+    if (type == QtFatalMsg && current_->previous_) current_->previous_(type, context, text);
   }
 
+  inline static QRecursiveMutex mutex_;
   inline static LogCapture* current_ = nullptr;
   QtMessageHandler previous_ = nullptr;
 };
@@ -76,6 +116,8 @@ struct RunningApp {
   // fresh engine; or, with pageText, that page instead.
   void start(std::unique_ptr<qm::Preferences> preferences, const qm::DeploymentSettings& settings,
              const QByteArray& pageText = {}, const QUrl& pageUrl = {}) {
+    if (!LogCapture::running())
+      qFatal("start a LogCapture before loading a page, so its warnings fail the test");
     engine.reset();  // an earlier page goes before the shell it used
     shell = std::make_unique<qm::AppShell>(std::move(preferences), settings, QLocale(QLocale::English));
     engine = std::make_unique<QQmlApplicationEngine>();

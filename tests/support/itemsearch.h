@@ -17,6 +17,14 @@ inline QQuickItem* findItem(QQuickItem* root, const QString& objectName) {
   return nullptr;
 }
 
+// Every shown item of that name under root, in tree order.
+inline QList<QQuickItem*> shownItems(QQuickItem* root, const QString& objectName) {
+  QList<QQuickItem*> found;
+  if (root->objectName() == objectName && root->isVisible()) found << root;
+  for (QQuickItem* child : root->childItems()) found << shownItems(child, objectName);
+  return found;
+}
+
 // An item's own rectangle in a view's coordinates, or in the scene's without a view.
 inline QRectF rectIn(QQuickItem* item, QQuickItem* view = nullptr) {
   const QRectF own(QPointF(), item->size());

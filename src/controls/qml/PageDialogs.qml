@@ -15,7 +15,9 @@ QtObject {
             return null;
         const component = Qt.createComponent(Qt.resolvedUrl(file));
         const dialog = component.createObject(host, properties);
-        dialog.closed.connect(() => dialog.destroy());
+        // The dialog's own method: it does nothing once the dialog is being taken down
+        // with the page, where a closure would find no dialog left to call.
+        dialog.closed.connect(dialog.destroy);
         dialog.open();
         return dialog;
     }

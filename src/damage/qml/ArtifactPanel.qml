@@ -195,6 +195,8 @@ Column {
                     onClicked: PageDialogs.showSimpleDialog(pieceRow.modelData.piece)
 
                     Column {
+                        id: summary
+
                         anchors.centerIn: parent
 
                         Label {
@@ -207,10 +209,13 @@ Column {
                         Repeater {
                             model: subCard.lines
 
+                            // Centred by the column's id: a line being taken down after a
+                            // rebuild has no parent any more.
                             Label {
                                 required property var modelData
 
-                                anchors.horizontalCenter: parent.horizontalCenter
+                                objectName: "subStatLine"
+                                x: (summary.width - width) / 2
                                 text: qsTr(modelData.caption) + modelData.separator + modelData.value
                                 font.pixelSize: 12
                             }

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "exchange/backendapi.h"
+#include "shell/deploymentsettings.h"
 #include "shell/urlopener.h"
 #include "state/jsontext.h"
 
@@ -57,25 +58,21 @@ bool BackendClient::baseAddressAllowed() const {
   return !allowedUrl(baseAddress_).isEmpty();
 }
 
+bool BackendClient::endIfBaseAddressRefused(QObject* context, Done& done) {
+  const QString problem = addressProblem(baseAddress_);
+  if (problem.isEmpty()) return false;
+  endWithoutAnswer(context, std::move(done),
+                   problem + QLatin1String(DeploymentSettings::kBackendBaseAddressKey));
+  return true;
+}
+
 void BackendClient::get(std::string_view path, QObject* context, Done done) {
-  if (baseAddress_.isEmpty()) {
-    endWithoutAnswer(context, std::move(done), QStringLiteral("no back-end address is set"));
-    return;
-  }
-  if (!baseAddressAllowed()) {
-    endWithoutAnswer(context, std::move(done),
-                     QStringLiteral("the back-end address breaks the address rule"));
-    return;
-  }
+  if (endIfBaseAddressRefused(context, done)) return;
   send(network_->get(requestFor(path)), context, std::move(done));
 }
 
 void BackendClient::postShare(const QByteArray& body, QObject* context, Done done) {
-  if (!baseAddressAllowed()) {
-    endWithoutAnswer(context, std::move(done),
-                     QStringLiteral("the back-end address is not an https address; the build was not sent"));
-    return;
-  }
+  if (endIfBaseAddressRefused(context, done)) return;
   QNetworkRequest request = requestFor(backend::kSharePath);
   request.setRawHeader("content-type", QByteArray(backend::kShareContentType.data(),
                                                   static_cast<qsizetype>(backend::kShareContentType.size())));

@@ -54,23 +54,26 @@ class BackendClient : public QObject {
                 QObject* parent = nullptr);
   ~BackendClient() override;
 
-  // GET base address + path, without the token. A base address that breaks the address
-  // rule gets no request, as for the share.
+  // GET base address + path, without the token. Without a usable base address nothing is
+  // sent, as for the share.
   void get(std::string_view path, QObject* context, Done done);
   // POST of a shared build (backend::shareBody) to backend::kSharePath, with the token.
   // Without a base address that may carry it, nothing is sent and the request ends
-  // without an answer.
+  // without an answer, whose error names the setting and what is wrong with it.
   void postShare(const QByteArray& body, QObject* context, Done done);
 
   // Whether the base address follows the address rule, so that any request, the token's
   // too, may go there.
   bool baseAddressAllowed() const;
+  const QString& baseAddress() const { return baseAddress_; }
   // An answer body fit for the console: cut short, never quoting the token.
   QString forConsole(const QString& body) const;
 
  private:
   void send(QNetworkReply* reply, QObject* context, Done done);
   void endWithoutAnswer(QObject* context, Done done, const QString& error);
+  // Ends the request without an answer when the base address may not be used.
+  bool endIfBaseAddressRefused(QObject* context, Done& done);
   QNetworkRequest requestFor(std::string_view path) const;
 
   QString baseAddress_;

@@ -1,6 +1,5 @@
 #include "exchange/app/communitysites.h"
 
-#include <QDebug>
 #include <QJSEngine>
 #include <QQmlEngine>
 #include <QVariantMap>
@@ -40,22 +39,30 @@ QVariantList CommunitySites::sites() const {
 
 bool CommunitySites::noticeHomeAddressProblem(int index) {
   if (index < 0 || index >= DeploymentSettings::kCommunitySiteCount) return true;
-  const QList<CommunitySite>& sites = shell_.settings().communitySites;
-  const QString problem = addressProblem(index < sites.size() ? sites[index].homeAddress : QString());
-  if (problem.isEmpty()) return false;
   const QString setting = DeploymentSettings::communitySiteKey(index, "homeAddress");
-  qInfo().noquote() << "Torvane toolbox:" << problem + setting;
+  const QString problem = loggedAddressProblem(kWhere, site(index).homeAddress, setting);
+  if (problem.isEmpty()) return false;
   snackBars_.showWithDetail(problem, setting);
   return true;
 }
 
+CommunitySite CommunitySites::site(int index) const {
+  const QList<CommunitySite>& sites = shell_.settings().communitySites;
+  return index >= 0 && index < sites.size() ? sites[index] : CommunitySite();
+}
+
 void CommunitySites::tabShown(int index) {
   noticeHomeAddressProblem(index);
+  // A picture is only a picture: the placeholder stands in for one that may not be
+  // loaded, and the console says why.
+  if (!embedded() && index >= 0 && index < DeploymentSettings::kCommunitySiteCount)
+    loggedAddressProblem(kWhere, site(index).pictureAddress,
+                         DeploymentSettings::communitySiteKey(index, "pictureAddress"));
 }
 
 void CommunitySites::open(int index) {
   if (noticeHomeAddressProblem(index)) return;
-  openAllowedAddress(shell_.urlOpener(), shell_.settings().communitySites[index].homeAddress);
+  openAllowedAddress(shell_.urlOpener(), site(index).homeAddress);
 }
 
 }  // namespace qm

@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <QVariantList>
 
+#include "shell/deploymentsettings.h"
+
 class QQmlEngine;
 class QJSEngine;
 
@@ -36,7 +38,8 @@ class CommunitySites : public QObject {
   QVariantList sites() const;
 
   // A tab was shown for the first time: when its site has no usable home address, a
-  // notice names the setting, in place of an empty tab.
+  // notice names the setting, in place of an empty tab. Where the tab shows a picture
+  // and its address may not be loaded, a console line names that setting.
   Q_INVOKABLE void tabShown(int index);
   // The site button: opens the site's home address in the browser, or names the setting
   // that lacks it.
@@ -45,6 +48,10 @@ class CommunitySites : public QObject {
  private:
   // The home address's problem shown as a notice; true when there was one.
   bool noticeHomeAddressProblem(int index);
+  // The settings of the tab's site; empty ones past the settings' end.
+  CommunitySite site(int index) const;
+
+  static constexpr char kWhere[] = "Torvane toolbox";
 
   AppShell& shell_;
   SnackBarQueue& snackBars_;

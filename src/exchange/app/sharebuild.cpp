@@ -10,6 +10,7 @@
 #include "exchange/backendapi.h"
 #include "exchange/buildrecord.h"
 #include "shell/appshell.h"
+#include "shell/deploymentsettings.h"
 #include "shell/homepage.h"
 #include "shell/urlopener.h"
 
@@ -56,9 +57,10 @@ ShareBuild* ShareBuild::create(QQmlEngine* engine, QJSEngine*) {
 void ShareBuild::onsharebuild() {
   const MyHomePageState& s = home_.state();
   const std::string body = backend::shareBody(s.currentcharacter, exportdata(s));
-  if (!backend_.baseAddressAllowed()) {
-    qInfo("Share Build: the back-end address is not an https address; nothing was sent");
-    snackBars_.show(kNotSecure);
+  const QString setting = QLatin1String(DeploymentSettings::kBackendBaseAddressKey);
+  if (const QString problem = loggedAddressProblem("Share Build", backend_.baseAddress(), setting);
+      !problem.isEmpty()) {
+    snackBars_.showWithDetail(problem, setting);
     return;
   }
   const SnackBarQueue::NoticeId loading = snackBars_.show(kLoading, SnackBarQueue::kBlue);
@@ -84,14 +86,32 @@ QString ShareBuild::shareLink(const QString& id) const {
   return lookup(linkKey(pageAddress_)) + QString::fromStdString(backend::encodedShareId(id.toStdString()));
 }
 
+QString ShareBuild::linkProblemLead(const QString& id) const {
+  const QString link = shareLink(id);
+  if (!allowedUrl(link).isEmpty()) return {};
+  // An empty setting is named as such; otherwise the link breaks the rule, whether through
+  // the setting or through a translation that replaces it.
+  return addressProblem(pageAddress_.trimmed().isEmpty() ? pageAddress_ : link);
+}
+
+QString ShareBuild::linkProblem(const QString& id) const {
+  const QString lead = linkProblemLead(id);
+  return lead.isEmpty() ? QString() : lookup(lead) + QLatin1String(DeploymentSettings::kSharedBuildPageKey);
+}
+
 void ShareBuild::oncopylink(const QString& id) {
+  if (const QString lead = linkProblemLead(id); !lead.isEmpty()) {
+    qInfo().noquote() << "Copy Link: nothing copied:"
+                      << lead + QLatin1String(DeploymentSettings::kSharedBuildPageKey);
+    return;
+  }
   clipboard_.setText(shareLink(id));
   snackBars_.showShort(kCopied);
 }
 
 void ShareBuild::onopenlink(const QString& id) {
   UrlOpener* opener = opener_ ? opener_() : nullptr;
-  if (opener && openAllowedAddress(*opener, shareLink(id))) return;
+  if (opener && linkProblemLead(id).isEmpty() && openAllowedAddress(*opener, shareLink(id))) return;
   qInfo().noquote() << QStringLiteral("Could not launch") +
                            lookup(QStringLiteral(" ") + linkKey(pageAddress_)) +
                            QString::fromStdString(backend::encodedShareId(id.toStdString()));

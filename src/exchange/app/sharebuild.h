@@ -3,11 +3,13 @@
 // end under a blue "Loading....." bar; the answer takes away that very bar (whether it
 // is showing or still waiting) and either opens the dialog with the link to the shared
 // build or shows a red bar: "Failed to post " and the status for a refusal (a redirect
-// and a 200 without a usable id count as one), or that no answer came. The build and
-// the page's fields never change.
+// and a 200 without a usable id count as one), or that no answer came. Without a
+// back-end address that follows the address rule nothing is sent: a red bar names the
+// setting and what is wrong with it. The build and the page's fields never change.
 //
 // The dialog (ShareLinkDialog.qml) keeps only the id; the link is built afresh, through
-// the caption lookup, for each use.
+// the caption lookup, for each use. A link that breaks the address rule is neither shown
+// nor copied nor opened: the dialog names the page address's setting in its place.
 
 #include <QtQml/qqml.h>
 
@@ -37,8 +39,6 @@ class ShareBuild : public QObject {
   inline static const QString kLoading = QStringLiteral(QT_TR_NOOP("Loading....."));
   inline static const QString kNoAnswer =
       QStringLiteral(QT_TR_NOOP("The build could not be shared: no answer from the server"));
-  inline static const QString kNotSecure =
-      QStringLiteral(QT_TR_NOOP("The build could not be shared: the server address is not an https address"));
   inline static const QString kCopied = QStringLiteral(QT_TR_NOOP("Copied to your clipboard !"));
 
   // `pageAddress`: the shared-build page's base address; `opener` is asked for the URL
@@ -55,9 +55,13 @@ class ShareBuild : public QObject {
   // The dialog's link for an id: the lookup of the page address and "/build.html?id=",
   // then the id with every character outside letters, digits and -._~ written as %XX.
   Q_INVOKABLE QString shareLink(const QString& id) const;
-  // "Copy Link": the link on the clipboard, then the short notice.
+  // Empty when that link follows the address rule; otherwise what the dialog shows in its
+  // place: what is wrong (translated), then the setting of the page address.
+  Q_INVOKABLE QString linkProblem(const QString& id) const;
+  // "Copy Link": the link on the clipboard, then the short notice; nothing is copied
+  // when the link breaks the rule.
   Q_INVOKABLE void oncopylink(const QString& id);
-  // "Open Link": the link in the browser when it is an https address; nothing otherwise.
+  // "Open Link": the link in the browser when it follows the rule; nothing otherwise.
   Q_INVOKABLE void onopenlink(const QString& id);
 
  signals:
@@ -65,6 +69,9 @@ class ShareBuild : public QObject {
   void showSimpleDialogs(const QString& id);
 
  private:
+  // The untranslated lead of linkProblem(); empty when the link may be used.
+  QString linkProblemLead(const QString& id) const;
+
   HomePage& home_;
   SnackBarQueue& snackBars_;
   BackendClient& backend_;

@@ -6,11 +6,13 @@ import Quillmere
 
 // The link to a shared build, as selectable text, with "Open Link" and "Copy Link". It
 // keeps only the id; neither button closes it. A tap outside or Escape does, without a
-// result.
+// result. A link that breaks the address rule is not shown: the dialog names the setting
+// in its place, and neither button can be pressed.
 Dialog {
     id: dialog
 
     required property string buildId
+    readonly property string problem: ShareBuild.linkProblem(buildId)
 
     objectName: "shareLinkDialog"
     parent: Overlay.overlay
@@ -61,13 +63,24 @@ Dialog {
         SelectableText {
             objectName: "shareLinkText"
             Layout.fillWidth: true
-            text: ShareBuild.shareLink(dialog.buildId)
+            visible: dialog.problem === ""
+            text: visible ? ShareBuild.shareLink(dialog.buildId) : ""
             color: "black"
             wrapMode: TextEdit.WrapAnywhere
         }
 
+        Label {
+            objectName: "shareLinkProblem"
+            Layout.fillWidth: true
+            visible: dialog.problem !== ""
+            text: dialog.problem
+            color: "black"
+            wrapMode: Text.Wrap
+        }
+
         LinkButton {
             objectName: "openLinkButton"
+            enabled: dialog.problem === ""
             text: qsTr("Open Link")
             iconName: "link"
             onClicked: ShareBuild.onopenlink(dialog.buildId)
@@ -75,6 +88,7 @@ Dialog {
 
         LinkButton {
             objectName: "copyLinkButton"
+            enabled: dialog.problem === ""
             text: qsTr("Copy Link")
             iconName: "copy"
             onClicked: ShareBuild.oncopylink(dialog.buildId)

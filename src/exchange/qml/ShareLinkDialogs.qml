@@ -21,10 +21,10 @@ Item {
             const dialog = dialogComponent.createObject(root.Overlay.overlay, {
                 "buildId": id
             });
-            dialog.closed.connect(() => {
-                HomePage.setLabel(undefined);
-                dialog.destroy();
-            });
+            dialog.closed.connect(() => HomePage.setLabel(undefined));
+            // The dialog's own method: it does nothing once the dialog is being taken down
+            // with the page, where a closure would find no dialog left to call.
+            dialog.closed.connect(dialog.destroy);
             dialog.open();
         }
     }

@@ -67,20 +67,11 @@ Pane {
             asynchronous: true
             source: card.video.videoimagelink ?? ""
         }
-        // In place of a picture that failed or that the video lacks: a 16:9 grey frame.
-        Rectangle {
+        // In place of a picture that failed or that the video lacks.
+        PicturePlaceholder {
             objectName: "videoPicturePlaceholder"
             visible: picture.status === Image.Error || picture.status === Image.Null
             width: parent.width
-            height: width * 9 / 16
-            color: card.Material.theme === Material.Dark ? "#424242" : "#E0E0E0"
-
-            IconGlyph {
-                anchors.centerIn: parent
-                name: "broken_image"
-                font.pixelSize: 48
-                color: "#9E9E9E"
-            }
         }
         GapText {
             objectName: "videoTitle"

@@ -101,6 +101,14 @@ SidePage {
                                 source: tab.site.pictureAddress
                                 fillMode: Image.PreserveAspectFit
                             }
+                            // In place of a picture whose address may not be loaded (the
+                            // console names its setting).
+                            PicturePlaceholder {
+                                objectName: "sitePicturePlaceholder"
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                visible: (tab.site.pictureAddress ?? "").toString() === ""
+                                width: tab.pictureWidth
+                            }
 
                             Button {
                                 objectName: "siteButton"

@@ -75,10 +75,7 @@ class AnalysisDialogTest : public QObject {
     log_.start();
   }
 
-  void cleanup() {
-    log_.stop();
-    QVERIFY2(log_.warnings.isEmpty(), qPrintable(log_.warnings.join('\n')));
-  }
+  void cleanup() { log_.stopAndVerify(); }
 
   void opensForEveryCharacterInEveryLocale_data() { apptest::addCharacterLocaleRows(); }
 

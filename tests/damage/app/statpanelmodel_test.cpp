@@ -77,10 +77,7 @@ class StatPanelModelTest : public QObject {
 
  private slots:
   void init() { log_.start(); }
-  void cleanup() {
-    log_.stop();
-    QVERIFY2(log_.warnings.isEmpty(), qPrintable(log_.warnings.join('\n')));
-  }
+  void cleanup() { log_.stopAndVerify(); }
 
   void everyBoxHasItsTitleAndSections_data() {
     QTest::addColumn<QString>("panel");

@@ -1,0 +1,166 @@
+#pragma once
+// Clients of raw bytes over loopback sockets, for tests and tools that talk to the back end
+// the way no well-behaved client does: one connection at a time, a crowd of slow or idle
+// ones, or a burst connecting at once.
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qm::backendtest {
+
+using Clock = std::chrono::steady_clock;
+
+inline sockaddr_in loopback(int port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return address;
+}
+
+// Raises this process's open-file limit to what the system allows; gives the new limit.
+inline long raiseOpenFileLimit() {
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  limit.rlim_cur = limit.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &limit);
+  getrlimit(RLIMIT_NOFILE, &limit);
+  return static_cast<long>(limit.rlim_cur);
+}
+
+// The status of an answer's status line, -1 when there is none.
+inline int statusOf(std::string_view answer) {
+  return answer.rfind("HTTP/1.1 ", 0) == 0 ? std::atoi(std::string(answer.substr(9, 3)).c_str()) : -1;
+}
+
+// Whether `bytes` start with a whole answer (head and Content-Length body).
+inline bool holdsWholeAnswer(std::string_view bytes) {
+  const std::size_t headEnd = bytes.find("\r\n\r\n");
+  if (headEnd == std::string_view::npos) return false;
+  std::size_t length = 0;
+  const std::size_t field = bytes.substr(0, headEnd).find("Content-Length: ");
+  if (field != std::string_view::npos) length = std::strtoul(bytes.data() + field + 16, nullptr, 10);
+  return bytes.size() >= headEnd + 4 + length;
+}
+
+// One TCP connection of raw bytes.
+class RawConnection {
+ public:
+  explicit RawConnection(int port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    const sockaddr_in address = loopback(port);
+    connected_ = ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  }
+  ~RawConnection() { ::close(fd_); }
+  RawConnection(const RawConnection&) = delete;
+  RawConnection& operator=(const RawConnection&) = delete;
+
+  bool connected() const { return connected_; }
+  int fd() const { return fd_; }
+  // False once the server has closed its side (or the connection broke).
+  bool send(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+  // Everything the server sends until it closes the connection (or, with `oneAnswer`,
+  // until one whole answer is there); `closed` tells whether it closed within the time.
+  std::string receiveAll(std::chrono::milliseconds within, bool* closed = nullptr, bool oneAnswer = false) {
+    std::string out;
+    const auto deadline = Clock::now() + within;
+    for (;;) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      pollfd fd{fd_, POLLIN, 0};
+      if (left <= 0 || ::poll(&fd, 1, static_cast<int>(left)) <= 0) break;
+      char chunk[4096];
+      const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+      if (n <= 0) {
+        if (closed) *closed = true;
+        return out;
+      }
+      out.append(chunk, static_cast<std::size_t>(n));
+      if (oneAnswer && holdsWholeAnswer(out)) break;
+    }
+    if (closed) *closed = false;
+    return out;
+  }
+  std::string receiveAnswer(std::chrono::milliseconds within) { return receiveAll(within, nullptr, true); }
+
+ private:
+  int fd_;
+  bool connected_ = false;
+};
+
+// `count` connections started at once, each sending `request` as soon as it is connected.
+// Gives for each the status of its answer (-1: none, 0: closed unanswered) and the time
+// from the start of the burst to that answer.
+struct BurstAnswer {
+  int status = -1;
+  std::chrono::milliseconds after{0};
+};
+inline std::vector<BurstAnswer> burst(int port, int count, std::string_view request,
+                                      std::chrono::milliseconds within) {
+  struct Client {
+    int fd = -1;
+    bool sent = false, done = false;
+    std::string in;
+  };
+  std::vector<Client> clients(static_cast<std::size_t>(count));
+  std::vector<BurstAnswer> answers(clients.size());
+  const sockaddr_in address = loopback(port);
+  const auto start = Clock::now();
+  for (Client& c : clients) {
+    c.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    ::connect(c.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  }
+  const auto deadline = start + within;
+  std::size_t left = clients.size();
+  std::vector<pollfd> fds(clients.size());
+  while (left > 0 && Clock::now() < deadline) {
+    for (std::size_t i = 0; i < clients.size(); ++i)
+      fds[i] = {clients[i].done ? -1 : clients[i].fd, static_cast<short>(clients[i].sent ? POLLIN : POLLOUT),
+                0};
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (::poll(fds.data(), fds.size(), static_cast<int>(std::max<long long>(wait, 0))) <= 0) break;
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+      Client& c = clients[i];
+      if (c.done || fds[i].revents == 0) continue;
+      bool finished = false;
+      if (!c.sent) {
+        c.sent = true;
+        finished = ::send(c.fd, request.data(), request.size(), MSG_NOSIGNAL) !=
+                   static_cast<ssize_t>(request.size());
+      } else {
+        char chunk[4096];
+        const ssize_t n = ::recv(c.fd, chunk, sizeof chunk, 0);
+        if (n > 0) c.in.append(chunk, static_cast<std::size_t>(n));
+        finished = n <= 0 || holdsWholeAnswer(c.in);
+      }
+      if (finished) {
+        c.done = true;
+        --left;
+        answers[i].status = c.in.empty() ? 0 : statusOf(c.in);
+        answers[i].after = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+      }
+    }
+  }
+  for (Client& c : clients) ::close(c.fd);
+  return answers;
+}
+
+}  // namespace qm::backendtest
