@@ -20,7 +20,7 @@ Item {
         function onShowSimpleDialogs(id) {
             const dialog = dialogComponent.createObject(root.Overlay.overlay, {
                 "buildId": id
-            });
+            }) as ShareLinkDialog;
             dialog.closed.connect(() => HomePage.setLabel(undefined));
             // The dialog's own method: it does nothing once the dialog is being taken down
             // with the page, where a closure would find no dialog left to call.
