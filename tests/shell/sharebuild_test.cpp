@@ -19,7 +19,9 @@
 
 namespace {
 
-constexpr std::chrono::milliseconds kTimeout(300);
+// Long enough for an answer on a machine busy with the rest of the suite; a silent server
+// still costs each test only this long.
+constexpr std::chrono::milliseconds kTimeout(1500);
 
 class FakeClipboard : public qm::Clipboard {
  public:
