@@ -239,8 +239,7 @@ class ToolsColumnTest : public QObject {
     QObject* dialog = app_.engine->rootObjects().constFirst()->findChild<QObject*>("saveBuildDialog");
     QTRY_VERIFY(dialog->property("visible").toBool());
     // The folder list has loaded, which gives the list the focus within Qt's dialog.
-    QQuickItem* folderRow = nullptr;
-    QTRY_VERIFY((folderRow = apptest::findItem(app_.window->contentItem(), "fileDialogDelegate0")));
+    QTRY_VERIFY(apptest::findItem(app_.window->contentItem(), "fileDialogDelegate0"));
     QQuickItem* name = apptest::findItem(app_.window->contentItem(), "fileNameTextField");
     const auto expectProposedName = [&] {
       QTRY_VERIFY(name->hasActiveFocus());
@@ -253,7 +252,8 @@ class ToolsColumnTest : public QObject {
     if (throughTheList) {
       QTest::keyClick(app_.window, Qt::Key_Tab);
       QVERIFY(!name->hasActiveFocus());
-      clickAt(folderRow);
+      // Found again: the list makes its rows anew whenever the folder reloads.
+      clickAt(apptest::findItem(app_.window->contentItem(), "fileDialogDelegate0"));
       QTest::keyClick(app_.window, Qt::Key_Down);
       QCOMPARE(name->property("text").toString(), typed);
       clickAt(buttonInDialog("Save"));
