@@ -338,6 +338,21 @@ class PageFrameTest : public QObject {
     apptest::snapshot(app.window);
   }
 
+  // The drawer opened while a notice shows ends above the notice: its last entry, with its
+  // list scrolled to the end, is not under the notice.
+  void aNoticeCoversNoDrawerEntry() {
+    RunningApp app = start(0, "en");
+    app.resize(1000, 700);
+    qm::SnackBarQueue::of(app.engine.get())->show("Error: first");
+    QTRY_VERIFY(app.item("snackBarDismiss")->isVisible());
+    QMetaObject::invokeMethod(app.window->findChild<QObject*>("pageDrawer"), "open");
+    QQuickItem* list = app.item("drawerList");
+    QTRY_VERIFY(list->isVisible());
+    list->setProperty("contentY", std::max(0.0, list->property("contentHeight").toDouble() - list->height()));
+    QVERIFY(apptest::nextFrame(app.window));
+    QVERIFY(apptest::rectIn(list).bottom() <= apptest::rectIn(app.item("snackBar")).top());
+  }
+
   void aNoticeCoversNoControl_data() {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("atEnd");

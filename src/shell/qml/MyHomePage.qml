@@ -113,7 +113,8 @@ Page {
 
         objectName: "pageDrawer"
         width: Math.min(304, page.Window.width * 0.85)
-        height: page.Window.height
+        // It ends where a notice begins, so that no entry lies under the notice.
+        height: page.Window.height - notice.coveredHeight
         onVideopagetile: page.onvideopagetile()
         onToolboxtile: page.ontoolboxtile()
     }
