@@ -1,7 +1,7 @@
 #include "backend/sharecheck.h"
 
 #include <nlohmann/json.hpp>
-#include <set>
+#include <unordered_set>
 #include <vector>
 
 #include "exchange/buildrecord.h"
@@ -10,12 +10,33 @@ namespace qm::backend {
 
 namespace {
 
-// Finds the first key that an object of the text holds twice, at any depth. A JSON reader
-// keeps one of the two values, and which one differs between readers: the calculator keeps
-// the last, a page written from the text in order would show the first.
-class RepeatedKeys : public nlohmann::json_sax<nlohmann::json> {
+// The keys of the objects being read, innermost last; notes the first key that an object
+// holds twice, at any depth. A JSON reader keeps one of the two values, and which one differs
+// between readers: the calculator keeps the last, a page written from the text in order would
+// show the first.
+class KeyTracker {
  public:
   std::optional<std::string> repeated;
+
+  void enter(bool object) { frames_.push_back({object, {}}); }
+  void leave() { frames_.pop_back(); }
+  void key(std::string& key) {
+    if (!repeated && !frames_.back().keys.insert(key).second) repeated = key;
+  }
+  std::size_t depth() const { return frames_.size(); }
+
+ private:
+  struct Frame {
+    bool object;
+    std::unordered_set<std::string> keys;
+  };
+  std::vector<Frame> frames_;
+};
+
+// Reads a text for its repeated keys alone.
+class RepeatedKeys : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  KeyTracker keys;
 
   bool null() override { return true; }
   bool boolean(bool) override { return true; }
@@ -24,28 +45,83 @@ class RepeatedKeys : public nlohmann::json_sax<nlohmann::json> {
   bool number_float(number_float_t, const string_t&) override { return true; }
   bool string(string_t&) override { return true; }
   bool binary(binary_t&) override { return true; }
-  bool start_object(std::size_t) override { return objects_.emplace_back(), true; }
-  bool end_object() override { return objects_.pop_back(), true; }
-  bool start_array(std::size_t) override { return true; }
-  bool end_array() override { return true; }
-  bool key(string_t& key) override {
-    if (objects_.back().insert(key).second) return true;
-    repeated = key;
+  bool start_object(std::size_t) override { return keys.enter(true), true; }
+  bool end_object() override { return keys.leave(), true; }
+  bool start_array(std::size_t) override { return keys.enter(false), true; }
+  bool end_array() override { return keys.leave(), true; }
+  bool key(string_t& key) override { return keys.key(key), true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
     return false;
+  }
+};
+
+std::optional<std::string> repeatedKey(std::string_view text) {
+  RepeatedKeys reader;
+  nlohmann::json::sax_parse(text, &reader);
+  return reader.keys.repeated;
+}
+
+// Reads a share body in one pass: whether it is JSON, its repeated keys, and whether it is
+// {"data":{"character":TEXT,"buildinfo":TEXT}} with nothing more, keeping the two texts.
+class ShareReader : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  KeyTracker keys;
+  bool bodyShaped = true;  // an object holding only "data", an object
+  bool dataShaped = true;  // "data" holds only the texts "character" and "buildinfo"
+  std::optional<std::string> character, buildinfo;
+
+  bool shaped() const { return bodyShaped && bodyMembers_ == 1; }
+
+  bool null() override { return value(Kind::Other); }
+  bool boolean(bool) override { return value(Kind::Other); }
+  bool number_integer(number_integer_t) override { return value(Kind::Other); }
+  bool number_unsigned(number_unsigned_t) override { return value(Kind::Other); }
+  bool number_float(number_float_t, const string_t&) override { return value(Kind::Other); }
+  bool string(string_t& text) override { return value(Kind::String, &text); }
+  bool binary(binary_t&) override { return value(Kind::Other); }
+  bool start_object(std::size_t) override {
+    value(Kind::Object);
+    keys.enter(true);
+    return true;
+  }
+  bool end_object() override { return keys.leave(), true; }
+  bool start_array(std::size_t) override {
+    value(Kind::Other);
+    keys.enter(false);
+    return true;
+  }
+  bool end_array() override { return keys.leave(), true; }
+  bool key(string_t& key) override {
+    keys.key(key);
+    if (keys.depth() == 1) {
+      bodyShaped = bodyShaped && key == "data" && bodyMembers_++ == 0;
+    } else if (keys.depth() == 2 && bodyShaped) {
+      dataShaped = dataShaped && (key == "character" || key == "buildinfo");
+      dataKey_ = key;
+    }
+    return true;
   }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
     return false;
   }
 
  private:
-  std::vector<std::set<std::string>> objects_;
+  enum class Kind { Object, String, Other };
+  // A value begins where the reader stands.
+  bool value(Kind kind, std::string* text = nullptr) {
+    if (keys.depth() <= 1) {
+      bodyShaped = bodyShaped && kind == Kind::Object;  // the body, or "data"
+    } else if (keys.depth() == 2 && bodyShaped) {
+      if (kind != Kind::String)
+        dataShaped = false;
+      else
+        (dataKey_ == "character" ? character : buildinfo) = std::move(*text);
+    }
+    return true;
+  }
+  int bodyMembers_ = 0;
+  std::string dataKey_;
 };
-
-std::optional<std::string> repeatedKey(std::string_view text) {
-  RepeatedKeys keys;
-  nlohmann::json::sax_parse(text, &keys);
-  return keys.repeated;
-}
 
 std::string jsonText(const std::string& key) {
   return nlohmann::json(key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -54,20 +130,15 @@ std::string jsonText(const std::string& key) {
 }  // namespace
 
 ShareCheck checkShare(std::string_view body) {
-  const nlohmann::json json = nlohmann::json::parse(body, nullptr, false);
-  if (json.is_discarded()) return {std::nullopt, "the body is not JSON"};
-  if (auto key = repeatedKey(body))
-    return {std::nullopt, "the body holds the member " + jsonText(*key) + " twice"};
-  const auto data = json.is_object() && json.size() == 1 ? json.find("data") : json.end();
-  if (data == json.end() || !data->is_object())
-    return {std::nullopt, "the body must be an object holding only \"data\""};
-  const auto character = data->find("character");
-  const auto buildinfo = data->find("buildinfo");
-  if (data->size() != 2 || character == data->end() || buildinfo == data->end() || !character->is_string() ||
-      !buildinfo->is_string())
+  ShareReader share;
+  if (!nlohmann::json::sax_parse(body, &share)) return {std::nullopt, "the body is not JSON"};
+  if (share.keys.repeated)
+    return {std::nullopt, "the body holds the member " + jsonText(*share.keys.repeated) + " twice"};
+  if (!share.shaped()) return {std::nullopt, "the body must be an object holding only \"data\""};
+  if (!share.dataShaped || !share.character || !share.buildinfo)
     return {std::nullopt, "\"data\" must hold only the texts \"character\" and \"buildinfo\""};
 
-  ShareRequest request{character->get<std::string>(), buildinfo->get<std::string>()};
+  ShareRequest request{std::move(*share.character), std::move(*share.buildinfo)};
   if (auto key = repeatedKey(request.buildinfo))
     return {std::nullopt, "\"buildinfo\" holds the member " + jsonText(*key) + " twice"};
   MyHomePageState state;
