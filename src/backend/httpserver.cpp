@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <boost/asio.hpp>
 #include <cerrno>
 #include <condition_variable>
@@ -194,7 +195,8 @@ class MemoryStream final : public httplib::Stream {
   const httplib::Request& peer_;
 };
 
-// Threads that run requests waiting for the database, with a bounded queue in front.
+// Threads that run requests waiting for the database, with a bounded queue in front. A job
+// goes straight to the worker that fell idle last, whose caches are still warm.
 class Workers {
  public:
   struct Job {
@@ -204,19 +206,30 @@ class Workers {
   };
 
   Workers(int count, int maxWaiting) : state_(std::make_shared<State>()), maxWaiting_(maxWaiting) {
-    for (int i = 0; i < count; ++i) threads_.emplace_back([state = state_] { work(*state); });
+    state_->workers.resize(static_cast<std::size_t>(count));
+    for (Worker& worker : state_->workers)
+      threads_.emplace_back([state = state_, &worker] { work(*state, worker); });
   }
   ~Workers() { shutdown(Clock::now()); }
 
   // False when the queue is full.
   bool push(Job job) {
+    Worker* idle = nullptr;
     {
       std::lock_guard lock(state_->mutex);
-      if (state_->stopping || static_cast<int>(state_->queue.size()) >= maxWaiting_) return false;
-      job.queued = Clock::now();
-      state_->queue.push_back(std::move(job));
+      if (state_->stopping) return false;
+      if (state_->idle.empty()) {
+        if (static_cast<int>(state_->queue.size()) >= maxWaiting_) return false;
+        job.queued = Clock::now();
+        state_->queue.push_back(std::move(job));
+        return true;
+      }
+      idle = state_->idle.back();
+      state_->idle.pop_back();
+      idle->job = std::move(job);
+      idle->handed = true;
     }
-    state_->wake.notify_one();
+    idle->wake.notify_one();
     return true;
   }
   // The jobs queued before `before`, taken off the queue.
@@ -233,12 +246,16 @@ class Workers {
   // still runs (its thread is left behind).
   bool shutdown(Clock::time_point deadline) {
     if (threads_.empty()) return ended_;
-    std::deque<Job> dropped;
+    std::vector<Job> dropped;  // ended here, not on a worker
     {
       std::unique_lock lock(state_->mutex);
       state_->stopping = true;
-      dropped.swap(state_->queue);
-      state_->wake.notify_all();
+      for (Job& job : state_->queue) dropped.push_back(std::move(job));
+      state_->queue.clear();
+      for (Worker& worker : state_->workers) {
+        if (std::exchange(worker.handed, false)) dropped.push_back(std::move(worker.job));
+        worker.wake.notify_all();
+      }
       ended_ = state_->done.wait_until(lock, deadline, [this] { return state_->busy == 0; });
     }
     for (std::thread& t : threads_) ended_ ? t.join() : t.detach();
@@ -247,20 +264,36 @@ class Workers {
   }
 
  private:
+  struct Worker {
+    std::condition_variable wake;
+    bool handed = false;  // `job` holds a job for this worker
+    Job job;
+  };
   struct State {
     std::mutex mutex;
-    std::condition_variable wake, done;
+    std::condition_variable done;
     std::deque<Job> queue;
+    std::deque<Worker> workers;
+    std::vector<Worker*> idle;  // the one idle last on top
     int busy = 0;
     bool stopping = false;
   };
-  static void work(State& state) {
+  static void work(State& state, Worker& self) {
     std::unique_lock lock(state.mutex);
     for (;;) {
-      state.wake.wait(lock, [&] { return state.stopping || !state.queue.empty(); });
       if (state.stopping) return;
-      Job job = std::move(state.queue.front());
-      state.queue.pop_front();
+      Job job;
+      if (!state.queue.empty()) {
+        job = std::move(state.queue.front());
+        state.queue.pop_front();
+      } else {
+        state.idle.push_back(&self);
+        self.wake.wait(lock, [&] { return state.stopping || self.handed; });
+        if (state.stopping) return;  // a job handed over is dropped by shutdown()
+        self.handed = false;
+        job = std::move(self.job);
+        self.job = {};
+      }
       ++state.busy;
       lock.unlock();
       job.run();
@@ -278,6 +311,21 @@ class Workers {
 
 class Session;
 
+// One event loop: a thread and the connections it holds. Each connection stays on the loop
+// that took it, so its handlers never run at once.
+struct Shard {
+  explicit Shard(HttpServer::Loop& loop) : loop(loop) {}
+  // On the shard's thread: drops requests still arriving and ends the rest within a second.
+  void beginStop();
+  void sessionEnded(Session* session);
+  HttpServer::Loop& loop;
+  std::unordered_set<Session*> sessions;  // before io: sessions end as io is destroyed
+  asio::io_context io{1};
+  asio::executor_work_guard<asio::io_context::executor_type> work = asio::make_work_guard(io);
+  asio::steady_timer stopTimer{io};
+  bool stopBegun = false;
+};
+
 }  // namespace
 
 void logEvent(std::string_view text) {
@@ -287,16 +335,17 @@ void logEvent(std::string_view text) {
   writeLogLine(line);
 }
 
-// The event loop: its thread accepts and reads every connection and writes every answer.
+// The event loops. The first runs on the thread that serves: it accepts, hands each
+// connection to the loops in turn and watches the workers' queue. A connection's requests are
+// read and its answers written by its own loop.
 struct HttpServer::Loop {
   explicit Loop(HttpServer& server) : server(server), limits(server.limits_) {}
 
   void run();
   void accept();
-  void accepted(tcp::socket socket);
+  void accepted(Shard& shard, tcp::socket socket);
   void sweep();
   void beginStop();
-  void sessionEnded(Session* session);
   // The server's parts that a connection uses.
   std::optional<Refusal> intakeRefusal(const httplib::Request& req) const {
     return server.intakeRefusal(req);
@@ -311,29 +360,45 @@ struct HttpServer::Loop {
   // When an answer being written must have left.
   Clock::time_point writeDeadline() const {
     const Clock::time_point deadline = Clock::now() + limits.write;
-    return stopping ? std::min(deadline, stoppedAt + std::chrono::seconds(1)) : deadline;
+    return stopping ? std::min(deadline, stopDeadline()) : deadline;
+  }
+  // When everything ends after stopServing().
+  Clock::time_point stopDeadline() const {
+    return Clock::time_point(Clock::duration(stoppedAt.load())) + std::chrono::seconds(1);
   }
 
   HttpServer& server;
   ConnectionLimits& limits;
-  std::unordered_set<Session*> sessions;  // before io: sessions end as io is destroyed
   std::atomic<bool> stopping{false};
   std::atomic<bool> running{false};
-  Clock::time_point stoppedAt;
+  std::atomic<Clock::rep> stoppedAt{0};  // set before `stopping`
+  std::atomic<int> connections{0};
   bool workersEnded = true;
-  asio::io_context io{1};
-  tcp::acceptor acceptor{io};
-  asio::steady_timer acceptRetry{io}, sweepTimer{io}, stopTimer{io};
+  std::deque<Shard> shards = [this] {  // before what uses the first one's io
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const int count =
+        limits.eventLoops > 0 ? limits.eventLoops : static_cast<int>(std::clamp(cores / 2, 1u, 4u));
+    std::deque<Shard> made;
+    for (int i = 0; i < count; ++i) made.emplace_back(*this);
+    return made;
+  }();
+  std::size_t nextShard = 0;
+  tcp::acceptor acceptor{shards.front().io};
+  asio::steady_timer acceptRetry{shards.front().io}, sweepTimer{shards.front().io};
   std::unique_ptr<Workers> workers;
 };
 
 namespace {
 
-// One connection, on the loop's thread only.
+// One connection, on its loop's thread only.
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(HttpServer::Loop& loop, tcp::socket socket)
-      : loop_(loop), limits_(loop.limits), socket_(std::move(socket)), timer_(loop.io) {
+  Session(Shard& shard, tcp::socket socket)
+      : shard_(shard),
+        loop_(shard.loop),
+        limits_(loop_.limits),
+        socket_(std::move(socket)),
+        timer_(shard.io) {
     ErrorCode ec;
     socket_.set_option(tcp::no_delay(true), ec);
     socket_.non_blocking(true, ec);
@@ -341,9 +406,13 @@ class Session : public std::enable_shared_from_this<Session> {
     if (!ec) peer_ = remote.address().to_string(), peerPort_ = remote.port();
     const auto local = socket_.local_endpoint(ec);
     if (!ec) local_ = local.address().to_string(), localPort_ = local.port();
-    loop_.sessions.insert(this);
+    shard_.sessions.insert(this);
+    ++loop_.connections;
   }
-  ~Session() { loop_.sessionEnded(this); }
+  ~Session() {
+    --loop_.connections;
+    shard_.sessionEnded(this);
+  }
 
   void start() { awaitRequest(); }
 
@@ -494,11 +563,13 @@ class Session : public std::enable_shared_from_this<Session> {
         std::lock_guard lock(self->sendMutex_);
         if (!self->socketClosed_) sent = sendWithoutWaiting(self->socket_.native_handle(), answered.first);
       }
-      asio::post(self->loop_.io, [self, answered = std::move(answered), sent] {
+      asio::post(self->shard_.io, [self, answered = std::move(answered), sent] {
         self->deliver(answered.first, answered.second, sent);
       });
     };
-    job.expire = [self = shared_from_this()] { self->refuse(busy(), self->method_, self->path_); };
+    job.expire = [self = shared_from_this()] {
+      asio::post(self->shard_.io, [self] { self->refuse(busy(), self->method_, self->path_); });
+    };
     if (!loop_.workers->push(std::move(job))) refuse(busy(), method_, path_);
   }
 
@@ -558,6 +629,7 @@ class Session : public std::enable_shared_from_this<Session> {
     socket_.close(ignored);
   }
 
+  Shard& shard_;
   HttpServer::Loop& loop_;
   const ConnectionLimits& limits_;
   tcp::socket socket_;
@@ -586,9 +658,13 @@ class Session : public std::enable_shared_from_this<Session> {
 void HttpServer::Loop::run() {
   workers = std::make_unique<Workers>(limits.databaseWorkers, limits.maxWaiting);
   running = true;
+  std::vector<std::thread> threads;
+  for (std::size_t i = 1; i < shards.size(); ++i)
+    threads.emplace_back([&shard = shards[i]] { shard.io.run(); });
   accept();
   sweep();
-  io.run();
+  shards.front().io.run();
+  for (std::thread& t : threads) t.join();
   running = false;
   workersEnded = workers->shutdown(Clock::now() + std::chrono::milliseconds(200));
 }
@@ -599,7 +675,8 @@ void HttpServer::Loop::accept() {
     // Everything waiting in the listen queue is taken at once.
     for (;;) {
       ErrorCode error;
-      tcp::socket socket(io);
+      Shard& shard = shards[nextShard];
+      tcp::socket socket(shard.io);
       acceptor.accept(socket, error);
       if (error == asio::error::would_block || error == asio::error::try_again) break;
       if (error) {
@@ -610,15 +687,21 @@ void HttpServer::Loop::accept() {
         });
         return;
       }
-      accepted(std::move(socket));
+      nextShard = (nextShard + 1) % shards.size();
+      accepted(shard, std::move(socket));
     }
     accept();
   });
 }
 
-void HttpServer::Loop::accepted(tcp::socket socket) {
-  if (static_cast<int>(sessions.size()) < limits.maxConnections) {
-    std::make_shared<Session>(*this, std::move(socket))->start();
+void HttpServer::Loop::accepted(Shard& shard, tcp::socket socket) {
+  if (connections < limits.maxConnections) {
+    // Counted at once, so a burst cannot pass the limit before its sessions start.
+    ++connections;
+    asio::post(shard.io, [&shard, socket = std::move(socket)]() mutable {
+      --shard.loop.connections;
+      std::make_shared<Session>(shard, std::move(socket))->start();
+    });
     return;
   }
   // Over the limit: answered 503 at once, without waiting for the request.
@@ -650,12 +733,20 @@ void HttpServer::Loop::beginStop() {
   acceptor.close(ignored);
   acceptRetry.cancel();
   sweepTimer.cancel();
+  for (Shard& shard : shards) asio::post(shard.io, [&shard] { shard.beginStop(); });
+}
+
+namespace {
+
+void Shard::beginStop() {
+  stopBegun = true;
+  work.reset();
   // stop() may end sessions, which leave the set.
   const std::vector<Session*> open(sessions.begin(), sessions.end());
   for (Session* session : open)
     if (sessions.count(session)) session->stop();
   // Answers being made or written have a second, then everything ends.
-  stopTimer.expires_at(stoppedAt + std::chrono::seconds(1));
+  stopTimer.expires_at(loop.stopDeadline());
   stopTimer.async_wait([this](const ErrorCode& ec) {
     if (ec) return;
     const std::vector<Session*> left(sessions.begin(), sessions.end());
@@ -666,10 +757,12 @@ void HttpServer::Loop::beginStop() {
   if (sessions.empty()) io.stop();
 }
 
-void HttpServer::Loop::sessionEnded(Session* session) {
+void Shard::sessionEnded(Session* session) {
   sessions.erase(session);
-  if (stopping && running && sessions.empty()) io.stop();
+  if (stopBegun && sessions.empty()) io.stop();
 }
+
+}  // namespace
 
 HttpServer::HttpServer(ConnectionLimits limits) : limits_(limits), loop_(std::make_shared<Loop>(*this)) {
   set_payload_max_length(limits_.intake.maxBody);
@@ -723,7 +816,7 @@ HttpServer::Answered HttpServer::answer(const httplib::Request& parsed, const st
 
 bool HttpServer::bindExclusive(const std::string& host, int& port, std::string& error) {
   ErrorCode ec;
-  tcp::resolver resolver(loop_->io);
+  tcp::resolver resolver(loop_->shards.front().io);
   const auto endpoints = resolver.resolve(host, std::to_string(port), tcp::resolver::numeric_service, ec);
   if (ec || endpoints.empty()) {
     error = ec ? ec.message() : "cannot resolve " + host;
@@ -762,11 +855,10 @@ bool HttpServer::serving() const {
 }
 
 void HttpServer::stopServing() {
-  if (loop_->stopping.exchange(true)) return;
-  asio::post(loop_->io, [loop = loop_.get()] {
-    loop->stoppedAt = Clock::now();
-    loop->beginStop();
-  });
+  Clock::rep unset = 0;
+  if (!loop_->stoppedAt.compare_exchange_strong(unset, Clock::now().time_since_epoch().count())) return;
+  loop_->stopping = true;
+  asio::post(loop_->shards.front().io, [loop = loop_.get()] { loop->beginStop(); });
 }
 
 bool HttpServer::allConnectionsEnded() const {

@@ -1,11 +1,11 @@
 #pragma once
-// The HTTP server under the service's routes. Connections are held by one event loop
-// (Boost.Asio): it accepts, reads each request's head and checks it (intake.h), answers
-// "100 Continue" and reads the body, all within the request's deadline, so a connection
-// that has not sent a complete request costs no thread. Only a complete request goes to a
-// worker, which runs the HTTP library's router over the request's bytes; the answer is
-// written back by the loop. Requests that wait for the database have workers of their own,
-// so a slow database holds up only them.
+// The HTTP server under the service's routes. Connections are held by a few event loops
+// (Boost.Asio), each on a thread of its own: one accepts and hands the connections to the
+// loops in turn; a connection's loop reads each request's head and checks it (intake.h),
+// answers "100 Continue" and reads the body, all within the request's deadline, so a
+// connection that has not sent a complete request costs no thread. A complete request is
+// routed by the HTTP library over the request's bytes: on the loop itself, or, when it waits
+// for the database, on a worker of its own, so a slow database holds up only those requests.
 
 #include <httplib.h>
 
@@ -31,6 +31,8 @@ struct ConnectionLimits {
   // Connections held at once; more are answered 503 at once. Each takes an open file.
   int maxConnections = 10000;
   int maxRequestsPerConnection = 1000;
+  // Event loops, each a thread; 0: half the processor cores, from 1 to 4.
+  int eventLoops = 0;
   // Workers for requests that wait for the database, and how many such requests may wait
   // for a worker (more are answered 503 at once), each at most `queueWait`.
   int databaseWorkers = 32;
