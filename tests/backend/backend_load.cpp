@@ -9,6 +9,8 @@
 // With --postgres it runs on a fresh database of the cluster that QUILLMERE_TEST_POSTGRES_URL
 // names, and exits with 77 (skipped) when there is none, unless QUILLMERE_REQUIRE_POSTGRES=1.
 
+#include <netinet/tcp.h>
+
 #include <QCoreApplication>
 #include <algorithm>
 #include <atomic>
@@ -20,8 +22,61 @@
 #include <vector>
 
 #include "backendtestsupport.h"
+#include "rawclient.h"
 
 using namespace qm::backendtest;
+
+namespace {
+
+// A keep-alive client that sends each request whole in one call and waits for the answer in
+// blocking reads: beside the server, it costs the machine as little as a client can, as
+// pgbench does beside PostgreSQL. It connects again when the server closes the connection.
+class LeanClient {
+ public:
+  explicit LeanClient(int port) : port_(port) {}
+
+  struct Answer {
+    int status = -1;  // -1: the connection failed
+    std::string body;
+  };
+  Answer exchange(std::string_view request) {
+    if (!connection_ && !connect()) return {};
+    Answer answer;
+    if (connection_->send(request)) answer = receive();
+    if (answer.status < 0 || closes_) connection_.reset();
+    return answer;
+  }
+
+ private:
+  bool connect() {
+    connection_ = std::make_unique<RawConnection>(port_);
+    const int on = 1;
+    const timeval limit{30, 0};
+    ::setsockopt(connection_->fd(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    ::setsockopt(connection_->fd(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    if (!connection_->connected()) connection_.reset();
+    return connection_ != nullptr;
+  }
+  Answer receive() {
+    in_.clear();
+    while (!holdsWholeAnswer(in_)) {
+      const ssize_t n = ::recv(connection_->fd(), buffer_, sizeof buffer_, 0);
+      if (n <= 0) return {};
+      in_.append(buffer_, static_cast<std::size_t>(n));
+    }
+    const std::size_t headEnd = in_.find("\r\n\r\n");
+    closes_ = in_.substr(0, headEnd).find("\r\nConnection: close\r\n") != std::string::npos;
+    return {statusOf(in_), in_.substr(headEnd + 4)};
+  }
+
+  int port_;
+  std::unique_ptr<RawConnection> connection_;
+  bool closes_ = false;
+  std::string in_;
+  char buffer_[64 * 1024];
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -58,7 +113,8 @@ int main(int argc, char** argv) {
   std::atomic<int> failures{0};
   std::vector<std::map<std::int64_t, std::string>> sent(clients);
   // Runs `total` requests from the clients, each taking the next number; gives the time of
-  // each request in microseconds and the seconds it all took.
+  // each request in microseconds and the seconds it all took. Each request is made before
+  // the clock starts: only the server's part is measured.
   const auto run = [&](int total, const auto& request) {
     std::atomic<int> next{0};
     std::vector<std::vector<double>> times(clients);
@@ -66,11 +122,10 @@ int main(int argc, char** argv) {
     std::vector<std::thread> threads;
     for (int c = 0; c < clients; ++c) {
       threads.emplace_back([&, c] {
-        httplib::Client client = backend.client();
-        client.set_keep_alive(true);
+        auto client = std::make_unique<LeanClient>(backend.fixture->port());
         for (int i = next++; i < total; i = next++) {
           const auto begun = Clock::now();
-          request(client, c, i);
+          request(*client, c, i);
           times[c].push_back(std::chrono::duration<double, std::micro>(Clock::now() - begun).count());
         }
       });
@@ -92,18 +147,28 @@ int main(int argc, char** argv) {
               << " s, " << static_cast<long>(total / seconds) << " per second; p50 " << at(0.5) / 1000
               << " ms, p99 " << at(0.99) / 1000 << " ms\n";
   };
-  const auto failed = [&failures](const char* what, int i, const httplib::Result& res) {
+  const auto failed = [&failures](const char* what, int i, const LeanClient::Answer& answer) {
     std::cerr << what << ' ' << i << " failed: "
-              << (res ? std::to_string(res->status) + " " + res->body : httplib::to_string(res.error()))
+              << (answer.status < 0 ? "no answer" : std::to_string(answer.status) + " " + answer.body)
               << '\n';
     ++failures;
   };
 
-  const auto [postTimes, seconds] = run(posts, [&](httplib::Client& client, int c, int i) {
-    const std::string build = buildWith("kazuhaem", std::to_string(i));
-    const auto res = client.Post("/api/dbuilds/", backend.bearer(), shareBody(build), "application/json");
-    if (!res || res->status != 200) return failed("post", i, res);
-    sent[c][nlohmann::json::parse(res->body)["data"]["id"].get<std::int64_t>()] = build;
+  std::vector<std::string> builds, requests;
+  const std::string base = defaultBuild();
+  const std::string head = "POST /api/dbuilds/ HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
+                           backend.fixture->token().toStdString() +
+                           "\r\nContent-Type: application/json\r\nContent-Length: ";
+  for (int i = 0; i < posts; ++i) {
+    builds.push_back(buildWith(base, "kazuhaem", std::to_string(i)));
+    const std::string body = shareBody(builds.back());
+    requests.push_back(head + std::to_string(body.size()) + "\r\n\r\n" + body);
+  }
+  const auto [postTimes, seconds] = run(posts, [&](LeanClient& client, int c, int i) {
+    const auto answer = client.exchange(requests[static_cast<std::size_t>(i)]);
+    if (answer.status != 200) return failed("post", i, answer);
+    sent[c][nlohmann::json::parse(answer.body)["data"]["id"].get<std::int64_t>()] =
+        builds[static_cast<std::size_t>(i)];
   });
 
   std::map<std::int64_t, std::string> expected;
@@ -118,14 +183,16 @@ int main(int argc, char** argv) {
   std::cout << stored.size() << " builds stored, " << wrong << " differing or unexpected, " << failures
             << " failed\n";
   if (reads > 0) {
-    std::vector<std::int64_t> ids;
-    for (const auto& [id, build] : expected) ids.push_back(id);
-    const auto [readTimes, readSeconds] = run(reads, [&](httplib::Client& client, int, int i) {
-      const std::int64_t id = ids[static_cast<std::size_t>(i) % ids.size()];
-      const auto res = client.Get("/build.html?id=" + std::to_string(id));
-      if (!res || res->status != 200 ||
-          res->body.find("Shared build " + std::to_string(id)) == std::string::npos)
-        failed("read", i, res);
+    std::vector<std::string> titles, requests;
+    for (const auto& [id, build] : expected) {
+      titles.push_back("Shared build " + std::to_string(id));
+      requests.push_back("GET /build.html?id=" + std::to_string(id) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    }
+    const auto [readTimes, readSeconds] = run(reads, [&](LeanClient& client, int, int i) {
+      const std::size_t which = static_cast<std::size_t>(i) % requests.size();
+      const auto answer = client.exchange(requests[which]);
+      if (answer.status != 200 || answer.body.find(titles[which]) == std::string::npos)
+        failed("read", i, answer);
     });
     report("page reads", reads, readTimes, readSeconds);
   }

@@ -168,15 +168,18 @@ inline std::string defaultBuild() {
   return readFile(QM_TEST_DATA_DIR "/default_build.txt");
 }
 
-// The default build with one member's value replaced (JSON as written).
-inline std::string buildWith(const std::string& key, const std::string& value) {
-  std::string text = defaultBuild();
+// A build text with one member's value replaced (JSON as written).
+inline std::string buildWith(std::string text, const std::string& key, const std::string& value) {
   const std::string prefix = "\"" + key + "\":";
   const std::size_t at = text.find(prefix);
   if (at == std::string::npos) throw std::logic_error("no member " + key);
   const std::size_t from = at + prefix.size();
   const std::size_t to = text.find_first_of(",}", text[from] == '"' ? text.find('"', from + 1) : from);
   return text.replace(from, to - from, value);
+}
+// The default build with one member's value replaced.
+inline std::string buildWith(const std::string& key, const std::string& value) {
+  return buildWith(defaultBuild(), key, value);
 }
 
 // A share body as the app writes it: compact, "character" then "buildinfo".
