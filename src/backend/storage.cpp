@@ -402,16 +402,20 @@ class PostgresConnection final : public Storage::Connection {
     const bool ok = PQresultStatus(result) == expected;
     if (ok) return PQclear(result);
     const std::string message = oneLine(result ? PQresultErrorMessage(result) : PQerrorMessage(conn_));
-    const char* severity = result ? PQresultErrorField(result, PG_DIAG_SEVERITY_NONLOCALIZED) : nullptr;
-    const char* code = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    // Copied: the fields live in the result.
+    const auto field = [result](int code) -> std::optional<std::string> {
+      const char* value = result ? PQresultErrorField(result, code) : nullptr;
+      return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const std::optional<std::string> severity = field(PG_DIAG_SEVERITY_NONLOCALIZED);
+    const std::optional<std::string> code = field(PG_DIAG_SQLSTATE);
     PQclear(result);
     prepared_.fill(false);
     ++generation_;
     // Anything graver than an error ends the connection; what it did is not known.
-    if (!severity || std::string_view(severity) != "ERROR") throw Lost{message, statement, false};
+    if (severity != "ERROR") throw Lost{message, statement, false};
     // The statement ran past its limit (a lock held elsewhere, a slow disk).
-    if (code && std::string_view(code) == "57014")
-      throw StorageError(message, StorageError::Kind::Unavailable);
+    if (code == "57014") throw StorageError(message, StorageError::Kind::Unavailable);
     throw StorageError(message.empty() ? "the database refused the statement" : message);
   }
 
