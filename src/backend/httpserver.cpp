@@ -554,7 +554,9 @@ class Session : public std::enable_shared_from_this<Session> {
       return deliver(bytes, status);
     }
     Workers::Job job;
-    job.run = [self = shared_from_this(), body = std::move(body)] {
+    // The worker hands its hold on the connection back to the loop with the answer, so the
+    // connection always ends on its loop's thread.
+    job.run = [self = shared_from_this(), body = std::move(body)]() mutable {
       auto answered = self->loop_.answer(self->request_, body, self->closeAfter_);
       // The answer leaves from the worker when the socket takes it whole, which spares the
       // client a wait for the loop's thread; the loop goes on with the connection.
@@ -563,12 +565,16 @@ class Session : public std::enable_shared_from_this<Session> {
         std::lock_guard lock(self->sendMutex_);
         if (!self->socketClosed_) sent = sendWithoutWaiting(self->socket_.native_handle(), answered.first);
       }
-      asio::post(self->shard_.io, [self, answered = std::move(answered), sent] {
+      asio::io_context& io = self->shard_.io;
+      asio::post(io, [self = std::move(self), answered = std::move(answered), sent] {
         self->deliver(answered.first, answered.second, sent);
       });
     };
-    job.expire = [self = shared_from_this()] {
-      asio::post(self->shard_.io, [self] { self->refuse(busy(), self->method_, self->path_); });
+    job.expire = [weak = weak_from_this()] {
+      if (auto self = weak.lock()) {
+        asio::io_context& io = self->shard_.io;
+        asio::post(io, [self = std::move(self)] { self->refuse(busy(), self->method_, self->path_); });
+      }
     };
     if (!loop_.workers->push(std::move(job))) refuse(busy(), method_, path_);
   }
