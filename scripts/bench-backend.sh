@@ -67,7 +67,7 @@ for c in $clients; do
   rows="$("$pg_bin/psql" -tA -d "$bench_db" -c "SELECT max(id) FROM builds")"
   pgbench_run "selects by id" "$c" -f "$work/select.sql" -D rows="$rows"
   for db in --postgres ""; do
-    "$load" --posts $((300 * seconds)) --reads $((1000 * seconds)) --clients "$c" $db | grep -v "builds stored"
+    "$load" --posts $((500 * seconds)) --reads $((2000 * seconds)) --clients "$c" $db | grep -v "builds stored"
   done
 done
 echo "$(uptime)"
