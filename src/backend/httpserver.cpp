@@ -1,5 +1,6 @@
 #include "backend/httpserver.h"
 
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 
@@ -477,8 +478,6 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void startRequest() {
     phase_ = Phase::Reading;
-    method_.clear();
-    path_.clear();
     deadline_ = Clock::now() + limits_.request;
     readHead();
   }
@@ -495,15 +494,36 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void readHead() {
+    std::optional<Refusal> refusal;
+    const Parsed parsed = parseHead(refusal);
+    if (parsed == Parsed::NeedMore) return readMore([this] { readHead(); });
+    if (parsed == Parsed::Refused) return refuse(*refusal, method_, path_);
+    // A client that waits for "100 Continue" is told to send the body only now that the
+    // request passed every check.
+    if (request_.version == "HTTP/1.1" &&
+        equalsIgnoringCase(request_.get_header_value("Expect"), "100-continue") &&
+        in_.size() < headLength_ + bodyLength_) {
+      static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+      return write(kContinue, deadline_, [this] { readBody(); });
+    }
+    readBody();
+  }
+
+  // Reads the head at the start of `in_` into `request_` and the fields beside it, and checks
+  // it; `refusal` is set when it is refused.
+  enum class Parsed { NeedMore, Refused, Ready };
+  Parsed parseHead(std::optional<Refusal>& refusal) {
+    method_.clear();
+    path_.clear();
     HeadScan scan = scanHead(in_, limits_.intake);
-    if (scan.result == HeadScan::Result::Refused) return refuse(*scan.refusal, "", "");
-    if (scan.result == HeadScan::Result::NeedMore) return readMore([this] { readHead(); });
+    if (scan.result == HeadScan::Result::Refused) return refusal = scan.refusal, Parsed::Refused;
+    if (scan.result == HeadScan::Result::NeedMore) return Parsed::NeedMore;
 
     headLength_ = scan.length;
     Head head = checkHead(std::string_view(in_).substr(0, headLength_), limits_.intake);
     method_ = head.method;
     path_ = head.path;
-    if (head.refusal) return refuse(*head.refusal, method_, path_);
+    if (head.refusal) return refusal = head.refusal, Parsed::Refused;
 
     request_ = httplib::Request();
     request_.method = head.method;
@@ -518,7 +538,7 @@ class Session : public std::enable_shared_from_this<Session> {
     request_.remote_port = peerPort_;
     request_.local_addr = local_;
     request_.local_port = localPort_;
-    if (auto refusal = loop_.intakeRefusal(request_)) return refuse(*refusal, method_, path_);
+    if ((refusal = loop_.intakeRefusal(request_))) return Parsed::Refused;
 
     // checkHead and checkBody let only a body of at most maxBody bytes through.
     bodyLength_ =
@@ -527,15 +547,7 @@ class Session : public std::enable_shared_from_this<Session> {
     closeAfter_ = listHolds(connection, "close") ||
                   (head.version == "HTTP/1.0" && !listHolds(connection, "keep-alive")) ||
                   served_ + 1 >= limits_.maxRequestsPerConnection;
-    // A client that waits for "100 Continue" is told to send the body only now that the
-    // request passed every check.
-    if (head.version == "HTTP/1.1" &&
-        equalsIgnoringCase(request_.get_header_value("Expect"), "100-continue") &&
-        in_.size() < headLength_ + bodyLength_) {
-      static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
-      return write(kContinue, deadline_, [this] { readBody(); });
-    }
-    readBody();
+    return Parsed::Ready;
   }
 
   void readBody() {
@@ -557,18 +569,26 @@ class Session : public std::enable_shared_from_this<Session> {
     // The worker hands its hold on the connection back to the loop with the answer, so the
     // connection always ends on its loop's thread.
     job.run = [self = shared_from_this(), body = std::move(body)]() mutable {
-      auto answered = self->loop_.answer(self->request_, body, self->closeAfter_);
-      // The answer leaves from the worker when the socket takes it whole, which spares the
-      // client a wait for the loop's thread; the loop goes on with the connection.
-      std::size_t sent = 0;
-      {
-        std::lock_guard lock(self->sendMutex_);
-        if (!self->socketClosed_) sent = sendWithoutWaiting(self->socket_.native_handle(), answered.first);
+      for (;;) {
+        auto answered = self->loop_.answer(self->request_, body, self->closeAfter_);
+        // The answer leaves from the worker when the socket takes it whole, which spares the
+        // client a wait for the loop's thread.
+        std::size_t sent = 0;
+        bool whole = false, next = false;
+        {
+          std::lock_guard lock(self->sendMutex_);
+          if (!self->socketClosed_) sent = sendWithoutWaiting(self->socket_.native_handle(), answered.first);
+          whole = !self->socketClosed_ && sent == answered.first.size() && !self->isLast(answered.second);
+          if (whole) next = self->takeNextRequest(body);
+        }
+        if (next) continue;
+        // The loop goes on with the connection.
+        asio::io_context& io = self->shard_.io;
+        if (whole) return asio::post(io, [self = std::move(self)] { self->awaitRequest(); });
+        return asio::post(io, [self = std::move(self), answered = std::move(answered), sent] {
+          self->deliver(answered.first, answered.second, sent);
+        });
       }
-      asio::io_context& io = self->shard_.io;
-      asio::post(io, [self = std::move(self), answered = std::move(answered), sent] {
-        self->deliver(answered.first, answered.second, sent);
-      });
     };
     job.expire = [weak = weak_from_this()] {
       if (auto self = weak.lock()) {
@@ -579,10 +599,33 @@ class Session : public std::enable_shared_from_this<Session> {
     if (!loop_.workers->push(std::move(job))) refuse(busy(), method_, path_);
   }
 
+  // On a worker, after an answer left whole: the next request often follows at once (a client
+  // or a proxy that sends requests back to back), and when it arrives whole within a moment
+  // and waits for the database, this worker takes it, which spares it two hand-offs. Gives
+  // true with its body; otherwise the loop takes the connection on with what arrived.
+  bool takeNextRequest(std::string& body) {
+    ++served_;
+    if (in_.empty()) {
+      constexpr timespec kMoment{0, 250'000};
+      pollfd ready{socket_.native_handle(), POLLIN, 0};
+      if (::ppoll(&ready, 1, &kMoment, nullptr) <= 0 || takeBytes() != Outcome::Data || in_.empty())
+        return false;
+    }
+    std::optional<Refusal> refusal;
+    if (parseHead(refusal) != Parsed::Ready || in_.size() < headLength_ + bodyLength_ ||
+        !loop_.needsDatabase(request_))
+      return false;
+    body = in_.substr(headLength_, bodyLength_);
+    in_.erase(0, headLength_ + bodyLength_);
+    return true;
+  }
+  // Whether the connection ends after an answer of this status.
+  bool isLast(int status) const { return closeAfter_ || endsConnection(status) || loop_.stopping; }
+
   // Writes what is left of an answer of which `sent` bytes already left.
   void deliver(const std::string& bytes, int status, std::size_t sent = 0) {
     if (phase_ == Phase::Closed) return;
-    const bool last = closeAfter_ || endsConnection(status) || loop_.stopping;
+    const bool last = isLast(status);
     const auto next = [this, last] {
       if (last) return close();
       ++served_;
