@@ -270,9 +270,8 @@ TEST_F(Hostile, CrowdsOfSlowAndIdleConnectionsKeepNobodyWaiting) {
 
 TEST_F(Hostile, EveryClientOfABurstIsAnsweredWithinASecond) {
   if (raiseOpenFileLimit() < 2000) GTEST_SKIP() << "the open-file limit is too low for the burst";
-  const auto answers =
-      burst(port(), 600, "GET /api/version HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
-            std::chrono::seconds(5));
+  const auto answers = burst(port(), 600, "GET /api/version HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+                             std::chrono::seconds(5));
   int late = 0;
   for (const BurstAnswer& answer : answers) {
     EXPECT_TRUE(answer.status == 200 || answer.status == 503) << answer.status;
@@ -361,6 +360,50 @@ TEST_F(Hostile, AnAbsoluteFormTargetIsReadAsItsPath) {
   RawConnection connection(port());
   connection.send("GET //127.0.0.1/api/version HTTP/1.1\r\nHost: x\r\n\r\n");
   EXPECT_EQ(statusOf(connection.receiveAll(std::chrono::seconds(5))), 404);
+}
+
+// Right after a page answered from the database, the connection's next request is taken,
+// whatever it is and however it arrives; a last request that closes the connection ends
+// each exchange.
+TEST_F(Hostile, TheRequestAfterADatabaseAnswerIsTakenWhateverItIs) {
+  const auto shared =
+      backend.client().Post("/api/dbuilds/", backend.bearer(), shareBody(defaultBuild()), "application/json");
+  ASSERT_TRUE(shared && shared->status == 200);
+  const std::string id = std::to_string(nlohmann::json::parse(shared->body)["data"]["id"].get<int>());
+  const std::string page = "GET /build.html?id=" + id + " HTTP/1.1\r\nHost: x\r\n\r\n";
+  const std::string last = "GET /api/version HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> pieces;  // sent 50 ms apart, the closing request after them
+    std::vector<int> statuses;        // of every answer after the first page's
+  };
+  const Case cases[] = {
+      {"another page", {page, last}, {200, 200}},
+      {"two pages in one write", {page + page + last}, {200, 200, 200}},
+      {"a page in two pieces", {page.substr(0, 12), page.substr(12) + last}, {200, 200}},
+      {"the version", {"GET /api/version HTTP/1.1\r\nHost: x\r\n\r\n", last}, {200, 200}},
+      {"a header line over the limit",
+       {"GET /api/version HTTP/1.1\r\nHost: x\r\nX: " + std::string(9000, 'a') + "\r\n\r\n"},
+       {431}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawConnection connection(port());
+    connection.send(page);
+    ASSERT_EQ(statusOf(connection.receiveAnswer(std::chrono::seconds(5))), 200);
+    for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      connection.send(c.pieces[i]);
+    }
+    bool closed = false;
+    const std::string answers = connection.receiveAll(std::chrono::seconds(5), &closed);
+    EXPECT_TRUE(closed);
+    std::vector<int> statuses;
+    for (std::size_t at = answers.find("HTTP/1.1 "); at != std::string::npos;
+         at = answers.find("HTTP/1.1 ", at + 1))
+      statuses.push_back(statusOf(std::string_view(answers).substr(at)));
+    EXPECT_EQ(statuses, c.statuses) << answers;
+  }
 }
 
 // Every limit of the intake just under, exactly at and just over it, sent in one write and
