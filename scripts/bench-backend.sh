@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The back end's throughput beside PostgreSQL's own: pgbench inserts the rows a share
-# stores and selects them by id on the cluster, then quillmere_backend_load shares builds
-# and opens their pages through the server, on SQLite and on PostgreSQL, for each number of
-# clients. Prints requests per second with median and 99th percentile times. Then the
+# stores and selects them by id on the cluster, before and after quillmere_backend_load
+# shares builds and opens their pages through the server on PostgreSQL, then on SQLite, for
+# each number of clients. Prints requests per second with median and 99th percentile times,
+# and the server's rates on PostgreSQL as a share of pgbench's. Then the
 # crowds: 2,000 slow and 2,000 idle connections held while ordinary requests are timed, and
 # a burst of 2,000 connections at once.
 #
@@ -42,7 +43,7 @@ SELECT id, character_key, buildinfo, created_at FROM builds WHERE id = :id;
 EOF
 
 # pgbench with one log line per transaction; prints its rate and the median and 99th
-# percentile of the logged times.
+# percentile of the logged times, and keeps the rate in `rate`.
 pgbench_run() {
   local name="$1" c="$2"
   shift 2
@@ -55,20 +56,35 @@ pgbench_run() {
   cat "$work"/log* | awk '{print $3}' | sort -n >"$work/times"
   local n
   n="$(wc -l <"$work/times")"
+  rate="$tps"
   printf 'pgbench %s, %s clients: %.0f per second; p50 %.3f ms, p99 %.3f ms\n' "$name" "$c" "$tps" \
     "$(sed -n "$((n / 2 + 1))p" "$work/times")e-3" "$(sed -n "$((n * 99 / 100 + 1))p" "$work/times")e-3"
 }
 
-# Each count of clients measures pgbench and the server right after each other: on a shared
-# machine the disk's and the processors' speed change from one minute to the next.
+pgbench_both() {
+  pgbench_run inserts "$1" -f "$work/insert.sql" -D build="$build_text"
+  inserts="$rate"
+  rows="$("$pg_bin/psql" -tA -d "$bench_db" -c "SELECT max(id) FROM builds")"
+  pgbench_run "selects by id" "$1" -f "$work/select.sql" -D rows="$rows"
+  selects="$rate"
+}
+
+# Each count of clients measures pgbench right before and right after the server on
+# PostgreSQL, and compares the server with the mean of the two: on a shared machine the
+# disk's and the processors' speed change from one minute to the next.
 for c in $clients; do
   echo "$(uptime)"
-  pgbench_run inserts "$c" -f "$work/insert.sql" -D build="$build_text"
-  rows="$("$pg_bin/psql" -tA -d "$bench_db" -c "SELECT max(id) FROM builds")"
-  pgbench_run "selects by id" "$c" -f "$work/select.sql" -D rows="$rows"
-  for db in --postgres ""; do
-    "$load" --posts $((500 * seconds)) --reads $((2000 * seconds)) --clients "$c" $db | grep -v "builds stored"
-  done
+  pgbench_both "$c"
+  inserts_before="$inserts" selects_before="$selects"
+  out="$("$load" --posts $((500 * seconds)) --reads $((2000 * seconds)) --clients "$c" --postgres)"
+  grep -v "builds stored" <<<"$out"
+  pgbench_both "$c"
+  shares="$(sed -n 's/.* shares in .* s, \([0-9]*\) per second.*/\1/p' <<<"$out")"
+  pages="$(sed -n 's/.* page reads in .* s, \([0-9]*\) per second.*/\1/p' <<<"$out")"
+  awk -v c="$c" -v s="$shares" -v p="$pages" -v i="$(((${inserts_before%.*} + ${inserts%.*}) / 2))" \
+    -v q="$(((${selects_before%.*} + ${selects%.*}) / 2))" 'BEGIN {
+      printf "Postgres, %s clients, beside pgbench before and after: shares %.2fx its %d inserts per second, pages %.2fx its %d selects\n", c, s / i, i, p / q, q }'
+  "$load" --posts $((500 * seconds)) --reads $((2000 * seconds)) --clients "$c" | grep -v "builds stored"
 done
 echo "$(uptime)"
 for db in --postgres ""; do
