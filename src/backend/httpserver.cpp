@@ -354,9 +354,8 @@ struct HttpServer::Loop {
   bool needsDatabase(const httplib::Request& req) const {
     return server.needsDatabase_ && server.needsDatabase_(req);
   }
-  std::pair<std::string, int> answer(const httplib::Request& req, const std::string& body, bool closeAfter) {
-    HttpServer::Answered answered = server.answer(req, body, closeAfter);
-    return {std::move(answered.bytes), answered.status};
+  HttpServer::Answered answer(const httplib::Request& req, const std::string& body, bool closeAfter) {
+    return server.answer(req, body, closeAfter);
   }
   // When an answer being written must have left.
   Clock::time_point writeDeadline() const {
@@ -408,7 +407,6 @@ class Session : public std::enable_shared_from_this<Session> {
     const auto local = socket_.local_endpoint(ec);
     if (!ec) local_ = local.address().to_string(), localPort_ = local.port();
     shard_.sessions.insert(this);
-    ++loop_.connections;
   }
   ~Session() {
     --loop_.connections;
@@ -557,13 +555,19 @@ class Session : public std::enable_shared_from_this<Session> {
 
   // The whole request is here: the router runs on a database worker or, for requests that
   // need no database, here on the loop.
-  void dispatch() {
-    phase_ = Phase::Working;
+  // The body of the request read by parseHead(), taken off what arrived.
+  std::string takeBody() {
     std::string body = in_.substr(headLength_, bodyLength_);
     in_.erase(0, headLength_ + bodyLength_);
+    return body;
+  }
+
+  void dispatch() {
+    phase_ = Phase::Working;
+    std::string body = takeBody();
     if (!loop_.needsDatabase(request_)) {
-      const auto [bytes, status] = loop_.answer(request_, body, closeAfter_);
-      return deliver(bytes, status);
+      const auto answered = loop_.answer(request_, body, closeAfter_);
+      return deliver(answered.bytes, answered.status);
     }
     Workers::Job job;
     // The worker hands its hold on the connection back to the loop with the answer, so the
@@ -577,8 +581,8 @@ class Session : public std::enable_shared_from_this<Session> {
         bool whole = false, next = false;
         {
           std::lock_guard lock(self->sendMutex_);
-          if (!self->socketClosed_) sent = sendWithoutWaiting(self->socket_.native_handle(), answered.first);
-          whole = !self->socketClosed_ && sent == answered.first.size() && !self->isLast(answered.second);
+          if (!self->socketClosed_) sent = sendWithoutWaiting(self->socket_.native_handle(), answered.bytes);
+          whole = !self->socketClosed_ && sent == answered.bytes.size() && !self->isLast(answered.status);
           if (whole) next = self->takeNextRequest(body);
         }
         if (next) continue;
@@ -586,7 +590,7 @@ class Session : public std::enable_shared_from_this<Session> {
         asio::io_context& io = self->shard_.io;
         if (whole) return asio::post(io, [self = std::move(self)] { self->awaitRequest(); });
         return asio::post(io, [self = std::move(self), answered = std::move(answered), sent] {
-          self->deliver(answered.first, answered.second, sent);
+          self->deliver(answered.bytes, answered.status, sent);
         });
       }
     };
@@ -615,8 +619,7 @@ class Session : public std::enable_shared_from_this<Session> {
     if (parseHead(refusal) != Parsed::Ready || in_.size() < headLength_ + bodyLength_ ||
         !loop_.needsDatabase(request_))
       return false;
-    body = in_.substr(headLength_, bodyLength_);
-    in_.erase(0, headLength_ + bodyLength_);
+    body = takeBody();
     return true;
   }
   // Whether the connection ends after an answer of this status.
@@ -745,10 +748,10 @@ void HttpServer::Loop::accept() {
 
 void HttpServer::Loop::accepted(Shard& shard, tcp::socket socket) {
   if (connections < limits.maxConnections) {
-    // Counted at once, so a burst cannot pass the limit before its sessions start.
+    // Counted at once, so a burst cannot pass the limit before its sessions start; a
+    // session counts itself out as it ends.
     ++connections;
     asio::post(shard.io, [&shard, socket = std::move(socket)]() mutable {
-      --shard.loop.connections;
       std::make_shared<Session>(shard, std::move(socket))->start();
     });
     return;
@@ -887,9 +890,8 @@ bool HttpServer::bindExclusive(const std::string& host, int& port, std::string& 
   // Each connection takes an open file.
   rlimit files{};
   if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
-    limits_.maxConnections = static_cast<int>(std::clamp<rlim_t>(
-        files.rlim_cur > kOpenFilesBesideConnections ? files.rlim_cur - kOpenFilesBesideConnections : 1, 1,
-        static_cast<rlim_t>(limits_.maxConnections)));
+    limits_.maxConnections =
+        static_cast<int>(std::min<long long>(connectionsWithin(files.rlim_cur), limits_.maxConnections));
   return true;
 }
 

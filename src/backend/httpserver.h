@@ -43,6 +43,13 @@ struct ConnectionLimits {
 // Open files the server needs besides its connections (database, log, the loop's own).
 inline constexpr int kOpenFilesBesideConnections = 256;
 
+// How many connections an open-file limit leaves room for (at least one).
+inline long long connectionsWithin(unsigned long long openFiles) {
+  return openFiles > kOpenFilesBesideConnections
+             ? static_cast<long long>(openFiles - kOpenFilesBesideConnections)
+             : 1;
+}
+
 class HttpServer : public httplib::Server {
  public:
   explicit HttpServer(ConnectionLimits limits = {});
@@ -68,7 +75,7 @@ class HttpServer : public httplib::Server {
   // return) when serving ended.
   bool allConnectionsEnded() const;
 
-  struct Loop;  // the event loop, its connections and workers
+  struct Loop;  // the event loops, their connections and the workers
 
  private:
   friend struct Loop;

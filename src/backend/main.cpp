@@ -60,8 +60,7 @@ void raiseOpenFileLimit() {
   const int connections = ConnectionLimits{}.maxConnections;
   const rlim_t needed = static_cast<rlim_t>(connections + kOpenFilesBesideConnections);
   if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur < needed) {
-    const rlim_t held =
-        files.rlim_cur > kOpenFilesBesideConnections ? files.rlim_cur - kOpenFilesBesideConnections : 1;
+    const long long held = connectionsWithin(files.rlim_cur);
     std::cerr << "quillmere-backend: the open-file limit of " << files.rlim_cur << " is below the " << needed
               << " that " << connections << " connections need: at most " << held
               << " connections are held at once, more are answered 503" << std::endl;

@@ -10,27 +10,23 @@ namespace qm::backend {
 
 namespace {
 
-// The keys of the objects being read, innermost last; notes the first key that an object
-// holds twice, at any depth. A JSON reader keeps one of the two values, and which one differs
-// between readers: the calculator keeps the last, a page written from the text in order would
-// show the first.
+// The keys of the objects and arrays being read, innermost last (an array holds none);
+// notes the first key that an object holds twice, at any depth. A JSON reader keeps one of the two values,
+// and which one differs between readers: the calculator keeps the last, a page written from the text in order
+// would show the first.
 class KeyTracker {
  public:
   std::optional<std::string> repeated;
 
-  void enter(bool object) { frames_.push_back({object, {}}); }
+  void enter() { frames_.emplace_back(); }
   void leave() { frames_.pop_back(); }
   void key(std::string& key) {
-    if (!repeated && !frames_.back().keys.insert(key).second) repeated = key;
+    if (!repeated && !frames_.back().insert(key).second) repeated = key;
   }
   std::size_t depth() const { return frames_.size(); }
 
  private:
-  struct Frame {
-    bool object;
-    std::unordered_set<std::string> keys;
-  };
-  std::vector<Frame> frames_;
+  std::vector<std::unordered_set<std::string>> frames_;
 };
 
 // Reads a text for its repeated keys alone.
@@ -45,9 +41,9 @@ class RepeatedKeys : public nlohmann::json_sax<nlohmann::json> {
   bool number_float(number_float_t, const string_t&) override { return true; }
   bool string(string_t&) override { return true; }
   bool binary(binary_t&) override { return true; }
-  bool start_object(std::size_t) override { return keys.enter(true), true; }
+  bool start_object(std::size_t) override { return keys.enter(), true; }
   bool end_object() override { return keys.leave(), true; }
-  bool start_array(std::size_t) override { return keys.enter(false), true; }
+  bool start_array(std::size_t) override { return keys.enter(), true; }
   bool end_array() override { return keys.leave(), true; }
   bool key(string_t& key) override { return keys.key(key), true; }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
@@ -81,13 +77,13 @@ class ShareReader : public nlohmann::json_sax<nlohmann::json> {
   bool binary(binary_t&) override { return value(Kind::Other); }
   bool start_object(std::size_t) override {
     value(Kind::Object);
-    keys.enter(true);
+    keys.enter();
     return true;
   }
   bool end_object() override { return keys.leave(), true; }
   bool start_array(std::size_t) override {
     value(Kind::Other);
-    keys.enter(false);
+    keys.enter();
     return true;
   }
   bool end_array() override { return keys.leave(), true; }
