@@ -127,10 +127,13 @@ TEST(DatabaseFaults, AShareWhoseCommitOutcomeIsUnknownIsNotCalledUnstored) {
   // cluster crashes while the share waits there, so the build is stored unanswered.
   ASSERT_TRUE(backend.cluster.sql("ALTER SYSTEM SET synchronous_standby_names = 'nobody'"));
   ASSERT_TRUE(backend.cluster.sql("SELECT pg_reload_conf()"));
+  // The reload reaches the sessions later: a session opened after it has the new value.
+  ASSERT_TRUE(backend.cluster.waitUntil("current_setting('synchronous_standby_names') = 'nobody'"));
   const std::string build = buildWith("kazuhaem", "424242");
   auto share = std::async(std::launch::async,
                           [&] { return send(backend, "POST", "/api/dbuilds/", shareBody(build)); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_TRUE(backend.cluster.waitUntil(
+      "EXISTS (SELECT FROM pg_stat_activity WHERE wait_event = 'SyncRep')"));
   ASSERT_TRUE(backend.cluster.crash()) << backend.cluster.error().toStdString();
   const Answer answer = share.get();
   ASSERT_TRUE(backend.cluster.start()) << backend.cluster.error().toStdString();

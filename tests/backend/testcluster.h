@@ -9,10 +9,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <memory>
 #include <vector>
 
@@ -106,6 +108,16 @@ class TestCluster {
   bool sql(const QString& statements) {
     return run("psql", {"-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", "127.0.0.1", "-p", QString::number(port_),
                         "-U", "quillmere", "-d", "postgres", "-c", statements});
+  }
+
+  // Asks `condition`, an SQL truth, in a new session every 50 ms until it holds; false
+  // when it still does not after `seconds`.
+  bool waitUntil(const QString& condition, double seconds = 20) {
+    const QString query = QStringLiteral("SELECT 1 / (%1)::int").arg(condition);
+    for (QDeadlineTimer deadline(static_cast<qint64>(seconds * 1000)); !deadline.hasExpired();
+         QThread::msleep(50))
+      if (sql(query)) return true;
+    return false;
   }
 
  private:
