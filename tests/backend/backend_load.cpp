@@ -111,7 +111,8 @@ int main(int argc, char** argv) {
 
   using Clock = std::chrono::steady_clock;
   std::atomic<int> failures{0};
-  std::vector<std::map<std::int64_t, std::string>> sent(clients);
+  // Each client's stored ids, with the number of the build it shared.
+  std::vector<std::map<std::int64_t, int>> sent(clients);
   // Runs `total` requests from the clients, each taking the next number; gives the time of
   // each request in microseconds and the seconds it all took. Each request is made before
   // the clock starts: only the server's part is measured.
@@ -167,24 +168,23 @@ int main(int argc, char** argv) {
   const auto [postTimes, seconds] = run(posts, [&](LeanClient& client, int c, int i) {
     const auto answer = client.exchange(requests[static_cast<std::size_t>(i)]);
     if (answer.status != 200) return failed("post", i, answer);
-    sent[c][nlohmann::json::parse(answer.body)["data"]["id"].get<std::int64_t>()] =
-        builds[static_cast<std::size_t>(i)];
+    sent[c][nlohmann::json::parse(answer.body)["data"]["id"].get<std::int64_t>()] = i;
   });
 
-  std::map<std::int64_t, std::string> expected;
+  std::map<std::int64_t, int> expected;
   for (const auto& perClient : sent) expected.insert(perClient.begin(), perClient.end());
   const auto stored = backend.storage()->allBuilds();
   int wrong = 0;
   for (const auto& build : stored) {
     const auto it = expected.find(build.id);
-    if (it == expected.end() || it->second != build.buildinfo) ++wrong;
+    if (it == expected.end() || builds[static_cast<std::size_t>(it->second)] != build.buildinfo) ++wrong;
   }
   report("shares", posts, postTimes, seconds);
   std::cout << stored.size() << " builds stored, " << wrong << " differing or unexpected, " << failures
             << " failed\n";
   if (reads > 0) {
     std::vector<std::string> titles, requests;
-    for (const auto& [id, build] : expected) {
+    for (const auto& [id, number] : expected) {
       titles.push_back("Shared build " + std::to_string(id));
       requests.push_back("GET /build.html?id=" + std::to_string(id) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     }
