@@ -553,8 +553,6 @@ class Session : public std::enable_shared_from_this<Session> {
     dispatch();
   }
 
-  // The whole request is here: the router runs on a database worker or, for requests that
-  // need no database, here on the loop.
   // The body of the request read by parseHead(), taken off what arrived.
   std::string takeBody() {
     std::string body = in_.substr(headLength_, bodyLength_);
@@ -562,6 +560,8 @@ class Session : public std::enable_shared_from_this<Session> {
     return body;
   }
 
+  // The whole request is here: the router runs on a database worker or, for requests that
+  // need no database, here on the loop.
   void dispatch() {
     phase_ = Phase::Working;
     std::string body = takeBody();

@@ -11,16 +11,16 @@ namespace qm::backend {
 namespace {
 
 // The keys of the objects and arrays being read, innermost last (an array holds none);
-// notes the first key that an object holds twice, at any depth. A JSON reader keeps one of the two values,
-// and which one differs between readers: the calculator keeps the last, a page written from the text in order
-// would show the first.
+// notes the first key that an object holds twice, at any depth. A JSON reader keeps one of
+// the two values, and which one differs between readers: the calculator keeps the last, a
+// page written from the text in order would show the first.
 class KeyTracker {
  public:
   std::optional<std::string> repeated;
 
   void enter() { frames_.emplace_back(); }
   void leave() { frames_.pop_back(); }
-  void key(std::string& key) {
+  void key(const std::string& key) {
     if (!repeated && !frames_.back().insert(key).second) repeated = key;
   }
   std::size_t depth() const { return frames_.size(); }

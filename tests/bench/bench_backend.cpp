@@ -4,29 +4,18 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
 #include "backend/buildpage.h"
 #include "backend/sharecheck.h"
+#include "backend/sharetexts.h"
 
 namespace {
 
-std::string defaultBuild() {
-  std::ifstream in(QM_TEST_DATA_DIR "/default_build.txt", std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string shareBody() {
-  return nlohmann::json{{"data", {{"character", "ganyu"}, {"buildinfo", defaultBuild()}}}}.dump();
-}
+using qm::backendtest::defaultBuild;
 
 void BM_CheckShare(benchmark::State& state) {
-  const std::string body = shareBody();
+  const std::string body = qm::backendtest::shareBody(defaultBuild());
   for (auto _ : state) {
     qm::backend::ShareCheck check = qm::backend::checkShare(body);
     if (!check.request) state.SkipWithError(check.error.c_str());
