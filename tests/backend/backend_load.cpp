@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
                            backend.fixture->token().toStdString() +
                            "\r\nContent-Type: application/json\r\nContent-Length: ";
   for (int i = 0; i < posts; ++i) {
-    builds.push_back(buildWith(base, "kazuhaem", std::to_string(i)));
+    builds.push_back(withMember(base, "kazuhaem", std::to_string(i)));
     const std::string body = shareBody(builds.back());
     requests.push_back(head + std::to_string(body.size()) + "\r\n\r\n" + body);
   }

@@ -16,10 +16,14 @@
 #include <string>
 
 #include "backend/storage.h"
-#include "sharetexts.h"
 #include "support/backendfixture.h"
+#include "support/buildtexts.h"
 
 namespace qm::backendtest {
+
+using testing::defaultBuild;
+using testing::shareBody;
+using testing::withMember;
 
 enum class Db { Sqlite, Postgres };
 

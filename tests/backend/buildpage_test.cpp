@@ -12,7 +12,7 @@ namespace {
 
 TEST(BuildPage, ANulInAStoredTextIsShownEscaped) {
   // The calculator takes any text as a weapon's name, NUL included.
-  const std::string build = buildWith("weapon", R"("a\u0000b")");
+  const std::string build = withMember("weapon", R"("a\u0000b")");
   const backend::ShareCheck check = backend::checkShare(shareBody(build));
   ASSERT_TRUE(check.request) << check.error;
   const std::string page =

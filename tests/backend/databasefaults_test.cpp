@@ -58,7 +58,7 @@ std::vector<std::future<Answer>> burst(const ClusterBackend& backend, const std:
     answers.push_back(std::async(std::launch::async, [&backend, page, i, timeoutSeconds] {
       return i % 2 ? send(backend, "GET", page, {}, timeoutSeconds)
                    : send(backend, "POST", "/api/dbuilds/",
-                          shareBody(buildWith("kazuhaem", std::to_string(1000 + i))), timeoutSeconds);
+                          shareBody(withMember("kazuhaem", std::to_string(1000 + i))), timeoutSeconds);
     }));
   }
   return answers;
@@ -107,7 +107,7 @@ TEST(DatabaseFaults, AfterARestartWhileIdleEveryRequestIsServed) {
 
   // Every pooled connection was closed by the restart.
   ASSERT_TRUE(backend.cluster.restart()) << backend.cluster.error().toStdString();
-  const Answer first = send(backend, "POST", "/api/dbuilds/", shareBody(buildWith("kazuhaem", "1")));
+  const Answer first = send(backend, "POST", "/api/dbuilds/", shareBody(withMember("kazuhaem", "1")));
   EXPECT_EQ(first.status, 200) << first.body;
   // Enough at once to reach every connection of the pool.
   constexpr int kRequests = 32;
@@ -129,11 +129,11 @@ TEST(DatabaseFaults, AShareWhoseCommitOutcomeIsUnknownIsNotCalledUnstored) {
   ASSERT_TRUE(backend.cluster.sql("SELECT pg_reload_conf()"));
   // The reload reaches the sessions later: a session opened after it has the new value.
   ASSERT_TRUE(backend.cluster.waitUntil("current_setting('synchronous_standby_names') = 'nobody'"));
-  const std::string build = buildWith("kazuhaem", "424242");
+  const std::string build = withMember("kazuhaem", "424242");
   auto share = std::async(std::launch::async,
                           [&] { return send(backend, "POST", "/api/dbuilds/", shareBody(build)); });
-  ASSERT_TRUE(backend.cluster.waitUntil(
-      "EXISTS (SELECT FROM pg_stat_activity WHERE wait_event = 'SyncRep')"));
+  ASSERT_TRUE(
+      backend.cluster.waitUntil("EXISTS (SELECT FROM pg_stat_activity WHERE wait_event = 'SyncRep')"));
   ASSERT_TRUE(backend.cluster.crash()) << backend.cluster.error().toStdString();
   const Answer answer = share.get();
   ASSERT_TRUE(backend.cluster.start()) << backend.cluster.error().toStdString();

@@ -39,7 +39,7 @@ TEST_P(Durability, EveryAnsweredBuildSurvivesSigkill) {
       httplib::Client client = backend.client();
       // Each build differs, so one mixed up with another shows.
       for (int i = 0; !killed; ++i) {
-        const std::string build = buildWith("kazuhaem", std::to_string(c * 1000000 + i));
+        const std::string build = withMember("kazuhaem", std::to_string(c * 1000000 + i));
         const auto res = client.Post("/api/dbuilds/", backend.bearer(), shareBody(build), "application/json");
         if (!res) {
           if (killed) return;
@@ -96,7 +96,7 @@ TEST(Durability, EveryAnsweredBuildSurvivesAPostgresCrash) {
       // Shares go on through the crash until the first refusals after it.
       for (int i = 0, afterCrash = 0; afterCrash < 3; ++i) {
         if (crashed) ++afterCrash;
-        const std::string build = buildWith("kazuhaem", std::to_string(c * 1000000 + i));
+        const std::string build = withMember("kazuhaem", std::to_string(c * 1000000 + i));
         const auto res = client.Post("/api/dbuilds/", backend.bearer(), shareBody(build), "application/json");
         if (!res) continue;
         if (res->status == 200) {

@@ -105,7 +105,7 @@ TEST_P(Requests, ShareStoresTheBuildAndItsPageShowsItEscaped) {
   Backend backend(GetParam());
   START_BACKEND(backend);
   // The reader takes any text as a weapon's name, so markup can reach the page.
-  const std::string build = buildWith("weapon", R"("<script>alert(1)</script>&'\"")");
+  const std::string build = withMember("weapon", R"("<script>alert(1)</script>&'\"")");
   auto res = backend.client().Post("/api/dbuilds/", backend.bearer(), shareBody(build),
                                    "application/json; charset=UTF-8");
   ASSERT_TRUE(res);
@@ -162,7 +162,7 @@ TEST_P(Requests, RefusedRequestsGetTheirStatusAndStoreNothing) {
       {"no buildinfo",             "POST",   "/api/dbuilds/",  Auth::Good,   R"({"data":{"character":"ganyu"}})", 400},
       {"buildinfo as an object",   "POST",   "/api/dbuilds/",  Auth::Good,   R"({"data":{"character":"ganyu","buildinfo":{}}})", 400},
       {"buildinfo not a build",    "POST",   "/api/dbuilds/",  Auth::Good,   shareBody("hello"), 400},
-      {"a level the reader refuses","POST",  "/api/dbuilds/",  Auth::Good,   shareBody(buildWith("level", "81")), 400},
+      {"a level the reader refuses","POST",  "/api/dbuilds/",  Auth::Good,   shareBody(withMember("level", "81")), 400},
       {"another character named",  "POST",   "/api/dbuilds/",  Auth::Good,   shareBody(defaultBuild(), "hutao"), 400},
       {"deep nesting",             "POST",   "/api/dbuilds/",  Auth::Good,   std::string(60000, '['), 400},
       {"over 64 KiB",              "POST",   "/api/dbuilds/",  Auth::Good,   oversized, 413},

@@ -8,14 +8,14 @@
 
 #include "backend/buildpage.h"
 #include "backend/sharecheck.h"
-#include "backend/sharetexts.h"
+#include "support/buildtexts.h"
 
 namespace {
 
-using qm::backendtest::defaultBuild;
+using qm::testing::defaultBuild;
 
 void BM_CheckShare(benchmark::State& state) {
-  const std::string body = qm::backendtest::shareBody(defaultBuild());
+  const std::string body = qm::testing::shareBody(defaultBuild());
   for (auto _ : state) {
     qm::backend::ShareCheck check = qm::backend::checkShare(body);
     if (!check.request) state.SkipWithError(check.error.c_str());

@@ -8,21 +8,22 @@
 #include <sstream>
 #include <string>
 
-#include "buildtext_helpers.h"
 #include "damage/pass.h"
 #include "exchange/buildmembers.h"
+#include "support/buildtexts.h"
+#include "support/fieldsnapshot.h"
 
 namespace qm {
 namespace {
 
-using testing::defaultBuildText;
-using testing::differingFields;
+using fieldtest::differingFields;
+using testing::defaultBuild;
 using testing::splitMembers;
 using testing::withMember;
 
 TEST(BuildRecord, FreshStateWritesTheDefaultBuildText) {
   const MyHomePageState s;
-  EXPECT_EQ(exportdata(s), defaultBuildText());
+  EXPECT_EQ(exportdata(s), defaultBuild());
 }
 
 TEST(BuildRecord, MemberKindsAndTheRenamedKeys) {
@@ -135,7 +136,7 @@ TEST(BuildReader, TheRecordsWeaponSurvivesTheRebuildThatSwitchesCharacter) {
   rebuild(page.s, page.themeId);
   ASSERT_EQ(page.s.weapon, "homa");
 
-  ASSERT_EQ(page.read(withMember(defaultBuildText(), "weapon", R"("skywardharp")")), std::nullopt);
+  ASSERT_EQ(page.read(withMember(defaultBuild(), "weapon", R"("skywardharp")")), std::nullopt);
   EXPECT_EQ(page.themeId, 0);
   EXPECT_TRUE(page.s.manualset);
   rebuild(page.s, page.themeId);
@@ -165,10 +166,10 @@ TEST(BuildReader, MembersInAnyOrderAndUnknownMembersIgnored) {
 }
 
 TEST(BuildReader, TickCountersFollowTheFlags) {
-  std::string four = defaultBuildText();
+  std::string four = defaultBuild();
   for (const char* flag : {"stat1atkpercentOn", "stat1CRpercentOn", "stat1CDpercentOn", "stat1EMOn"})
     four = withMember(four, flag, "true");
-  std::string two = withMember(withMember(defaultBuildText(), "stat1hpOn", "true"), "stat1defOn", "true");
+  std::string two = withMember(withMember(defaultBuild(), "stat1hpOn", "true"), "stat1defOn", "true");
 
   Reading page;
   ASSERT_EQ(page.s.stat1OnCount, 0);
@@ -181,18 +182,18 @@ TEST(BuildReader, TickCountersFollowTheFlags) {
 
 TEST(BuildReader, SetFlagsFromBothSlots) {
   Reading page;
-  ASSERT_EQ(page.read(withMember(defaultBuildText(), "artifactAselect", R"("troupe")")), std::nullopt);
+  ASSERT_EQ(page.read(withMember(defaultBuild(), "artifactAselect", R"("troupe")")), std::nullopt);
   EXPECT_TRUE(page.s.blizzard2On);
   EXPECT_FALSE(page.s.blizzard4On);
   EXPECT_FALSE(page.s.blizzard4frozenOn);
   EXPECT_TRUE(page.s.troupe2On);
 
-  ASSERT_EQ(page.read(defaultBuildText()), std::nullopt);
+  ASSERT_EQ(page.read(defaultBuild()), std::nullopt);
   EXPECT_TRUE(page.s.blizzard2On && page.s.blizzard4On && page.s.blizzard4frozenOn);
   EXPECT_FALSE(page.s.troupe2On);
 
   // A set key that reads like a slot name stays a set key.
-  ASSERT_EQ(page.read(withMember(defaultBuildText(), "artifactAselect", R"("A")")), std::nullopt);
+  ASSERT_EQ(page.read(withMember(defaultBuild(), "artifactAselect", R"("A")")), std::nullopt);
   EXPECT_EQ(page.s.artifactAselect, "A");
   EXPECT_EQ(page.s.artifactBselect, "blizzard");
 }
@@ -200,7 +201,7 @@ TEST(BuildReader, SetFlagsFromBothSlots) {
 TEST(BuildReader, CustomWeaponKeyGivesAWeaponWithoutStats) {
   Reading page;
   ASSERT_TRUE(page.s.amosOn);
-  ASSERT_EQ(page.read(withMember(defaultBuildText(), "weapon", R"("bow")")), std::nullopt);
+  ASSERT_EQ(page.read(withMember(defaultBuild(), "weapon", R"("bow")")), std::nullopt);
   EXPECT_EQ(page.s.weapon, "bow");
   ASSERT_EQ(page.s.weaponatkmap.size(), 19u);
   for (const auto& [level, atk] : page.s.weaponatkmap) EXPECT_EQ(atk, 0) << level;
@@ -209,7 +210,7 @@ TEST(BuildReader, CustomWeaponKeyGivesAWeaponWithoutStats) {
 }
 
 TEST(BuildReader, OptionalMembersMissingOrNullKeepFieldAndText) {
-  std::string typed = withMember(defaultBuildText(), "kazuhaem", "950");
+  std::string typed = withMember(defaultBuild(), "kazuhaem", "950");
   typed = withMember(withMember(typed, "manualatk", "-50"), "enemylv", "90");
   Reading page;
   ASSERT_EQ(page.read(typed), std::nullopt);
@@ -235,10 +236,10 @@ TEST(BuildReader, OptionalMembersMissingOrNullKeepFieldAndText) {
 
 TEST(BuildReader, RealMembersTakeIntegers) {
   Reading page;
-  ASSERT_EQ(page.read(withMember(defaultBuildText(), "stat2CDpercent", "12")), std::nullopt);
+  ASSERT_EQ(page.read(withMember(defaultBuild(), "stat2CDpercent", "12")), std::nullopt);
   EXPECT_EQ(page.s.stat2CDpercent, 12.0);
   EXPECT_NE(exportdata(page.s).find(R"("stat2CDpercent":12.0,)"), std::string::npos);
-  ASSERT_EQ(page.read(withMember(defaultBuildText(), "stat2CDpercent", "12.5")), std::nullopt);
+  ASSERT_EQ(page.read(withMember(defaultBuild(), "stat2CDpercent", "12.5")), std::nullopt);
   EXPECT_EQ(page.s.stat2CDpercent, 12.5);
 }
 

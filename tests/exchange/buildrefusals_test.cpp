@@ -5,13 +5,14 @@
 
 #include <string>
 
-#include "buildtext_helpers.h"
 #include "exchange/buildrecord.h"
+#include "support/buildtexts.h"
+#include "support/fieldsnapshot.h"
 
 namespace qm {
 namespace {
 
-using testing::defaultBuildText;
+using testing::defaultBuild;
 using testing::withMember;
 
 struct Refusal {
@@ -23,7 +24,7 @@ struct Refusal {
 // A build the user has on screen: another character, typed numbers, ticked sub-stats.
 MyHomePageState buildOnScreen(Int& themeId) {
   MyHomePageState s;
-  std::string text = withMember(defaultBuildText(), "character", R"("raiden")");
+  std::string text = withMember(defaultBuild(), "character", R"("raiden")");
   text = withMember(withMember(text, "weapon", R"("engulfinglightning")"), "stat1CRpercentOn", "true");
   text = withMember(withMember(text, "kazuhaem", "950"), "manualatk", "-50");
   if (setbuild(s, themeId, text)) ADD_FAILURE() << "the build on screen does not read";
@@ -32,7 +33,7 @@ MyHomePageState buildOnScreen(Int& themeId) {
 }
 
 TEST(BuildReader, RefusedRecordsChangeNothing) {
-  const std::string base = defaultBuildText();
+  const std::string base = defaultBuild();
   const Refusal cases[] = {
       {"real for an integer", withMember(base, "level", "80.0"), R"("level": expected an integer, got 80.0)"},
       {"exponent for an integer", withMember(base, "level", "8e1"),
@@ -98,7 +99,7 @@ TEST(BuildReader, RefusedRecordsChangeNothing) {
     EXPECT_EQ(exportdata(s), written);
     EXPECT_EQ(themeId, 3);
     EXPECT_FALSE(s.manualset);
-    EXPECT_EQ(testing::differingFields(before, s), std::vector<std::string>{});
+    EXPECT_EQ(fieldtest::differingFields(before, s), std::vector<std::string>{});
     EXPECT_EQ(s.weaponatkmap, before.weaponatkmap);
   }
 }
@@ -106,7 +107,7 @@ TEST(BuildReader, RefusedRecordsChangeNothing) {
 // Members 1 to 124 of the record (the character, its weapon and sets, the five pieces) are
 // required: leaving out any one is refused, naming it, and changes nothing.
 TEST(BuildReader, EveryRequiredMemberIsRequired) {
-  const std::string base = defaultBuildText();
+  const std::string base = defaultBuild();
   const std::vector<std::string> members = testing::splitMembers(base);
   ASSERT_EQ(members.size(), 180u);
   auto keyOf = [&](std::size_t i) { return members[i].substr(1, members[i].find('"', 1) - 1); };
@@ -120,7 +121,7 @@ TEST(BuildReader, EveryRequiredMemberIsRequired) {
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(*error, "\"" + key + "\": missing; members up to \"stat5def\" are required");
     EXPECT_EQ(themeId, 3);
-    EXPECT_EQ(testing::differingFields(before, s), std::vector<std::string>{});
+    EXPECT_EQ(fieldtest::differingFields(before, s), std::vector<std::string>{});
   }
   // The first optional member may be left out.
   MyHomePageState s;
@@ -156,7 +157,7 @@ TEST(BuildReader, EveryRangeRuleRefusesJustOutsideEachEnd) {
       {"yunjinpartynum",       1, 4},    {"monaqlv",              1, 15},
   };
   // clang-format on
-  const std::string base = defaultBuildText();
+  const std::string base = defaultBuild();
   for (const Range& r : ranges) {
     for (Int value : {r.first - 1, r.last + 1}) {
       SCOPED_TRACE(std::string(r.key) + " = " + std::to_string(value));

@@ -72,8 +72,8 @@ class ShareBuildTest : public QObject {
     QCOMPARE(snackBars_->color(), qm::SnackBarQueue::kBlue);
     QVERIFY(dialogs.wait());
 
-    QCOMPARE(server_->requests.size(), 1);
-    const apptest::ReceivedRequest& request = server_->requests.first();
+    QCOMPARE(server_->requests().size(), 1);
+    const apptest::ReceivedRequest& request = server_->requests().first();
     QCOMPARE(request.method, "POST");
     QCOMPARE(request.target, "/api/dbuilds/");
     QCOMPARE(request.headers.value("content-type"), "application/json; charset=UTF-8");
@@ -145,7 +145,7 @@ class ShareBuildTest : public QObject {
     share_->onsharebuild();
     QTRY_COMPARE(snackBars_->current(), "Failed to post 307");
     QTest::qWait(50);
-    QCOMPARE(elsewhere.requests.size(), 0);
+    QCOMPARE(elsewhere.requests().size(), 0);
   }
 
   // The token goes to https, or to plain http on this machine only.
@@ -234,7 +234,7 @@ class ShareBuildTest : public QObject {
     QTRY_VERIFY(got);
     QCOMPARE(got->status, 200);
     QCOMPARE(got->body, text);
-    const apptest::ReceivedRequest& request = server_->requests.first();
+    const apptest::ReceivedRequest& request = server_->requests().first();
     QCOMPARE(request.method, "GET");
     QCOMPARE(request.target, "/api/d-videos?populate=*&sort[0]=updatedAt%3Adesc");
     QVERIFY(!request.headers.contains("authorization"));

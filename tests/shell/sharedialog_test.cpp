@@ -44,7 +44,7 @@ class ShareDialogTest : public QObject {
   // The check at start finds 1.3 on the server: the drawer says so, in red.
   void theDrawerShowsTheServersNewVersion() {
     QTRY_COMPARE(app_.shell->home().fields()->value("newversionavailable").toBool(), true);
-    QCOMPARE(server_->requests.first().target, "/api/version");
+    QCOMPARE(server_->requests().first().target, "/api/version");
     QMetaObject::invokeMethod(app_.window->findChild<QObject*>("pageDrawer"), "open");
     QQuickItem* note = item("officialSiteTileSubtitle");
     QTRY_COMPARE(note->property("text").toString(), "New version 1.3 is available,please update");
@@ -57,7 +57,7 @@ class ShareDialogTest : public QObject {
   // goes through the URL opener; Escape closes it without a rebuild.
   void shareOpensTheLinkDialog() {
     qm::SnackBarQueue* snackBars = qm::SnackBarQueue::of(app_.engine.get());
-    QTRY_COMPARE(server_->requests.size(), 1);  // the version check
+    QTRY_COMPARE(server_->requests().size(), 1);  // the version check
     QMetaObject::invokeMethod(item("shareBuildButton"), "clicked");
     QCOMPARE(snackBars->current(), "Loading.....");
 

@@ -10,8 +10,8 @@
 #include "exchange/backendapi.h"
 #include "support/apptestsupport.h"
 #include "support/backendfixture.h"
-#include "support/loopbackhttp.h"
 #include "support/recordingurlopener.h"
+#include "support/scriptedserver.h"
 
 namespace {
 
@@ -125,7 +125,7 @@ class VideoPageTest : public QObject {
     QFETCH(int, status);
     QFETCH(QByteArray, body);
     QFETCH(bool, listed);
-    apptest::LoopbackHttp http;
+    apptest::ScriptedServer http;
     http.answer(kVideoPath, {status, "application/json", body});
     http.answer(QByteArray(qm::backend::kVersionPath.data()), {200, "application/json", "{}"});
     apptest::RunningApp app = start(http.address());
@@ -134,7 +134,7 @@ class VideoPageTest : public QObject {
     QObject* list = page->findChild<QObject*>("videoList");
     QVERIFY(list);
 
-    const auto videoRequests = [&] { return http.requests().count("GET " + kVideoPath); };
+    const auto videoRequests = [&] { return http.count("GET " + kVideoPath); };
     QTRY_COMPARE(videoRequests(), 1);
     if (listed)
       QTRY_VERIFY_WITH_TIMEOUT(list->property("loaded").toBool(), 10000);
@@ -153,7 +153,7 @@ class VideoPageTest : public QObject {
   // A local server's links and pictures (plain http on loopback) are used; a picture that
   // fails, or that the video lacks, leaves a placeholder in its place.
   void localLinksWorkAndFailedPicturesLeaveAPlaceholder() {
-    apptest::LoopbackHttp http;
+    apptest::ScriptedServer http;
     const QByteArray base = http.address().toUtf8();
     http.answer(kVideoPath, {200, "application/json",
                              R"({"data":[{"attributes":{"title":"A","videolink":")" + base +

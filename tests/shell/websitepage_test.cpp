@@ -16,8 +16,8 @@
 #include "shell/themes.h"
 #include "shell/webviews.h"
 #include "support/apptestsupport.h"
-#include "support/loopbackhttp.h"
 #include "support/recordingurlopener.h"
+#include "support/scriptedserver.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ class WebsitePageTest : public QObject {
   void cleanup() { log_.stopAndVerify(); }
 
   void eachTabEmbedsItsSiteAndClosingReleasesBoth() {
-    apptest::LoopbackHttp sites;
+    apptest::ScriptedServer sites;
     sites.answer("/wiki.html", {200, "text/html; charset=utf-8", htmlPage("Wiki home")});
     sites.answer("/wish.html", {200, "text/html; charset=utf-8", htmlPage("Wish home")});
     RunningApp app = start(kUser, "en", sites.address() + "/wiki.html", sites.address() + "/wish.html");
@@ -116,8 +116,8 @@ class WebsitePageTest : public QObject {
     QTRY_COMPARE(app.findAll("siteWebView", app.page()).size(), 2);
     QPointer<QQuickItem> wish = app.item("siteWebView", app.tab(1));
     QTRY_COMPARE(wish->property("title").toString(), "Wish home");
-    QVERIFY(sites.requests().contains("GET /wiki.html"));
-    QVERIFY(sites.requests().contains("GET /wish.html"));
+    QVERIFY(sites.count("GET /wiki.html") > 0);
+    QVERIFY(sites.count("GET /wish.html") > 0);
     apptest::snapshot(app.window);
 
     // Every view goes with the page, not only the one made last.
@@ -248,7 +248,7 @@ class WebsitePageTest : public QObject {
     QFETCH(QString, locale);
     QFETCH(QString, title);
     QFETCH(QString, wikiTab);
-    apptest::LoopbackHttp pictures;
+    apptest::ScriptedServer pictures;
     pictures.answer("/wiki.png", {200, "image/png", widePng()});
     pictures.answer("/wish.png", {200, "image/png", widePng()});
     QList<QUrl> opened;

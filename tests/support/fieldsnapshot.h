@@ -1,10 +1,11 @@
 #pragma once
 // Shows which fields of the record an operation wrote: move every scalar off its value,
-// take a snapshot, run the operation, and compare.
+// take a snapshot, run the operation, and compare; or compare two states field by field.
 
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "state/registry.h"
 
@@ -45,6 +46,14 @@ inline std::set<std::string> changedFields(const std::map<std::string, std::stri
   for (const auto& [name, text] : snapshot(after))
     if (before.at(name) != text) changed.insert(name);
   return changed;
+}
+
+// Names of the scalar fields (tables aside) in which two states differ.
+inline std::vector<std::string> differingFields(const MyHomePageState& a, const MyHomePageState& b) {
+  std::vector<std::string> names;
+  for (const FieldInfo& f : allFields())
+    if (f.kind != FieldKind::Table && fieldText(a, f) != fieldText(b, f)) names.emplace_back(f.name);
+  return names;
 }
 
 }  // namespace qm::fieldtest
