@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -20,11 +22,18 @@ namespace {
 std::pair<int, QString> runWithoutWriteAccess(const QString& folder, const QStringList& arguments) {
   QProcess process;
   if (geteuid() == 0) {
+    // nobody may not enter the checkout when it lies in a folder only its owner enters (root's
+    // home, a mktemp -d folder): it runs a copy beside `folder`, in a folder it may enter.
+    const QString program = QFileInfo(folder).dir().filePath("quillmere-backend");
+    QFile::remove(program);
+    if (!QFile::copy(QM_BACKEND_PROGRAM, program) || chmod(program.toLocal8Bit(), 0755) != 0)
+      return {-1, "cannot copy the program to " + program};
     // The program itself runs as nobody, so a kill below reaches it.
     process.setChildProcessModifier([] {
       if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(127);
     });
-    process.start(QM_BACKEND_PROGRAM, arguments);
+    process.setWorkingDirectory(QFileInfo(program).path());
+    process.start(program, arguments);
   } else {
     for (const QString& file : QDir(folder).entryList(QDir::Files))
       chmod(QDir(folder).filePath(file).toLocal8Bit(), 0444);

@@ -126,6 +126,8 @@ class TestCluster {
   bool run(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
+    // The user postgres may not enter the test's own folder (a checkout under root's home).
+    process.setWorkingDirectory(dir_.path());
     const QString path = bin_ + "/" + program;
     if (geteuid() == 0)
       process.start("runuser", QStringList{"-u", "postgres", "--", path} + arguments);
