@@ -64,6 +64,18 @@ std::vector<std::future<Answer>> burst(const ClusterBackend& backend, const std:
   return answers;
 }
 
+// Whether, within 10 s, every connection to the paused cluster comes to hold a statement it
+// has not read.
+bool everyConnectionWaits(const TestCluster& cluster) {
+  // Polls what the kernel knows of the connections; the cluster cannot be asked.
+  for (const auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;
+       std::this_thread::sleep_for(std::chrono::milliseconds(10))) {
+    const TestCluster::Connections connections = cluster.connections();
+    if (connections.open > 0 && connections.waiting == connections.open) return true;
+  }
+  return false;
+}
+
 TEST(DatabaseFaults, AHungDatabaseCostsEachRequest503WithinFiveSeconds) {
   ClusterBackend backend;
   START_ON_CLUSTER(backend);
@@ -74,8 +86,9 @@ TEST(DatabaseFaults, AHungDatabaseCostsEachRequest503WithinFiveSeconds) {
   // More requests than the server has database connections.
   constexpr int kRequests = 24;
   auto answers = burst(backend, page, kRequests, 10);
-  // Meanwhile a request that needs no database is answered at once.
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // Meanwhile, once every database connection waits on the hung cluster, a request that
+  // needs no database is answered at once.
+  EXPECT_TRUE(everyConnectionWaits(backend.cluster));
   const Answer version = send(backend, "GET", "/api/version", {}, 10);
   EXPECT_EQ(version.status, 200);
   EXPECT_LT(version.seconds, 1.0);
@@ -145,6 +158,38 @@ TEST(DatabaseFaults, AShareWhoseCommitOutcomeIsUnknownIsNotCalledUnstored) {
   EXPECT_EQ(stored, 1) << "the commit reached the disk before the crash, and was not run twice";
   EXPECT_EQ(answer.status, 503) << answer.body;
   EXPECT_EQ(answer.error, "the database did not confirm the share; the build may have been stored");
+}
+
+// A connection that breaks without a word from the database (a network cut, a lost machine)
+// as a statement is sent: a read is run again on a new connection, a share is answered as
+// possibly stored (it is not run twice), and the server serves on.
+TEST(DatabaseFaults, AConnectionCutAsAStatementIsSentCostsAReadNothing) {
+  ClusterBackend backend(true);
+  START_ON_CLUSTER(backend);
+  const std::string page = sharedPage(backend);
+  ASSERT_FALSE(page.empty());
+  struct Case {
+    const char* name;
+    bool share;
+    int status;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"a page read", false, 200, ""},
+      {"a share", true, 503, "the database did not confirm the share; the build may have been stored"},
+  };
+  int cuts = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    backend.proxy->cutAtNextStatement();
+    const Answer answer = c.share
+                              ? send(backend, "POST", "/api/dbuilds/", shareBody(withMember("kazuhaem", "7")))
+                              : send(backend, "GET", page);
+    EXPECT_EQ(backend.proxy->cuts(), ++cuts) << "the statement went another way";
+    EXPECT_EQ(answer.status, c.status) << answer.body;
+    EXPECT_EQ(answer.error, c.error);
+  }
+  EXPECT_EQ(send(backend, "POST", "/api/dbuilds/", shareBody(defaultBuild())).status, 200);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // Run as root, the cluster runs as the user postgres, as scripts/test.sh runs its own.
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -15,7 +16,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <atomic>
+#include <map>
 #include <memory>
+#include <set>
+#include <thread>
 #include <vector>
 
 #include "backendtestsupport.h"
@@ -75,7 +80,11 @@ class TestCluster {
   TestCluster& operator=(const TestCluster&) = delete;
 
   QString error() const { return error_; }
-  QString url() const { return QStringLiteral("postgresql://quillmere@127.0.0.1:%1/postgres").arg(port_); }
+  // The address of the cluster, or of a relay to it on `port`.
+  QString url(int port = 0) const {
+    return QStringLiteral("postgresql://quillmere@127.0.0.1:%1/postgres").arg(port ? port : port_);
+  }
+  int port() const { return port_; }
 
   bool start() { return run("pg_ctl", {"-D", data(), "-l", dir_.filePath("log"), "-w", "start"}); }
   // A clean restart: every connection is closed, then the cluster takes new ones.
@@ -101,6 +110,28 @@ class TestCluster {
   void resume() {
     for (pid_t pid : paused_) ::kill(pid, SIGCONT);
     paused_.clear();
+  }
+
+  // How many connections to the cluster there are, and how many of them hold bytes the
+  // cluster has not read: while it is paused, the calls that wait on it.
+  struct Connections {
+    int open = 0;
+    int waiting = 0;
+  };
+  Connections connections() const {
+    Connections found;
+    QFile table("/proc/net/tcp");
+    if (!table.open(QIODevice::ReadOnly)) return found;
+    table.readLine();  // the column names
+    // "sl local_address rem_address st tx_queue:rx_queue ...", addresses and counts in hex.
+    const QByteArray local = QByteArray::number(port_, 16).toUpper().rightJustified(4, '0').prepend(':');
+    for (QByteArray line = table.readLine(); !line.isEmpty(); line = table.readLine()) {
+      const QList<QByteArray> fields = line.simplified().split(' ');
+      if (fields.size() < 5 || !fields[1].endsWith(local) || fields[3] != "01") continue;  // 01: established
+      ++found.open;
+      found.waiting += fields[4].split(':').value(1).toLongLong(nullptr, 16) > 0;
+    }
+    return found;
   }
 
   // Runs SQL statements as the cluster's superuser; gives false (with error()) when one
@@ -182,20 +213,139 @@ class TestCluster {
   std::vector<pid_t> paused_;
 };
 
+// A TCP relay between the server and the cluster that can cut a connection the way a
+// broken network or a lost machine does: both ends reset, no message from the database.
+// Asked to, it cuts the connection on which the next statement is run (the Bind message of
+// a prepared statement), after the server sent it and before the cluster saw it.
+class CuttingProxy {
+ public:
+  explicit CuttingProxy(int clusterPort) : target_(clusterPort) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(listener_, 64) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0 || ::pipe(wake_) != 0)
+      return;
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { relay(); });
+  }
+  ~CuttingProxy() {
+    if (thread_.joinable()) {
+      const char stop = 0;
+      [[maybe_unused]] const auto written = ::write(wake_[1], &stop, 1);
+      thread_.join();
+    }
+    for (const auto& [from, to] : pairs_) ::close(from);
+    ::close(listener_);
+    ::close(wake_[0]);
+    ::close(wake_[1]);
+  }
+  CuttingProxy(const CuttingProxy&) = delete;
+  CuttingProxy& operator=(const CuttingProxy&) = delete;
+
+  int port() const { return port_; }
+  void cutAtNextStatement() { armed_ = true; }
+  // Connections cut so far.
+  int cuts() const { return cuts_; }
+
+ private:
+  void relay() {
+    for (;;) {
+      std::vector<pollfd> fds{{wake_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
+      for (const auto& [from, to] : pairs_) fds.push_back({from, POLLIN, 0});
+      if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) return;
+      if (fds[0].revents) return;
+      if (fds[1].revents) accept();
+      for (std::size_t i = 2; i < fds.size(); ++i)
+        if (fds[i].revents) pass(fds[i].fd);
+    }
+  }
+  void accept() {
+    const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (client < 0) return;
+    const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(target_));
+    if (::connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      ::close(client);
+      ::close(server);
+      return;
+    }
+    pairs_[client] = server;
+    pairs_[server] = client;
+    clients_.insert(client);
+  }
+  // Passes what arrived on `from` to its other end; ends both when one ends.
+  void pass(int from) {
+    const auto pair = pairs_.find(from);
+    if (pair == pairs_.end()) return;  // cut earlier in this round
+    const int to = pair->second;
+    char chunk[16384];
+    const ssize_t n = ::recv(from, chunk, sizeof chunk, 0);
+    const bool statement = n > 0 && clients_.count(from) && chunk[0] == 'B';
+    if (statement && armed_.exchange(false)) {
+      ++cuts_;
+      return end(from, to, true);
+    }
+    if (n <= 0 || !sendAll(to, chunk, static_cast<std::size_t>(n))) end(from, to, false);
+  }
+  static bool sendAll(int fd, const char* bytes, std::size_t size) {
+    while (size > 0) {
+      const ssize_t n = ::send(fd, bytes, size, MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      bytes += n;
+      size -= static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+  // With `reset`, both ends get a reset instead of an orderly end.
+  void end(int a, int b, bool reset) {
+    for (const int fd : {a, b}) {
+      if (reset) {
+        const linger now{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+      }
+      ::close(fd);
+      pairs_.erase(fd);
+      clients_.erase(fd);
+    }
+  }
+
+  int target_;
+  int listener_ = -1;
+  int port_ = 0;
+  int wake_[2] = {-1, -1};
+  std::map<int, int> pairs_;  // each end to its other end
+  std::set<int> clients_;     // the ends towards the server under test
+  std::atomic<bool> armed_{false};
+  std::atomic<int> cuts_{0};
+  std::thread thread_;
+};
+
 // The server on a cluster of the test's own, and the service's database layer beside it.
 // Skips (or, where PostgreSQL is required, fails) the calling test when no cluster can be
 // made: check `ready()` and return.
+// With `throughProxy`, the server reaches the cluster through a CuttingProxy.
 struct ClusterBackend {
   TestCluster cluster;
+  std::unique_ptr<CuttingProxy> proxy;
   std::unique_ptr<testing::BackendFixture> fixture;
 
-  ClusterBackend() {
+  explicit ClusterBackend(bool throughProxy = false) {
     if (!cluster.error().isEmpty()) return;
     testing::BackendFixture::Options options;
     options.databaseUrl = cluster.url();
+    if (throughProxy) {
+      proxy = std::make_unique<CuttingProxy>(cluster.port());
+      options.databaseUrl = cluster.url(proxy->port());
+    }
     fixture = std::make_unique<testing::BackendFixture>(options);
   }
-  ~ClusterBackend() { fixture.reset(); }  // the server goes before its database
+  ~ClusterBackend() { fixture.reset(); }  // the server goes before its database (and the relay)
 
   std::unique_ptr<backend::Storage> storage() const {
     backend::StorageConfig config;
