@@ -525,6 +525,56 @@ class OptionsBoxTest : public QObject {
     QVERIFY2(stops > 60, qPrintable(QString::number(stops)));
   }
 
+  void theViewFollowsTheFocusWhenTheLayoutMoves_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1000x700, columns one under another") << QSize(1000, 700);
+    QTest::newRow("1920x1080, columns side by side") << QSize(1920, 1080);
+  }
+
+  // Tab to "Manual Adjusts", Space opens it, Tab to the "Damage Bonus%" chip, a bonus typed
+  // in its field, Space: the panels above the chip take the bonus's rows and push it down. The views around
+  // it follow, so the chip stays where it was on the screen, whole in every view.
+  void theViewFollowsTheFocusWhenTheLayoutMoves() {
+    QFETCH(QSize, size);
+    startPage("ganyu", size);
+    QQuickItem* tile = page_.tile("manualAdjustsTile");
+    page_.focus(page_.item("tileHeader", tile));
+    QTest::keyClick(page_.window, Qt::Key_Space);
+    page_.settle();
+    QVERIFY(tile->property("expanded").toBool());
+    const QString chipName = "chip_onmanualdmgpercentchip_manualDMGpercentOn";
+    for (int tabs = 0; tabs < 20 && page_.window->activeFocusItem()->objectName() != chipName; ++tabs)
+      QTest::keyClick(page_.window, Qt::Key_Tab);
+    QQuickItem* chip = page_.window->activeFocusItem();
+    QCOMPARE(chip->objectName(), chipName);
+    // A bonus in its field first, so that switching it on adds its rows to the panels.
+    QTest::keyClick(page_.window, Qt::Key_Tab);
+    QCOMPARE(page_.window->activeFocusItem()->objectName(), "digitField_onmanualdmgpercentinput");
+    for (const char digit : {'5', '0'}) QTest::keyClick(page_.window, digit);
+    page_.settle();
+    QTest::keyClick(page_.window, Qt::Key_Backtab);
+    QCOMPARE(page_.window->activeFocusItem(), chip);
+    page_.frame();
+    const QRectF before = apptest::rectIn(chip);
+    QVERIFY(QRectF(QPointF(), QSizeF(size)).contains(before));
+
+    QTest::keyClick(page_.window, Qt::Key_Space);
+    page_.settle();
+    page_.frame();
+    QVERIFY(page_.field("manualDMGpercentOn").toBool());
+    QVERIFY(chip->hasActiveFocus());
+    const auto where = [&] {
+      const QRectF at = apptest::rectIn(chip);
+      return QString("at %1..%2, was at %3").arg(at.top()).arg(at.bottom()).arg(before.top());
+    };
+    QVERIFY2(QRectF(QPointF(), QSizeF(size)).contains(apptest::rectIn(chip)), qPrintable(where()));
+    for (QQuickItem* view = chip->parentItem(); view; view = view->parentItem())
+      if (view->inherits("QQuickFlickable"))
+        QVERIFY2(apptest::shownWhole(apptest::rectIn(chip, view), view), qPrintable(where()));
+    QCOMPARE(apptest::rectIn(chip).top(), before.top());
+    apptest::snapshot(page_.window);
+  }
+
   void loadsEveryWeaponInEveryLocale_data() { apptest::addCharacterLocaleRows(); }
 
   // Each character with every weapon its picker offers, all five tiles open: every chip,

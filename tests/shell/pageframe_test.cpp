@@ -2,15 +2,19 @@
 // the layout thresholds, the hidden stroke sequence and the official-site tile. Any QML
 // warning or error fails the test that caused it.
 
+#include <QClipboard>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
+#include <functional>
 
 #include "shell/snackbarqueue.h"
 #include "state/tables.h"
 #include "support/apptestsupport.h"
+#include "support/fieldsnapshot.h"
 #include "support/recordingurlopener.h"
 
 namespace {
@@ -84,6 +88,15 @@ QList<std::pair<QQuickItem*, QRectF>> controlsShown(QQuickItem* root, const QLis
   if (control && !(own & within).isEmpty()) out.append({root, own & within});
   for (QQuickItem* child : root->childItems()) out += controlsShown(child, skip, within);
   return out;
+}
+
+QString described(QQuickItem* control, const QRectF& shown) {
+  return QString("%1 %2 at %3,%4 %5x%6")
+      .arg(control->metaObject()->className(), control->objectName())
+      .arg(shown.x())
+      .arg(shown.y())
+      .arg(shown.width())
+      .arg(shown.height());
 }
 
 }  // namespace
@@ -387,12 +400,7 @@ class PageFrameTest : public QObject {
     QVERIFY(apptest::nextFrame(app.window));
     const QList<QQuickItem*> skip{bar->parentItem(), button};
     for (const auto& [control, shown] : controlsShown(app.window->contentItem(), skip)) {
-      const QString what = QString("%1 %2 at %3,%4 %5x%6")
-                               .arg(control->metaObject()->className(), control->objectName())
-                               .arg(shown.x())
-                               .arg(shown.y())
-                               .arg(shown.width())
-                               .arg(shown.height());
+      const QString what = described(control, shown);
       QVERIFY2(!shown.intersects(apptest::rectIn(bar)), qPrintable("under the notice: " + what));
       QVERIFY2(!shown.intersects(apptest::rectIn(button)), qPrintable("under the button: " + what));
     }
@@ -404,6 +412,118 @@ class PageFrameTest : public QObject {
     app.click("snackBarDismiss");
     QTRY_COMPARE(apptest::rectIn(button), resting);
     QCOMPARE(apptest::rectIn(body).bottom(), double(size.height()));
+  }
+
+  void aNoticeCoversNoDialogAndTakesItsPresses_data() {
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("sub-stat editor") << "subStats5"
+                                     << "subStatEditor";
+    QTest::newRow("weapon picker") << "weaponCard"
+                                   << "weaponPicker";
+    QTest::newRow("set picker") << "setCardB"
+                                << "setPickerB";
+    QTest::newRow("panel analysis") << "panelAnalysisButton"
+                                    << "panelAnalysisDialog";
+  }
+
+  // In a 1000 by 700 window, with the error notice of a refused paste showing, a dialog
+  // opened from the page and scrolled to its end: a press on the notice changes nothing
+  // beneath it (no field, no rebuild, and the dialog stays open), and the dialog ends above
+  // the notice, so none of its controls lies under it.
+  void aNoticeCoversNoDialogAndTakesItsPresses() {
+    QFETCH(QString, opener);
+    QFETCH(QString, dialog);
+    RunningApp app = start(0, "en");
+    app.resize(1000, 700);
+    QGuiApplication::clipboard()->setText("not a build");
+    apptest::scrollIntoView(app.item("pasteBuildButton"));
+    app.click("pasteBuildButton");
+    QTRY_VERIFY(app.item("snackBarDismiss")->isVisible());
+    QQuickItem* bar = app.item("snackBar");
+    const QRectF notice = apptest::rectIn(bar);
+
+    apptest::scrollIntoView(app.item(opener));
+    QVERIFY(apptest::nextFrame(app.window));
+    app.click(opener);
+    QObject* popup = nullptr;
+    QTRY_VERIFY((popup = app.window->findChild<QObject*>(dialog)) && popup->property("opened").toBool());
+    QQuickItem* frame = popup->property("contentItem").value<QQuickItem*>()->parentItem();
+    const std::function<void(QQuickItem*)> toEnd = [&](QQuickItem* item) {
+      if (item->inherits("QQuickFlickable"))
+        item->setProperty("contentY",
+                          std::max(0.0, item->property("contentHeight").toDouble() +
+                                            item->property("originY").toDouble() - item->height()));
+      for (QQuickItem* child : item->childItems()) toEnd(child);
+    };
+    toEnd(frame);
+    QVERIFY(apptest::nextFrame(app.window));
+    // A press on the notice just under its top edge, well clear of its "×".
+    qm::HomePage& home = app.shell->home();
+    home.flush();
+    const auto before = qm::fieldtest::snapshot(home.state());
+    const int rebuilds = home.rebuildCount();
+    const QPoint onNotice(int(notice.center().x()), int(notice.top()) + 5);
+    QVERIFY(app.item("snackBarDismiss")->mapRectToScene(QRectF(0, 0, 1, 1)).x() > onNotice.x() + 50);
+    QTest::mouseClick(app.window, Qt::LeftButton, {}, onNotice);
+    QCoreApplication::processEvents();
+    home.flush();
+    QCOMPARE(qm::fieldtest::changedFields(before, home.state()), std::set<std::string>{});
+    QCOMPARE(home.rebuildCount(), rebuilds);
+    QVERIFY(popup->property("opened").toBool());
+    QVERIFY(app.item("snackBarDismiss")->isVisible());
+    // Every row of its list shows above the notice.
+    QVERIFY2(apptest::rectIn(frame).bottom() <= notice.top(),
+             qPrintable(QString::number(apptest::rectIn(frame).bottom())));
+    const auto controls = controlsShown(frame, {});
+    QVERIFY(!controls.isEmpty());
+    for (const auto& [control, shown] : controls)
+      QVERIFY2(!shown.intersects(notice), qPrintable("under the notice: " + described(control, shown)));
+    apptest::snapshot(app.window);
+    QTest::keyClick(app.window, Qt::Key_Escape);
+    QTRY_VERIFY(!app.window->findChild<QObject*>(dialog));
+  }
+
+  void theRoundButtonCoversNoControlAtAnyScroll_data() {
+    QTest::addColumn<QSize>("size");
+    for (const QSize size : {QSize(1000, 700), QSize(1920, 1080), QSize(1300, 700)})
+      QTest::addRow("%dx%d", size.width(), size.height()) << size;
+  }
+
+  // The round button lies over no control wherever the body is scrolled: with the focus
+  // on the "Dmg scale" slider after Tab, and at every scroll position from the top to the
+  // end of the page, with the tools at the window's foot among them.
+  void theRoundButtonCoversNoControlAtAnyScroll() {
+    QFETCH(QSize, size);
+    RunningApp app = start(0, "en");
+    app.resize(size.width(), size.height());
+    QQuickItem* button = app.item("panelAnalysisButton");
+    QQuickItem* body = app.item("pageBody");
+    const auto check = [&](const QString& where) {
+      const QRectF face = apptest::rectIn(button);
+      for (const auto& [control, shown] : controlsShown(app.window->contentItem(), {button}))
+        if (shown.intersects(face)) return where + ": under the button: " + described(control, shown);
+      return QString();
+    };
+
+    app.item("statScaleSlider")
+        ->property("slider")
+        .value<QQuickItem*>()
+        ->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(app.window, Qt::Key_Tab);
+    QQuickItem* slider = app.window->activeFocusItem();
+    QVERIFY(slider && app.item("dmgScaleSlider")->isAncestorOf(slider));
+    QVERIFY(apptest::nextFrame(app.window));
+    QCOMPARE(check("Tab to Dmg scale"), QString());
+
+    const double end = body->property("contentHeight").toDouble() +
+                       body->property("bottomMargin").toDouble() - body->height();
+    for (double y = 0;; y = std::min(end, y + 8)) {
+      body->setProperty("contentY", y);
+      QCOMPARE(check(QString("scrolled to %1").arg(y)), QString());
+      if (y >= end) break;
+    }
+    apptest::snapshot(app.window);
   }
 
   // The dismiss button of a notice speaks its name, not the "×" it shows.

@@ -6,7 +6,7 @@ import Quillmere
 // The "Panel Analysis" dialog: one panel for the current character, shrunk as a whole when
 // the window is narrower than the panel. A tap on the panel (or Enter or Space on it)
 // closes with "user1", which rebuilds the page; a tap outside or Escape closes with nothing.
-Dialog {
+PageDialog {
     id: dialog
 
     // The result the dialog closes with; undefined for a dismissal.
@@ -30,10 +30,6 @@ Dialog {
     }
 
     objectName: "panelAnalysisDialog"
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    modal: true
-    focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     title: qsTr("Panel Analysis")
     leftPadding: 0
@@ -41,7 +37,7 @@ Dialog {
     topPadding: 12
     bottomPadding: 16
     width: Math.max(optionShown ? optionWidth : 0, 280)
-    height: Math.min(implicitHeight, parent ? parent.height - 48 : implicitHeight)
+    edgeMargin: 24
 
     onAboutToShow: label = undefined
     onClosed: HomePage.setLabel(label)

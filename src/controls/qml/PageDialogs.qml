@@ -9,6 +9,9 @@ import QtQuick
 // singleton that named them as types would depend on its own module in a cycle.
 QtObject {
     property Item host
+    // The height a notice covers at the foot of the window (0 while none shows): every
+    // PageDialog ends above it.
+    property real noticeCover: 0
 
     function openOver(file, properties) {
         if (!host)

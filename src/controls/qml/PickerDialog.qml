@@ -12,7 +12,7 @@ import Quillmere
 // only while the keyboard is in use: the picker was opened from a control that had the
 // keyboard's focus, or a key was pressed in it. Opened with a click, it marks nothing.
 // Closed, it hands the keyboard's focus back to the control that opened it with the keyboard.
-Dialog {
+PageDialog {
     id: dialog
 
     // Each option: name (translation key), key, image (picture path).
@@ -28,13 +28,8 @@ Dialog {
 
     signal picked(string key)
 
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    modal: true
-    focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     width: Math.min(implicitWidth, parent ? parent.width - 16 : implicitWidth)
-    height: Math.min(implicitHeight, parent ? parent.height - 16 : implicitHeight)
 
     onAboutToShow: {
         const opener = parent ? parent.Window.activeFocusItem as T.Control : null;

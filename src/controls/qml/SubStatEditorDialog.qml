@@ -8,7 +8,7 @@ import Quillmere
 // tick box, two arrows, its caption and a slider. Every change is written at once and
 // the page behind follows; there is nothing to confirm, and closing (Escape or a tap
 // outside) changes nothing.
-Dialog {
+PageDialog {
     id: dialog
 
     property int piece: 1
@@ -20,14 +20,9 @@ Dialog {
     }
 
     objectName: "subStatEditor"
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    modal: true
-    focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     title: qsTr("Set artifact stats:")
     width: Math.min(implicitWidth, parent ? parent.width - 16 : implicitWidth)
-    height: Math.min(implicitHeight, parent ? parent.height - 16 : implicitHeight)
 
     onAboutToShow: refresh()
 

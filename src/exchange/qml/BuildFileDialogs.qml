@@ -38,19 +38,15 @@ Item {
         onRejected: root.chooser.answer("")
     }
 
-    Dialog {
+    PageDialog {
         id: overwriteDialog
 
         property string fileName
 
         objectName: "overwriteDialog"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
         // A width of its own: the one Qt computes from title and buttons loops on a
         // language switch.
         implicitWidth: 400
-        modal: true
-        focus: true
         title: qsTr("Replace file?")
         closePolicy: Popup.CloseOnEscape
         onAccepted: root.chooser.confirmOverwrite(true)

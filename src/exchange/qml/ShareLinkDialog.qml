@@ -8,18 +8,14 @@ import Quillmere
 // keeps only the id; neither button closes it. A tap outside or Escape does, without a
 // result. A link that breaks the address rule is not shown: the dialog names the setting
 // in its place, and neither button can be pressed.
-Dialog {
+PageDialog {
     id: dialog
 
     required property string buildId
     readonly property string problem: ShareBuild.linkProblem(buildId)
 
     objectName: "shareLinkDialog"
-    parent: Overlay.overlay
-    anchors.centerIn: parent
     width: Math.min(480, parent ? parent.width - 32 : 480)
-    modal: true
-    focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     title: qsTr("Share Link:")
 

@@ -5,9 +5,12 @@ import Quillmere
 
 // The tools under the panels, on a light grey box: import, export, share and paste of a build,
 // and the scales of the stat and damage bars. The controls wrap from line to line, each
-// line at the right edge of the box within a margin.
+// line at the right edge of the box within a margin, and `endRoom` further in where
+// something floats over the box's right end.
 Rectangle {
     id: root
+
+    property real endRoom: 0
 
     color: "#EEEEEE"
     implicitWidth: controls.oneLine
@@ -21,8 +24,8 @@ Rectangle {
         width: parent.width
         topPadding: 8
 
-        // The controls wrap at the box's width, less a margin on each side, in their
-        // order from left to right; every line keeps to the right margin.
+        // The controls wrap at the box's width, less a margin on each side and the end
+        // room, in their order from left to right; every line keeps to the right margin.
         Item {
             id: controls
 
@@ -32,12 +35,12 @@ Rectangle {
                 let total = 0;
                 for (let i = 0; i < children.length; ++i)
                     total += children[i].implicitWidth + (i > 0 ? spacing : 0);
-                return total + 2 * margin;
+                return total + 2 * margin + root.endRoom;
             }
 
             // Places the controls line by line; each line is then moved to the right edge.
             function arrange() {
-                const room = width - 2 * margin;
+                const room = width - 2 * margin - root.endRoom;
                 let lines = [[]];
                 let used = 0;
                 for (let i = 0; i < children.length; ++i) {
@@ -60,7 +63,7 @@ Rectangle {
                         lineWidth += spacing + item.implicitWidth;
                         lineHeight = Math.max(lineHeight, item.implicitHeight);
                     }
-                    let x = width - margin - lineWidth;
+                    let x = width - margin - root.endRoom - lineWidth;
                     for (const item of line) {
                         item.width = Math.min(item.implicitWidth, room);
                         item.x = Math.max(margin, x);

@@ -5,6 +5,9 @@ import QtQuick
 // picker's list, a dialog's content), each view around it, innermost first, scrolls just
 // enough to show the item whole, with a little room around it. Focus that came from a
 // press is left alone, so a control is never moved from under the pointer.
+// The focused item is also followed when the layout moves it (a rebuild that grows the
+// panels above it, a tile that opens above it, a view that shrinks): each view it was in
+// sight in scrolls with it, so it stays where it was, and is then shown whole as above.
 //     FocusInView { host: theWindow }
 QtObject {
     id: follower
@@ -12,12 +15,96 @@ QtObject {
     required property Window host
     // Room kept between the item and the view's edge, so its focus mark shows whole.
     property real margin: 8
+    // Where the focused item stood in the last frame: placement(item).
+    property var placed: []
 
     readonly property Connections watcher: Connections {
         target: follower.host
 
         function onActiveFocusItemChanged() {
-            follower.reveal(follower.host.activeFocusItem);
+            const item = follower.host.activeFocusItem;
+            follower.reveal(item);
+            follower.placed = follower.placement(item);
+        }
+
+        // After the frame's layout and animations and before it is drawn, so the view
+        // has followed before anything is seen out of place.
+        function onAfterAnimating() {
+            follower.follow(follower.host.activeFocusItem);
+        }
+    }
+
+    // The scrolling views around the item, innermost first, each with where in its content
+    // the item stands (for the innermost) or the inner view that holds it (for the others),
+    // its own size and whether the item showed in it. Scrolling moves none of these
+    // positions; a layout change that moves the item moves at least one.
+    function placement(item) {
+        const links = [];
+        if (!item)
+            return links;
+        let inner = item;
+        for (let view = item.parent; view; view = view.parent) {
+            if (!(view instanceof Flickable))
+                continue;
+            const at = inner.mapToItem(view.contentItem, 0, 0);
+            const shown = item.mapToItem(view, 0, 0, item.width, item.height);
+            links.push({
+                "view": view,
+                "x": at.x,
+                "y": at.y,
+                "width": view.width,
+                "height": view.height,
+                "inSight": shown.y < view.height && shown.y + shown.height > 0 && shown.x < view.width
+                           && shown.x + shown.width > 0
+            });
+            inner = view;
+        }
+        return links;
+    }
+
+    // Scrolls each view around the item, innermost first, by as much as the item moved in
+    // it, and was in sight in, then shows it whole. What a view cannot take (it does not
+    // scroll, or reached its end) passes on to the view around it. An item the user
+    // scrolled out of sight stays out of sight.
+    function follow(item) {
+        const was = placed;
+        const now = placement(item);
+        placed = now;
+        if (now.length === 0 || now.length !== was.length)
+            return;
+        let moved = false;
+        let carryX = 0;
+        let carryY = 0;
+        for (let i = 0; i < now.length; ++i) {
+            const before = was[i];
+            const view = now[i].view;
+            if (before.view !== view)
+                return;
+            const dx = now[i].x - before.x + carryX;
+            const dy = now[i].y - before.y + carryY;
+            if (dx === 0 && dy === 0 && now[i].width === before.width && now[i].height === before.height)
+                continue;
+            if (!before.inSight)
+                break;
+            moved = true;
+            carryX = dx;
+            carryY = dy;
+            if (dy !== 0 && view.contentHeight > view.height) {
+                const from = view.contentY;
+                view.contentY = within(from + dy, view.height, view.originY, view.contentHeight, view.topMargin,
+                                       view.bottomMargin);
+                carryY = dy - (view.contentY - from);
+            }
+            if (dx !== 0 && view.contentWidth > view.width) {
+                const from = view.contentX;
+                view.contentX = within(from + dx, view.width, view.originX, view.contentWidth, view.leftMargin,
+                                       view.rightMargin);
+                carryX = dx - (view.contentX - from);
+            }
+        }
+        if (moved) {
+            reveal(item);
+            placed = placement(item);
         }
     }
 
@@ -29,6 +116,11 @@ QtObject {
             to = position + start;
         else if (end > size)
             to = position + end - size;
+        return within(to, size, origin, extent, before, after);
+    }
+
+    // The scroll position nearest to `to` that stays within the view's content.
+    function within(to, size, origin, extent, before, after) {
         const lowest = origin - before;
         return Math.max(lowest, Math.min(to, Math.max(lowest, origin + extent + after - size)));
     }

@@ -16,6 +16,13 @@ Page {
     readonly property real noticeCover: Math.max(0, notice.coveredHeight - page.footer.height)
     // The cover the body has made room for.
     property real coverTaken: 0
+    // The round button's corner, kept free at the right end of every cell the button can
+    // lie over at some scroll position, so it never covers a control: every cell while the
+    // columns stand one under another; beside each other, the last column only when it
+    // reaches down to the button (a window too low for the columns).
+    readonly property real buttonRoom: analysisButton.width + 16
+    readonly property bool lastColumnUnderButton: !layout.wide
+                                                  || layout.panelheight > body.height - analysisButton.height - 16
 
     // The body's content moves up with the notice and down again after it, so what stood at
     // the foot of the body (a scale slider, the content's end clear of the floating button)
@@ -28,8 +35,16 @@ Page {
         body.contentY = Math.max(0, Math.min(end, body.contentY + shift));
     }
 
-    // The page's pickers and editors open over it.
+    // The page's pickers and editors open over it, above the notice.
     Component.onCompleted: PageDialogs.host = page
+
+    Binding {
+        target: PageDialogs
+        property: "noticeCover"
+        value: notice.coveredHeight
+        // Left as it is while the page goes, so no open dialog is laid out again then.
+        restoreMode: Binding.RestoreNone
+    }
 
     // The layout follows the window, as the screen the page is shown on.
     PageLayout {
@@ -202,6 +217,7 @@ Page {
                     Layout.preferredHeight: implicitHeight
                     Layout.alignment: Qt.AlignLeft | Qt.AlignTop
                     fixedHeight: layout.panelheight
+                    endRoom: layout.wide ? 0 : page.buttonRoom
 
                     CharacterPanel {
                         viewHeight: characterColumn.height
@@ -214,6 +230,7 @@ Page {
                     Layout.preferredHeight: implicitHeight
                     Layout.alignment: Qt.AlignLeft | Qt.AlignTop
                     fixedHeight: layout.wide ? layout.panelheight : -1
+                    endRoom: layout.wide ? 0 : page.buttonRoom
                     color: "#E8F5E9"
 
                     WeaponPanel {}
@@ -226,6 +243,7 @@ Page {
                     Layout.preferredHeight: implicitHeight
                     Layout.alignment: Qt.AlignLeft | Qt.AlignTop
                     fixedHeight: layout.wide ? layout.panelheight : -1
+                    endRoom: layout.wide ? 0 : page.buttonRoom
                     color: "#FFFDE7"
 
                     StatPanels {}
@@ -239,6 +257,7 @@ Page {
                     Layout.preferredHeight: implicitHeight
                     Layout.alignment: Qt.AlignLeft | Qt.AlignTop
                     fixedHeight: layout.wide ? layout.panelheight : -1
+                    endRoom: page.lastColumnUnderButton ? page.buttonRoom : 0
                     color: "#FFEBEE"
 
                     DamagePanels {}
@@ -249,6 +268,7 @@ Page {
                     Layout.columnSpan: grid.columns
                     Layout.preferredWidth: layout.toolsCellWidth
                     Layout.preferredHeight: implicitHeight
+                    endRoom: layout.wide ? 0 : page.buttonRoom
                     Layout.alignment: Qt.AlignLeft | Qt.AlignTop
                 }
             }

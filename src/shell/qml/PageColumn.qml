@@ -3,11 +3,13 @@ import QtQuick.Controls
 
 // One content column of the page: a box that fills its grid cell, with its panels
 // centred in a vertical scroll view. With a fixed height the column scrolls on its own;
-// without one (fixedHeight < 0) it is as tall as its panels.
+// without one (fixedHeight < 0) it is as tall as its panels. The panels keep `endRoom`
+// free at the column's right end, for what floats over it.
 Rectangle {
     id: column
 
     property real fixedHeight: -1
+    property real endRoom: 0
     default property alias panels: content.data
 
     color: "transparent"
@@ -16,7 +18,7 @@ Rectangle {
     Flickable {
         anchors.fill: parent
         clip: true
-        contentWidth: width
+        contentWidth: width - column.endRoom
         contentHeight: content.implicitHeight
         // A column that fits leaves drags and the wheel to the page around it.
         interactive: contentHeight > height

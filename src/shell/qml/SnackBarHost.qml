@@ -6,10 +6,12 @@ import Quillmere
 
 // The page's snack bar: the notice SnackBars shows now, across the foot of the window, in
 // the notice's colour, until its "×" is pressed (a short notice has none and goes by
-// itself). It stays above an open dialog. The lead goes through the caption lookup (a text
-// the table lacks shows as it is); the detail follows untranslated. Its top edge is a
-// white line over a dark one, so the bar stands out even from a page or bar of its own
-// colour (a red notice on the red toolbox page), as the focus mark does on any colour.
+// itself). It stays above an open dialog, which ends above it, and takes every press,
+// drag, wheel turn and hover over it, so none reaches a dialog or the page beneath. The
+// lead goes through the caption lookup (a text the table lacks shows as it is); the detail
+// follows untranslated. Its top edge is a white line over a dark one, so the bar stands
+// out even from a page or bar of its own colour (a red notice on the red toolbox page), as
+// the focus mark does on any colour.
 Popup {
     id: root
 
@@ -35,6 +37,15 @@ Popup {
     background: Rectangle {
         objectName: "snackBar"
         color: SnackBars.color
+
+        // A popup that is not modal lets a press on itself through to what lies beneath.
+        MouseArea {
+            objectName: "snackBarCatcher"
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            hoverEnabled: true
+            onWheel: wheel => wheel.accepted = true
+        }
 
         Column {
             width: parent.width
