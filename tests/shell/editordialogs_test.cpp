@@ -189,6 +189,8 @@ class EditorDialogsTest : public QObject {
     const QVariantList options = dialog("weaponPicker")->property("options").toList();
     QCOMPARE(options.size(), 8);
     QCOMPARE(options.last().toMap()["key"].toString(), QString("bow"));
+    // The list makes its rows as it is laid out, after the dialog has opened.
+    QTRY_VERIFY(findOptional("weaponPickerOption", 4));
     // A press on the option's picture picks it too.
     QCOMPARE(rebuildsAfter([&] { click(item("weaponPickerOption", 4), QPointF(75, 75)); }), 1);
     QCOMPARE(QString::fromStdString(home().state().weapon), QString("rust"));

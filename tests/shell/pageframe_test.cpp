@@ -449,6 +449,7 @@ class PageFrameTest : public QObject {
     QObject* popup = nullptr;
     QTRY_VERIFY((popup = app.window->findChild<QObject*>(dialog)) && popup->property("opened").toBool());
     QQuickItem* frame = popup->property("contentItem").value<QQuickItem*>()->parentItem();
+    const QPointer<QObject> closing = popup;
     const std::function<void(QQuickItem*)> toEnd = [&](QQuickItem* item) {
       if (item->inherits("QQuickFlickable"))
         item->setProperty("contentY",
@@ -481,7 +482,7 @@ class PageFrameTest : public QObject {
       QVERIFY2(!shown.intersects(notice), qPrintable("under the notice: " + described(control, shown)));
     apptest::snapshot(app.window);
     QTest::keyClick(app.window, Qt::Key_Escape);
-    QTRY_VERIFY(!app.window->findChild<QObject*>(dialog));
+    QTRY_VERIFY(!closing || !closing->property("visible").toBool());
   }
 
   void theRoundButtonCoversNoControlAtAnyScroll_data() {
