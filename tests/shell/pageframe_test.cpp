@@ -430,7 +430,8 @@ class PageFrameTest : public QObject {
   // In a 1000 by 700 window, with the error notice of a refused paste showing, a dialog
   // opened from the page and scrolled to its end: a press on the notice changes nothing
   // beneath it (no field, no rebuild, and the dialog stays open), and the dialog ends above
-  // the notice, so none of its controls lies under it.
+  // the notice, so none of its controls lies under it. The page then goes with the dialog
+  // still open, as when the window is closed, and prints nothing.
   void aNoticeCoversNoDialogAndTakesItsPresses() {
     QFETCH(QString, opener);
     QFETCH(QString, dialog);
@@ -449,7 +450,6 @@ class PageFrameTest : public QObject {
     QObject* popup = nullptr;
     QTRY_VERIFY((popup = app.window->findChild<QObject*>(dialog)) && popup->property("opened").toBool());
     QQuickItem* frame = popup->property("contentItem").value<QQuickItem*>()->parentItem();
-    const QPointer<QObject> closing = popup;
     const std::function<void(QQuickItem*)> toEnd = [&](QQuickItem* item) {
       if (item->inherits("QQuickFlickable"))
         item->setProperty("contentY",
@@ -481,8 +481,6 @@ class PageFrameTest : public QObject {
     for (const auto& [control, shown] : controls)
       QVERIFY2(!shown.intersects(notice), qPrintable("under the notice: " + described(control, shown)));
     apptest::snapshot(app.window);
-    QTest::keyClick(app.window, Qt::Key_Escape);
-    QTRY_VERIFY(!closing || !closing->property("visible").toBool());
   }
 
   void theRoundButtonCoversNoControlAtAnyScroll_data() {

@@ -46,6 +46,10 @@ PageDialog {
                 opener.focusReason = Qt.TabFocusReason;
             });
     }
+    // Taken down with the page while open, the frame can still be laid out again as the
+    // window goes (the notice leaving gives it room), after this dialog is gone: an empty
+    // list makes no rows that would look for it then.
+    Component.onDestruction: list.model = []
     onOpened: {
         list.currentIndex = Math.max(0, dialog.options.findIndex(o => o.key === dialog.current));
         list.positionViewAtIndex(list.currentIndex, ListView.Contain);
