@@ -7,17 +7,18 @@
 #include <algorithm>
 #include <atomic>
 #include <boost/asio.hpp>
+#include <boost/beast/http/rfc7230.hpp>
+#include <boost/beast/http/serializer.hpp>
+#include <boost/beast/http/string_body.hpp>
 #include <cerrno>
-#include <condition_variable>
-#include <cstdio>
-#include <ctime>
 #include <deque>
 #include <mutex>
 #include <thread>
 #include <unordered_set>
 #include <vector>
 
-#include "backend/answers.h"
+#include "backend/log.h"
+#include "backend/workers.h"
 
 namespace qm::backend {
 
@@ -28,117 +29,71 @@ using ErrorCode = boost::system::error_code;
 
 namespace {
 
-// Set by the request log on the thread that ran the router.
-thread_local int tLastStatus = 0;
-
-std::mutex logMutex;
-
-// Text from the client is written with anything but printable ASCII as %XX, so a log line
-// stays one line; long texts are cut.
-std::string loggable(std::string_view text) {
-  constexpr std::size_t kLimit = 300;
-  std::string out;
-  for (unsigned char c : text.substr(0, kLimit)) {
-    if (c > 0x20 && c < 0x7f) {
-      out += static_cast<char>(c);
-    } else {
-      static constexpr char kHex[] = "0123456789ABCDEF";
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  if (text.size() > kLimit) out += "...";
-  return out.empty() ? "-" : out;
-}
-
-std::string utcNow() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  const auto millis =
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  std::tm tm{};
-  gmtime_r(&seconds, &tm);
-  char text[64];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
-                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(millis));
-  return text;
-}
-
-const char* reason(int status) {
-  switch (status) {
-    case 400:
-      return "Bad Request";
-    case 401:
-      return "Unauthorized";
-    case 408:
-      return "Request Timeout";
-    case 411:
-      return "Length Required";
-    case 413:
-      return "Payload Too Large";
-    case 414:
-      return "URI Too Long";
-    case 415:
-      return "Unsupported Media Type";
-    case 431:
-      return "Request Header Fields Too Large";
-    case 503:
-      return "Service Unavailable";
-    default:
-      return "Error";
-  }
-}
-
-// Answers after which the rest of the connection cannot be trusted to start a request.
-bool endsConnection(int status) {
-  return status == 400 || status == 408 || status == 411 || status == 413 || status == 414 || status == 415 ||
-         status == 431 || status >= 500;
-}
-
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
          });
 }
 
-// Whether a comma-separated header value ("keep-alive, Upgrade") holds `token`.
-bool listHolds(std::string_view list, std::string_view token) {
-  while (!list.empty()) {
-    const std::size_t comma = list.find(',');
-    std::string_view item = list.substr(0, comma);
-    while (!item.empty() && (item.front() == ' ' || item.front() == '\t')) item.remove_prefix(1);
-    while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.remove_suffix(1);
-    if (equalsIgnoringCase(item, token)) return true;
-    if (comma == std::string_view::npos) break;
-    list.remove_prefix(comma + 1);
+std::string_view view(boost::beast::string_view text) {
+  return {text.data(), text.size()};
+}
+
+// Whether the client keeps the connection after this request: HTTP/1.1 unless it says
+// "close", HTTP/1.0 only when it says "keep-alive".
+bool keepsAlive(const http::request_header<>& req) {
+  bool close = false, keepAlive = false;
+  const auto connections = req.equal_range(http::field::connection);
+  for (auto field = connections.first; field != connections.second; ++field) {
+    for (const auto token : http::token_list(field->value())) {
+      close = close || boost::beast::iequals(token, "close");
+      keepAlive = keepAlive || boost::beast::iequals(token, "keep-alive");
+    }
   }
-  return false;
+  return !close && (req.version() == 11 || keepAlive);
 }
 
-// One line of the log on standard error, stamped with the time.
-void writeLogLine(const std::string& text) {
-  const std::string line = utcNow() + ' ' + text + '\n';
-  std::lock_guard lock(logMutex);
-  std::fputs(line.c_str(), stderr);
-  std::fflush(stderr);
+// An answer as it goes over the wire, written by Beast's serializer. A HEAD request gets the
+// head a GET would get; `last` answers end the connection and say so.
+std::string wire(Answer answer, bool toHead, bool last, bool http10) {
+  http::response<http::string_body> res{static_cast<http::status>(answer.status), 11};
+  res.set(http::field::content_type, answer.contentType);
+  // Every answer is read as the type it names, never sniffed.
+  res.set("X-Content-Type-Options", "nosniff");
+  for (auto& [name, value] : answer.fields) res.set(name, value);
+  if (last)
+    res.set(http::field::connection, "close");
+  else if (http10)
+    res.set(http::field::connection, "keep-alive");
+  if (toHead) {
+    res.content_length(answer.body.size());
+  } else {
+    res.body() = std::move(answer.body);
+    res.prepare_payload();
+  }
+  http::response_serializer<http::string_body> serializer{res};
+  std::string out;
+  boost::beast::error_code ec;
+  while (!ec && !serializer.is_done()) {
+    serializer.next(ec, [&](boost::beast::error_code& error, const auto& buffers) {
+      error = {};
+      std::size_t size = 0;
+      for (const auto buffer : boost::beast::buffers_range_ref(buffers)) {
+        out.append(static_cast<const char*>(buffer.data()), buffer.size());
+        size += buffer.size();
+      }
+      serializer.consume(size);
+    });
+  }
+  return out;
 }
 
-// The request log: one line per request, refused ones included.
-void logRequest(std::string_view peer, std::string_view method, std::string_view path, int status,
-                std::size_t size) {
-  writeLogLine(loggable(peer) + ' ' + loggable(method) + ' ' + loggable(path) + ' ' + std::to_string(status) +
-               ' ' + std::to_string(size));
-}
-
-// A refusal as a whole answer, after which the connection closes.
-std::string refusalAnswer(const Refusal& refusal, std::size_t& bodySize) {
-  const std::string body = errorAnswer(refusal.message);
-  bodySize = body.size();
-  return "HTTP/1.1 " + std::to_string(refusal.status) + ' ' + reason(refusal.status) +
-         "\r\nContent-Type: " + kJsonType + "\r\nX-Content-Type-Options: nosniff\r\n" +
-         (refusal.authenticate.empty() ? "" : "WWW-Authenticate: " + refusal.authenticate + "\r\n") +
-         "Connection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+// A refusal as an answer, after which the connection closes.
+Answer refusalAnswer(const Refusal& refusal) {
+  Answer answer = errorAnswerOf(refusal.status, refusal.message);
+  if (!refusal.authenticate.empty()) answer.fields.emplace_back("WWW-Authenticate", refusal.authenticate);
+  answer.endsConnection = true;
+  return answer;
 }
 
 // Sends what the socket takes at once; gives how much that was.
@@ -162,154 +117,6 @@ const Refusal& busy() {
   return refusal;
 }
 
-// One complete request's bytes for the HTTP library, and the answer it writes.
-class MemoryStream final : public httplib::Stream {
- public:
-  MemoryStream(std::string in, const httplib::Request& peer) : in_(std::move(in)), peer_(peer) {}
-  bool is_readable() const override { return pos_ < in_.size(); }
-  bool is_writable() const override { return true; }
-  ssize_t read(char* out, std::size_t size) override {
-    const std::size_t n = std::min(size, in_.size() - pos_);
-    std::copy_n(in_.data() + pos_, n, out);
-    pos_ += n;
-    return static_cast<ssize_t>(n);
-  }
-  ssize_t write(const char* data, std::size_t size) override {
-    out_.append(data, size);
-    return static_cast<ssize_t>(size);
-  }
-  void get_remote_ip_and_port(std::string& ip, int& port) const override {
-    ip = peer_.remote_addr;
-    port = peer_.remote_port;
-  }
-  void get_local_ip_and_port(std::string& ip, int& port) const override {
-    ip = peer_.local_addr;
-    port = peer_.local_port;
-  }
-  socket_t socket() const override { return INVALID_SOCKET; }
-  std::string written() { return std::move(out_); }
-
- private:
-  std::string in_;
-  std::size_t pos_ = 0;
-  std::string out_;
-  const httplib::Request& peer_;
-};
-
-// Threads that run requests waiting for the database, with a bounded queue in front. A job
-// goes straight to the worker that fell idle last, whose caches are still warm.
-class Workers {
- public:
-  struct Job {
-    std::function<void()> run;
-    std::function<void()> expire;  // on the loop's thread: the job waited too long
-    Clock::time_point queued;
-  };
-
-  Workers(int count, int maxWaiting) : state_(std::make_shared<State>()), maxWaiting_(maxWaiting) {
-    state_->workers.resize(static_cast<std::size_t>(count));
-    for (Worker& worker : state_->workers)
-      threads_.emplace_back([state = state_, &worker] { work(*state, worker); });
-  }
-  ~Workers() { shutdown(Clock::now()); }
-
-  // False when the queue is full.
-  bool push(Job job) {
-    Worker* idle = nullptr;
-    {
-      std::lock_guard lock(state_->mutex);
-      if (state_->stopping) return false;
-      if (state_->idle.empty()) {
-        if (static_cast<int>(state_->queue.size()) >= maxWaiting_) return false;
-        job.queued = Clock::now();
-        state_->queue.push_back(std::move(job));
-        return true;
-      }
-      idle = state_->idle.back();
-      state_->idle.pop_back();
-      idle->job = std::move(job);
-      idle->handed = true;
-    }
-    idle->wake.notify_one();
-    return true;
-  }
-  // The jobs queued before `before`, taken off the queue.
-  std::vector<Job> takeExpired(Clock::time_point before) {
-    std::vector<Job> expired;
-    std::lock_guard lock(state_->mutex);
-    while (!state_->queue.empty() && state_->queue.front().queued < before) {
-      expired.push_back(std::move(state_->queue.front()));
-      state_->queue.pop_front();
-    }
-    return expired;
-  }
-  // Drops the waiting jobs and waits until `deadline` for the running ones; false when one
-  // still runs (its thread is left behind).
-  bool shutdown(Clock::time_point deadline) {
-    if (threads_.empty()) return ended_;
-    std::vector<Job> dropped;  // ended here, not on a worker
-    {
-      std::unique_lock lock(state_->mutex);
-      state_->stopping = true;
-      for (Job& job : state_->queue) dropped.push_back(std::move(job));
-      state_->queue.clear();
-      for (Worker& worker : state_->workers) {
-        if (std::exchange(worker.handed, false)) dropped.push_back(std::move(worker.job));
-        worker.wake.notify_all();
-      }
-      ended_ = state_->done.wait_until(lock, deadline, [this] { return state_->busy == 0; });
-    }
-    for (std::thread& t : threads_) ended_ ? t.join() : t.detach();
-    threads_.clear();
-    return ended_;
-  }
-
- private:
-  struct Worker {
-    std::condition_variable wake;
-    bool handed = false;  // `job` holds a job for this worker
-    Job job;
-  };
-  struct State {
-    std::mutex mutex;
-    std::condition_variable done;
-    std::deque<Job> queue;
-    std::deque<Worker> workers;
-    std::vector<Worker*> idle;  // the one idle last on top
-    int busy = 0;
-    bool stopping = false;
-  };
-  static void work(State& state, Worker& self) {
-    std::unique_lock lock(state.mutex);
-    for (;;) {
-      if (state.stopping) return;
-      Job job;
-      if (!state.queue.empty()) {
-        job = std::move(state.queue.front());
-        state.queue.pop_front();
-      } else {
-        state.idle.push_back(&self);
-        self.wake.wait(lock, [&] { return state.stopping || self.handed; });
-        if (state.stopping) return;  // a job handed over is dropped by shutdown()
-        self.handed = false;
-        job = std::move(self.job);
-        self.job = {};
-      }
-      ++state.busy;
-      lock.unlock();
-      job.run();
-      job = {};
-      lock.lock();
-      if (--state.busy == 0) state.done.notify_all();
-    }
-  }
-
-  std::shared_ptr<State> state_;
-  const int maxWaiting_;
-  std::vector<std::thread> threads_;
-  bool ended_ = true;
-};
-
 class Session;
 
 // One event loop: a thread and the connections it holds. Each connection stays on the loop
@@ -319,22 +126,16 @@ struct Shard {
   // On the shard's thread: drops requests still arriving and ends the rest within a second.
   void beginStop();
   void sessionEnded(Session* session);
+
   HttpServer::Loop& loop;
-  std::unordered_set<Session*> sessions;  // before io: sessions end as io is destroyed
   asio::io_context io{1};
   asio::executor_work_guard<asio::io_context::executor_type> work = asio::make_work_guard(io);
+  std::unordered_set<Session*> sessions;
   asio::steady_timer stopTimer{io};
   bool stopBegun = false;
 };
 
 }  // namespace
-
-void logEvent(std::string_view text) {
-  // Messages from drivers may span lines: one line each here.
-  std::string line;
-  for (char c : text) line += (c == '\n' || c == '\r' || c == '\t') ? ' ' : c;
-  writeLogLine(line);
-}
 
 // The event loops. The first runs on the thread that serves: it accepts, hands each
 // connection to the loops in turn and watches the workers' queue. A connection's requests are
@@ -347,16 +148,6 @@ struct HttpServer::Loop {
   void accepted(Shard& shard, tcp::socket socket);
   void sweep();
   void beginStop();
-  // The server's parts that a connection uses.
-  std::optional<Refusal> intakeRefusal(const httplib::Request& req) const {
-    return server.intakeRefusal(req);
-  }
-  bool needsDatabase(const httplib::Request& req) const {
-    return server.needsDatabase_ && server.needsDatabase_(req);
-  }
-  HttpServer::Answered answer(const httplib::Request& req, const std::string& body, bool closeAfter) {
-    return server.answer(req, body, closeAfter);
-  }
   // When an answer being written must have left.
   Clock::time_point writeDeadline() const {
     const Clock::time_point deadline = Clock::now() + limits.write;
@@ -369,6 +160,8 @@ struct HttpServer::Loop {
 
   HttpServer& server;
   ConnectionLimits& limits;
+  const Routes& routes = server.routes_;
+  const HttpServer::IntakeCheck& intakeCheck = server.intakeCheck_;
   std::atomic<bool> stopping{false};
   std::atomic<bool> running{false};
   std::atomic<Clock::rep> stoppedAt{0};  // set before `stopping`
@@ -390,22 +183,23 @@ struct HttpServer::Loop {
 
 namespace {
 
-// One connection, on its loop's thread only.
+// One connection. Its loop's thread runs it, except while a database worker answers one of
+// its requests: then the worker has it until it posts it back, and the loop may only close
+// it, under `sendMutex_`.
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(Shard& shard, tcp::socket socket)
+  Session(Shard& shard, tcp::socket socket, Clock::time_point accepted)
       : shard_(shard),
         loop_(shard.loop),
         limits_(loop_.limits),
         socket_(std::move(socket)),
-        timer_(shard.io) {
+        timer_(shard.io),
+        arrived_(accepted) {
     ErrorCode ec;
     socket_.set_option(tcp::no_delay(true), ec);
     socket_.non_blocking(true, ec);
     const auto remote = socket_.remote_endpoint(ec);
-    if (!ec) peer_ = remote.address().to_string(), peerPort_ = remote.port();
-    const auto local = socket_.local_endpoint(ec);
-    if (!ec) local_ = local.address().to_string(), localPort_ = local.port();
+    if (!ec) peer_ = remote.address().to_string();
     shard_.sessions.insert(this);
   }
   ~Session() {
@@ -476,7 +270,11 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void startRequest() {
     phase_ = Phase::Reading;
-    deadline_ = Clock::now() + limits_.request;
+    const Clock::time_point now = Clock::now();
+    // The first request's time counts from the connection's accept.
+    if (served_ > 0) arrived_ = now;
+    handedOver_ = false;
+    deadline_ = now + limits_.request;
     readHead();
   }
 
@@ -484,8 +282,7 @@ class Session : public std::enable_shared_from_this<Session> {
   template <typename Then>
   void readMore(Then then) {
     waitForBytes(deadline_, [this, then](Outcome outcome) {
-      if (outcome == Outcome::TimedOut)
-        return refuse({408, "the request did not arrive in time"}, method_, path_);
+      if (outcome == Outcome::TimedOut) return refuse({408, "the request did not arrive in time"});
       if (outcome == Outcome::Ended) return close();
       then();
     });
@@ -493,165 +290,194 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void readHead() {
     std::optional<Refusal> refusal;
-    const Parsed parsed = parseHead(refusal);
+    const Parsed parsed = parseRequest(refusal);
     if (parsed == Parsed::NeedMore) return readMore([this] { readHead(); });
-    if (parsed == Parsed::Refused) return refuse(*refusal, method_, path_);
+    if (parsed == Parsed::Refused) return refuse(*refusal);
     // A client that waits for "100 Continue" is told to send the body only now that the
     // request passed every check.
-    if (request_.version == "HTTP/1.1" &&
-        equalsIgnoringCase(request_.get_header_value("Expect"), "100-continue") &&
-        in_.size() < headLength_ + bodyLength_) {
+    const auto expect = head_.header[http::field::expect];
+    if (head_.header.version() == 11 && equalsIgnoringCase(view(expect), "100-continue") && !bodyArrived()) {
       static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
       return write(kContinue, deadline_, [this] { readBody(); });
     }
     readBody();
   }
 
-  // Reads the head at the start of `in_` into `request_` and the fields beside it, and checks
+  // Reads the head at the start of `in_` into `head_` and the fields beside it, and checks
   // it; `refusal` is set when it is refused.
   enum class Parsed { NeedMore, Refused, Ready };
-  Parsed parseHead(std::optional<Refusal>& refusal) {
+  Parsed parseRequest(std::optional<Refusal>& refusal) {
     method_.clear();
     path_.clear();
     HeadScan scan = scanHead(in_, limits_.intake);
     if (scan.result == HeadScan::Result::Refused) return refusal = scan.refusal, Parsed::Refused;
     if (scan.result == HeadScan::Result::NeedMore) return Parsed::NeedMore;
 
+    headStart_ = scan.skipped;
     headLength_ = scan.length;
-    Head head = checkHead(std::string_view(in_).substr(0, headLength_), limits_.intake);
-    method_ = head.method;
-    path_ = head.path;
-    if (head.refusal) return refusal = head.refusal, Parsed::Refused;
+    head_ = parseHead(std::string_view(in_).substr(headStart_, headLength_), limits_.intake);
+    method_ = view(head_.header.method_string());
+    path_ = head_.path;
+    if (head_.refusal) return refusal = head_.refusal, Parsed::Refused;
+    route_ = decodedPath(path_);
+    if (loop_.intakeCheck && (refusal = loop_.intakeCheck(head_.header, route_)))
+      return Parsed::Refused;
+    if ((refusal = checkBody(head_.header, limits_.intake))) return Parsed::Refused;
 
-    request_ = httplib::Request();
-    request_.method = head.method;
-    request_.version = head.version;
-    request_.target = head.target;
-    const std::size_t query = head.target.find('?');
-    request_.path = httplib::detail::decode_url(head.target.substr(0, query), false);
-    if (query != std::string::npos)
-      httplib::detail::parse_query_text(head.target.substr(query + 1), request_.params);
-    for (auto& [name, value] : head.fields) request_.headers.emplace(std::move(name), std::move(value));
-    request_.remote_addr = peer_;
-    request_.remote_port = peerPort_;
-    request_.local_addr = local_;
-    request_.local_port = localPort_;
-    if ((refusal = loop_.intakeRefusal(request_))) return Parsed::Refused;
-
-    // checkHead and checkBody let only a body of at most maxBody bytes through.
-    bodyLength_ =
-        request_.has_header("Content-Length") ? std::stoull(request_.get_header_value("Content-Length")) : 0;
-    const std::string connection = request_.get_header_value("Connection");
-    closeAfter_ = listHolds(connection, "close") ||
-                  (head.version == "HTTP/1.0" && !listHolds(connection, "keep-alive")) ||
-                  served_ + 1 >= limits_.maxRequestsPerConnection;
+    // The checks let only a body of at most maxBody bytes through.
+    bodyLength_ = announcedBodyLength(head_.header);
+    closeAfter_ = !keepsAlive(head_.header) || served_ + 1 >= limits_.maxRequestsPerConnection;
     return Parsed::Ready;
   }
 
+  bool bodyArrived() const { return in_.size() >= headStart_ + headLength_ + bodyLength_; }
+
   void readBody() {
-    if (in_.size() < headLength_ + bodyLength_) return readMore([this] { readBody(); });
+    if (!bodyArrived()) return readMore([this] { readBody(); });
     dispatch();
   }
 
-  // The body of the request read by parseHead(), taken off what arrived.
-  std::string takeBody() {
-    std::string body = in_.substr(headLength_, bodyLength_);
-    in_.erase(0, headLength_ + bodyLength_);
-    return body;
+  // The body of the request read by parseRequest(), taken off what arrived.
+  void takeBody() {
+    body_.assign(in_, headStart_ + headLength_, bodyLength_);
+    in_.erase(0, headStart_ + headLength_ + bodyLength_);
   }
 
-  // The whole request is here: the router runs on a database worker or, for requests that
-  // need no database, here on the loop.
+  bool needsDatabase() const { return loop_.routes.needsDatabase(method_, route_); }
+
+  // The answer to the request taken, from the route table.
+  Answer answer() const {
+    const std::size_t query = head_.target.find('?');
+    const std::string_view queryText =
+        query == std::string::npos ? std::string_view() : std::string_view(head_.target).substr(query + 1);
+    return loop_.routes.answer({head_.header, route_, queryText, body_});
+  }
+
+  // Whether the connection ends after this answer.
+  bool isLast(const Answer& answer) const {
+    return closeAfter_ || answer.endsConnection || answer.status >= 500 || loop_.stopping;
+  }
+
+  // The whole request is here: it is answered on a database worker or, when it needs no
+  // database, here on the loop.
   void dispatch() {
     phase_ = Phase::Working;
-    std::string body = takeBody();
-    if (!loop_.needsDatabase(request_)) {
-      const auto answered = loop_.answer(request_, body, closeAfter_);
-      return deliver(answered.bytes, answered.status);
-    }
+    takeBody();
+    if (!needsDatabase()) return deliver(answer());
     Workers::Job job;
+    job.arrived = arrived_;
     // The worker hands its hold on the connection back to the loop with the answer, so the
     // connection always ends on its loop's thread.
-    job.run = [self = shared_from_this(), body = std::move(body)]() mutable {
+    job.run = [self = shared_from_this()]() mutable {
       for (;;) {
-        auto answered = self->loop_.answer(self->request_, body, self->closeAfter_);
+        Answer answered = self->answer();
+        const bool last = self->isLast(answered);
+        const int status = answered.status;
+        const std::size_t size = answered.body.size();
+        std::string bytes = self->wireFor(std::move(answered), last);
         // The answer leaves from the worker when the socket takes it whole, which spares the
         // client a wait for the loop's thread.
         std::size_t sent = 0;
-        bool whole = false, next = false;
+        bool open = false, next = false;
         {
           std::lock_guard lock(self->sendMutex_);
-          if (!self->socketClosed_) sent = sendWithoutWaiting(self->socket_.native_handle(), answered.bytes);
-          whole = !self->socketClosed_ && sent == answered.bytes.size() && !self->isLast(answered.status);
-          if (whole) next = self->takeNextRequest(body);
+          open = !self->socketClosed_;
+          if (open) sent = sendWithoutWaiting(self->socket_.native_handle(), bytes);
+          if (open && sent == bytes.size()) {
+            self->logAnswer(status, size);
+            if (!last) next = self->takeNextRequest();
+          }
         }
         if (next) continue;
         // The loop goes on with the connection.
         asio::io_context& io = self->shard_.io;
-        if (whole) return asio::post(io, [self = std::move(self)] { self->awaitRequest(); });
-        return asio::post(io, [self = std::move(self), answered = std::move(answered), sent] {
-          self->deliver(answered.bytes, answered.status, sent);
+        if (!open) return;
+        if (sent == bytes.size())
+          return asio::post(io,
+                            [self = std::move(self), last] { last ? self->close() : self->awaitRequest(); });
+        return asio::post(io, [self = std::move(self), bytes = std::move(bytes), sent, status, size, last] {
+          self->writeRest(bytes.substr(sent), status, size, last);
         });
       }
     };
     job.expire = [weak = weak_from_this()] {
       if (auto self = weak.lock()) {
         asio::io_context& io = self->shard_.io;
-        asio::post(io, [self = std::move(self)] { self->refuse(busy(), self->method_, self->path_); });
+        asio::post(io, [self = std::move(self)] { self->refuse(busy()); });
       }
     };
-    if (!loop_.workers->push(std::move(job))) refuse(busy(), method_, path_);
+    if (!loop_.workers->push(std::move(job))) refuse(busy());
   }
 
-  // On a worker, after an answer left whole: the next request often follows at once (a client
-  // or a proxy that sends requests back to back), and when it arrives whole within a moment
-  // and waits for the database, this worker takes it, which spares it two hand-offs. Gives
-  // true with its body; otherwise the loop takes the connection on with what arrived.
-  bool takeNextRequest(std::string& body) {
+  // On a worker, under `sendMutex_`, after an answer left whole: the next request often
+  // follows at once, and when it is there whole within kNextRequestWait and waits for the
+  // database, this worker takes it. Gives true when it did; otherwise the loop takes the
+  // connection on with what arrived.
+  bool takeNextRequest() {
     ++served_;
+    if (kNextRequestWait.count() == 0) return false;
     if (in_.empty()) {
-      constexpr timespec kMoment{0, 250'000};
+      const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(kNextRequestWait).count();
+      const timespec moment{static_cast<time_t>(wait / 1'000'000'000),
+                            static_cast<long>(wait % 1'000'000'000)};
       pollfd ready{socket_.native_handle(), POLLIN, 0};
-      if (::ppoll(&ready, 1, &kMoment, nullptr) <= 0 || takeBytes() != Outcome::Data || in_.empty())
+      if (::ppoll(&ready, 1, &moment, nullptr) <= 0 || takeBytes() != Outcome::Data || in_.empty())
         return false;
     }
+    const Clock::time_point now = Clock::now();
     std::optional<Refusal> refusal;
-    if (parseHead(refusal) != Parsed::Ready || in_.size() < headLength_ + bodyLength_ ||
-        !loop_.needsDatabase(request_))
-      return false;
-    body = takeBody();
+    if (parseRequest(refusal) != Parsed::Ready || !bodyArrived() || !needsDatabase()) return false;
+    arrived_ = now;
+    handedOver_ = true;
+    takeBody();
     return true;
   }
-  // Whether the connection ends after an answer of this status.
-  bool isLast(int status) const { return closeAfter_ || endsConnection(status) || loop_.stopping; }
 
-  // Writes what is left of an answer of which `sent` bytes already left.
-  void deliver(const std::string& bytes, int status, std::size_t sent = 0) {
+  std::string wireFor(Answer answered, bool last) const {
+    return wire(std::move(answered), head_.header.method() == http::verb::head, last,
+                head_.header.version() == 10);
+  }
+
+  void logAnswer(int status, std::size_t size) const {
+    logRequest({peer_, method_, path_, status, size, Clock::now() - arrived_, handedOver_});
+  }
+
+  // Writes an answer made here on the loop.
+  void deliver(Answer answered) {
     if (phase_ == Phase::Closed) return;
-    const bool last = isLast(status);
-    const auto next = [this, last] {
+    const bool last = isLast(answered);
+    const int status = answered.status;
+    const std::size_t size = answered.body.size();
+    writeRest(wireFor(std::move(answered), last), status, size, last);
+  }
+
+  // Writes what is left of an answer; logs it once it left whole.
+  void writeRest(std::string bytes, int status, std::size_t size, bool last) {
+    if (phase_ == Phase::Closed) return;
+    write(std::move(bytes), loop_.writeDeadline(), [this, status, size, last] {
+      logAnswer(status, size);
       if (last) return close();
       ++served_;
       awaitRequest();
-    };
-    if (sent == bytes.size()) return next();
-    write(bytes.substr(sent), loop_.writeDeadline(), next);
+    });
   }
 
-  // An answer written here, for a request the router does not see; logged too. The
-  // connection closes after it.
-  void refuse(const Refusal& refusal, std::string_view method, std::string_view path) {
+  // A refusal of the intake, logged; the connection closes after it.
+  void refuse(const Refusal& refusal) {
     if (phase_ == Phase::Closed) return;
-    std::size_t bodySize = 0;
-    const std::string answer = refusalAnswer(refusal, bodySize);
-    logRequest(peer_, method, path, refusal.status, bodySize);
-    write(answer, loop_.writeDeadline(), [this] { close(); });
+    Answer answered = refusalAnswer(refusal);
+    const std::size_t size = answered.body.size();
+    write(wire(std::move(answered), false, true, false), loop_.writeDeadline(),
+          [this, status = refusal.status, size] {
+            logAnswer(status, size);
+            close();
+          });
   }
 
   template <typename Then>
-  void write(const std::string& bytes, Clock::time_point deadline, Then then) {
+  void write(std::string bytes, Clock::time_point deadline, Then then) {
     phase_ = Phase::Writing;
-    out_ = bytes;
+    out_ = std::move(bytes);
     const unsigned wait = ++wait_;
     timer_.expires_at(deadline);
     timer_.async_wait([self = shared_from_this(), wait](const ErrorCode& ec) {
@@ -670,13 +496,14 @@ class Session : public std::enable_shared_from_this<Session> {
     phase_ = Phase::Closed;
     ++wait_;
     timer_.cancel();
+    // A worker may hold the connection (its input and its socket) while the server stops.
+    std::lock_guard lock(sendMutex_);
     ErrorCode ignored;
     // What the client already sent is read first, so closing does not reset the connection
     // under an answer it has not read yet.
     socket_.shutdown(tcp::socket::shutdown_send, ignored);
     in_.clear();
     for (int i = 0; i < 16 && takeBytes() == Outcome::Data && !in_.empty(); ++i) in_.clear();
-    std::lock_guard lock(sendMutex_);
     socketClosed_ = true;
     socket_.close(ignored);
   }
@@ -689,18 +516,22 @@ class Session : public std::enable_shared_from_this<Session> {
   unsigned wait_ = 0;  // the current wait; an older wait's handlers do nothing
   bool timedOut_ = false;
   Phase phase_ = Phase::Waiting;
-  std::string peer_, local_;
-  int peerPort_ = -1, localPort_ = -1;
+  std::string peer_;
   int served_ = 0;
 
   std::string in_;  // received, not yet taken as a request
   std::string out_;
+  Clock::time_point arrived_;  // the current request's first byte (the first: the accept)
   Clock::time_point deadline_;
-  std::size_t headLength_ = 0, bodyLength_ = 0;
-  std::string method_, path_;  // for the log
-  httplib::Request request_;
+  bool handedOver_ = false;  // the current request was taken by the worker of the one before
+  std::size_t headStart_ = 0, headLength_ = 0, bodyLength_ = 0;
+  ParsedHead head_;
+  std::string body_;
+  std::string method_, path_;  // for the log; the path as sent
+  std::string route_;          // the path as routes are matched
   bool closeAfter_ = false;
-  // A worker sends on the socket only while it is open (its number could be another's).
+  // Held by a worker while it sends or reads the next request, and by close(): a closed
+  // socket's number could already be another connection's.
   std::mutex sendMutex_;
   bool socketClosed_ = false;
 };
@@ -718,7 +549,11 @@ void HttpServer::Loop::run() {
   shards.front().io.run();
   for (std::thread& t : threads) t.join();
   running = false;
-  workersEnded = workers->shutdown(Clock::now() + std::chrono::milliseconds(200));
+  // Workers still in a database call get what is left of the second after the stop, so
+  // the server ends in time whatever the database does.
+  const Clock::time_point deadline =
+      stopping ? std::max(stopDeadline(), Clock::now() + std::chrono::milliseconds(20)) : Clock::now();
+  workersEnded = workers->shutdown(deadline);
 }
 
 void HttpServer::Loop::accept() {
@@ -747,12 +582,13 @@ void HttpServer::Loop::accept() {
 }
 
 void HttpServer::Loop::accepted(Shard& shard, tcp::socket socket) {
+  const Clock::time_point now = Clock::now();
   if (connections < limits.maxConnections) {
     // Counted at once, so a burst cannot pass the limit before its sessions start; a
     // session counts itself out as it ends.
     ++connections;
-    asio::post(shard.io, [&shard, socket = std::move(socket)]() mutable {
-      std::make_shared<Session>(shard, std::move(socket))->start();
+    asio::post(shard.io, [&shard, socket = std::move(socket), now]() mutable {
+      std::make_shared<Session>(shard, std::move(socket), now)->start();
     });
     return;
   }
@@ -761,11 +597,12 @@ void HttpServer::Loop::accepted(Shard& shard, tcp::socket socket) {
   std::string peer;
   const auto remote = socket.remote_endpoint(ec);
   if (!ec) peer = remote.address().to_string();
-  std::size_t bodySize = 0;
-  const std::string answer = refusalAnswer(busy(), bodySize);
+  Answer answered = refusalAnswer(busy());
+  const std::size_t size = answered.body.size();
+  const std::string bytes = wire(std::move(answered), false, true, false);
   socket.non_blocking(true, ec);
-  socket.write_some(asio::buffer(answer), ec);
-  logRequest(peer, "", "", busy().status, bodySize);
+  socket.write_some(asio::buffer(bytes), ec);
+  logRequest({peer, "", "", busy().status, size, Clock::now() - now, false});
   socket.shutdown(tcp::socket::shutdown_send, ec);
   char drain[4096];
   socket.read_some(asio::buffer(drain), ec);
@@ -816,55 +653,13 @@ void Shard::sessionEnded(Session* session) {
 
 }  // namespace
 
-HttpServer::HttpServer(ConnectionLimits limits) : limits_(limits), loop_(std::make_shared<Loop>(*this)) {
-  set_payload_max_length(limits_.intake.maxBody);
-  // Only for the Keep-Alive header the library writes; the connections follow limits_.
-  set_keep_alive_timeout(std::chrono::duration_cast<std::chrono::seconds>(limits_.idle).count());
-  set_keep_alive_max_count(static_cast<std::size_t>(limits_.maxRequestsPerConnection));
-  set_logger([](const httplib::Request& req, const httplib::Response& res) {
-    tLastStatus = res.status;
-    // The path only: a query may carry anything, a token included.
-    logRequest(req.remote_addr, req.method, std::string_view(req.target).substr(0, req.target.find('?')),
-               res.status, res.body.size());
-  });
-}
+HttpServer::HttpServer(Routes routes, IntakeCheck check, ConnectionLimits limits)
+    : limits_(limits),
+      routes_(std::move(routes)),
+      intakeCheck_(std::move(check)),
+      loop_(std::make_shared<Loop>(*this)) {}
 
 HttpServer::~HttpServer() = default;
-
-void HttpServer::setIntakeCheck(std::function<std::optional<Refusal>(const httplib::Request&)> check) {
-  intakeCheck_ = std::move(check);
-}
-
-void HttpServer::setNeedsDatabase(std::function<bool(const httplib::Request&)> needs) {
-  needsDatabase_ = std::move(needs);
-}
-
-std::optional<Refusal> HttpServer::intakeRefusal(const httplib::Request& req) const {
-  std::optional<Refusal> refusal = intakeCheck_ ? intakeCheck_(req) : std::nullopt;
-  return refusal ? refusal : checkBody(req, limits_.intake);
-}
-
-HttpServer::Answered HttpServer::answer(const httplib::Request& parsed, const std::string& body,
-                                        bool closeAfter) {
-  // The library reads a request line of its own and the body; the request as read and
-  // checked on the loop takes the place of what it parsed before routing.
-  MemoryStream stream(parsed.method + " / " + parsed.version + "\r\n\r\n" + body, parsed);
-  tLastStatus = 0;
-  bool closed = false;
-  process_request(stream, closeAfter, closed, [&parsed](httplib::Request& req) {
-    req.target = parsed.target;
-    req.path = parsed.path;
-    req.params = parsed.params;
-    for (const auto& [name, value] : parsed.headers) {
-      // "100 Continue" was the loop's to send.
-      if (!equalsIgnoringCase(name, "Expect")) req.headers.emplace(name, value);
-    }
-    if (req.has_header("Range") &&
-        !httplib::detail::parse_range_header(req.get_header_value("Range"), req.ranges))
-      req.ranges.clear();
-  });
-  return {stream.written(), tLastStatus};
-}
 
 bool HttpServer::bindExclusive(const std::string& host, int& port, std::string& error) {
   ErrorCode ec;
@@ -912,7 +707,7 @@ void HttpServer::stopServing() {
   asio::post(loop_->shards.front().io, [loop = loop_.get()] { loop->beginStop(); });
 }
 
-bool HttpServer::allConnectionsEnded() const {
+bool HttpServer::databaseWorkersEnded() const {
   return loop_->workersEnded;
 }
 

@@ -4,10 +4,9 @@
 // loops in turn; a connection's loop reads each request's head and checks it (intake.h),
 // answers "100 Continue" and reads the body, all within the request's deadline, so a
 // connection that has not sent a complete request costs no thread. A complete request is
-// routed by the HTTP library over the request's bytes: on the loop itself, or, when it waits
-// for the database, on a worker of its own, so a slow database holds up only those requests.
-
-#include <httplib.h>
+// answered from the route table (routes.h): on the loop itself, or, when it waits for the
+// database, on a database worker (workers.h), so a slow database holds up only those
+// requests. Answers are written by Boost.Beast's serializer.
 
 #include <chrono>
 #include <functional>
@@ -17,6 +16,7 @@
 #include <string_view>
 
 #include "backend/intake.h"
+#include "backend/routes.h"
 
 namespace qm::backend {
 
@@ -40,6 +40,14 @@ struct ConnectionLimits {
   std::chrono::milliseconds queueWait{3000};
 };
 
+// The worker's next-request hand-over: a database worker that has just sent an answer whole
+// waits this long for the same connection's next request. When that request is there whole
+// within the wait and needs the database too, the worker answers it at once, which spares it
+// two hand-offs between threads (a client or a proxy sending requests back to back); anything
+// else goes back to the connection's loop. Paid for by the worker's wait, at most this long
+// per answer.
+inline constexpr std::chrono::microseconds kNextRequestWait{250};
+
 // Open files the server needs besides its connections (database, log, the loop's own).
 inline constexpr int kOpenFilesBesideConnections = 256;
 
@@ -50,51 +58,41 @@ inline long long connectionsWithin(unsigned long long openFiles) {
              : 1;
 }
 
-class HttpServer : public httplib::Server {
+class HttpServer {
  public:
-  explicit HttpServer(ConnectionLimits limits = {});
-  ~HttpServer() override;
+  // Refusals of the route layer, run before the body's framing is checked and before any
+  // body is read (the access token of a share, for one); `path` as decodedPath() gives it,
+  // the one routes are matched on.
+  using IntakeCheck =
+      std::function<std::optional<Refusal>(const http::request_header<>&, std::string_view path)>;
+
+  HttpServer(Routes routes, IntakeCheck check, ConnectionLimits limits = {});
+  ~HttpServer();
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
 
   // Binds exclusively (a second server on the same port fails) with a listen backlog of
   // 4096. Gives false with `error` set ("address in use", ...). Fewer connections are held
   // at once when the open-file limit does not allow `maxConnections`.
   bool bindExclusive(const std::string& host, int& port, std::string& error);
-  // Refusals of the route layer, run before the body's framing is checked and before any
-  // body is read (the access token of a share, for one).
-  void setIntakeCheck(std::function<std::optional<Refusal>(const httplib::Request&)> check);
-  // Which requests wait for the database (run by the database workers); the others are
-  // answered on the loop itself.
-  void setNeedsDatabase(std::function<bool(const httplib::Request&)> needs);
   // Serves on the calling thread until stopServing(); false when nothing was bound.
   bool serve();
   bool serving() const;
   // From any thread: stops accepting at once and ends every open connection: a request
   // still arriving is dropped unanswered, an answer being made or written gets a second.
   void stopServing();
-  // After serve(): false when a worker was still busy (a database call that did not
-  // return) when serving ended.
-  bool allConnectionsEnded() const;
+  // After serve(): false when a database worker was still in a call (one that did not
+  // return) when serving ended; its thread was left behind.
+  bool databaseWorkersEnded() const;
 
   struct Loop;  // the event loops, their connections and the workers
 
  private:
   friend struct Loop;
-  // Runs the library's router over one complete request; gives the answer's bytes.
-  struct Answered {
-    std::string bytes;
-    int status = 0;
-  };
-  Answered answer(const httplib::Request& parsed, const std::string& body, bool closeAfter);
-
-  std::optional<Refusal> intakeRefusal(const httplib::Request& req) const;
-
   ConnectionLimits limits_;
-  std::function<std::optional<Refusal>(const httplib::Request&)> intakeCheck_;
-  std::function<bool(const httplib::Request&)> needsDatabase_;
+  Routes routes_;
+  IntakeCheck intakeCheck_;
   std::shared_ptr<Loop> loop_;
 };
-
-// An event for the log on standard error (beside its line per request), as one line.
-void logEvent(std::string_view text);
 
 }  // namespace qm::backend

@@ -1,21 +1,17 @@
 #include "backend/intake.h"
 
-#include <httplib.h>
-
 #include <algorithm>
+#include <boost/asio/buffer.hpp>
+#include <boost/asio/ip/address_v6.hpp>
+#include <boost/beast/http/empty_body.hpp>
+#include <boost/beast/http/error.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <cstdint>
+#include <limits>
 
 namespace qm::backend {
 
 namespace {
-
-bool isTokenChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-         std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
-}
-
-bool isToken(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), isTokenChar);
-}
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -24,18 +20,25 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
          });
 }
 
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+bool isHexDigit(char c) {
+  return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+bool isUnreservedOrSubDelim(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDigit(c) ||
+         std::string_view("-._~!$&'()*+,;=").find(c) != std::string_view::npos;
 }
 
 Refusal badRequest(std::string message) {
   return {400, std::move(message)};
 }
 
-// The methods whose body the HTTP library reads; any other request's body stays unread.
-bool takesBody(const std::string& method) {
+// The methods that carry a body; any other request's body would stay unread.
+bool takesBody(std::string_view method) {
   return method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE" || method == "PRI";
 }
 
@@ -71,9 +74,71 @@ Refusal headerLineTooLong(const IntakeLimits& limits) {
   return {431, "a header line is longer than " + kibText(limits.maxHeaderLine)};
 }
 
+// What the parser's refusal of a head says to the client.
+std::string parseFailure(const boost::beast::error_code& ec) {
+  using boost::beast::http::error;
+  if (ec == error::bad_method || ec == error::bad_target || ec == error::bad_version)
+    return "the request line cannot be read";
+  if (ec == error::bad_content_length) return "Content-Length must be a decimal number";
+  if (ec == error::bad_transfer_encoding) return "Content-Length and Transfer-Encoding are refused together";
+  return "a header line cannot be read";
+}
+
+bool isValidPort(std::string_view digits) {
+  if (!std::all_of(digits.begin(), digits.end(), isDigit)) return false;
+  std::uint32_t port = 0;
+  for (char c : digits)
+    if ((port = port * 10 + static_cast<std::uint32_t>(c - '0')) > 65535) return false;
+  return true;
+}
+
+// IPvFuture: "v" 1*HEXDIG "." 1*( unreserved / sub-delims / ":" ).
+bool isFutureAddress(std::string_view text) {
+  if (text.size() < 4 || (text[0] != 'v' && text[0] != 'V')) return false;
+  const std::size_t dot = text.find('.');
+  if (dot == std::string_view::npos || dot < 2 || dot + 1 == text.size()) return false;
+  return std::all_of(text.begin() + 1, text.begin() + static_cast<std::ptrdiff_t>(dot), isHexDigit) &&
+         std::all_of(text.begin() + static_cast<std::ptrdiff_t>(dot) + 1, text.end(),
+                     [](char c) { return isUnreservedOrSubDelim(c) || c == ':'; });
+}
+
 }  // namespace
 
+bool isValidHost(std::string_view host) {
+  std::string_view port;
+  if (!host.empty() && host.front() == '[') {
+    const std::size_t close = host.find(']');
+    if (close == std::string_view::npos) return false;
+    const std::string_view literal = host.substr(1, close - 1);
+    const std::string_view rest = host.substr(close + 1);
+    if (!rest.empty() && rest.front() != ':') return false;
+    if (!rest.empty()) port = rest.substr(1);
+    boost::system::error_code ec;
+    // A zone ("%eth0") is no part of a URI's address.
+    const bool v6 = literal.find('%') == std::string_view::npos &&
+                    (boost::asio::ip::make_address_v6(std::string(literal), ec), !ec);
+    return (v6 || isFutureAddress(literal)) && isValidPort(port);
+  }
+  const std::size_t colon = host.find(':');
+  const std::string_view name = host.substr(0, colon);
+  if (colon != std::string_view::npos) port = host.substr(colon + 1);
+  // A registered name (an IPv4 address is one too): unreserved, sub-delims and %HH.
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (name[i] == '%') {
+      if (i + 2 >= name.size() || !isHexDigit(name[i + 1]) || !isHexDigit(name[i + 2])) return false;
+      i += 2;
+    } else if (!isUnreservedOrSubDelim(name[i])) {
+      return false;
+    }
+  }
+  return isValidPort(port);
+}
+
 HeadScan scanHead(std::string_view bytes, const IntakeLimits& limits) {
+  HeadScan scan;
+  // Empty lines before the request line are ignored (a client may end a body with an extra
+  // CR LF), but they count toward the head's size.
+  while (bytes.substr(scan.skipped, 2) == "\r\n") scan.skipped += 2;
   // Each limit is crossed at one byte; the first such byte decides, so an answer never
   // depends on how the bytes were split.
   std::size_t crossedAt = std::string_view::npos;
@@ -82,7 +147,7 @@ HeadScan scanHead(std::string_view bytes, const IntakeLimits& limits) {
     if (at < crossedAt) crossedAt = at, crossed = std::move(refusal);
   };
   std::size_t headEnd = std::string_view::npos;
-  for (std::size_t from = 0, line = 0; from < bytes.size(); ++line) {
+  for (std::size_t from = scan.skipped, line = 0; from < bytes.size(); ++line) {
     const std::size_t max = line == 0 ? limits.maxRequestLine : limits.maxHeaderLine;
     const std::size_t lf = bytes.find('\n', from);
     const std::size_t end = lf == std::string_view::npos ? bytes.size() : lf;
@@ -97,129 +162,130 @@ HeadScan scanHead(std::string_view bytes, const IntakeLimits& limits) {
     }
     if (lf == std::string_view::npos) break;
     // An empty line ends the head (a bare LF too, refused later).
-    if (lf == from || (lf == from + 1 && bytes[from] == '\r')) {
+    if (line > 0 && (lf == from || (lf == from + 1 && bytes[from] == '\r'))) {
       headEnd = lf + 1;
       break;
     }
     from = lf + 1;
   }
+  // Whether or not the head has ended: a head that never ends is refused at the same byte.
   if ((headEnd == std::string_view::npos ? bytes.size() : headEnd) > limits.maxHead)
     cross(limits.maxHead + 1, headTooLarge(limits));
 
-  HeadScan scan;
   if (crossed) {
     scan.result = HeadScan::Result::Refused;
     scan.refusal = std::move(crossed);
   } else if (headEnd != std::string_view::npos) {
     scan.result = HeadScan::Result::Complete;
-    scan.length = headEnd;
+    scan.length = headEnd - scan.skipped;
   }
   return scan;
 }
 
-Head checkHead(std::string_view head, const IntakeLimits& limits) {
-  Head out;
-  HeadScan scan = scanHead(head, limits);
-  if (scan.refusal) {
-    out.refusal = std::move(scan.refusal);
-    return out;
-  }
-  // Every LF must close a CR LF pair: a server and a proxy that split lines differently see
-  // different requests.
+ParsedHead parseHead(std::string_view head, const IntakeLimits& limits) {
+  ParsedHead out;
+  // Every LF must close a CR LF pair, and no line may continue the one before it: a server
+  // and a proxy that split lines differently see different requests.
+  std::size_t lines = 0;
   for (std::size_t at = head.find('\n'); at != std::string_view::npos; at = head.find('\n', at + 1)) {
+    ++lines;
     if (at == 0 || head[at - 1] != '\r') {
       out.refusal = badRequest("lines must end with CR LF");
       return out;
     }
-  }
-  std::size_t lineEnd = head.find("\r\n");
-  const std::string_view requestLine = head.substr(0, lineEnd);
-  const std::size_t firstSpace = requestLine.find(' ');
-  const std::size_t lastSpace = requestLine.rfind(' ');
-  if (firstSpace != std::string_view::npos && lastSpace > firstSpace) {
-    const std::string_view method = requestLine.substr(0, firstSpace);
-    std::string_view target = requestLine.substr(firstSpace + 1, lastSpace - firstSpace - 1);
-    const std::string_view version = requestLine.substr(lastSpace + 1);
-    std::string origin = originForm(target);
-    const bool targetOk = !origin.empty() && std::all_of(target.begin(), target.end(),
-                                                         [](char c) { return c > 0x20 && c < 0x7f; });
-    if (isToken(method) && targetOk && (version == "HTTP/1.1" || version == "HTTP/1.0")) {
-      out.method = method;
-      out.version = version;
-      out.path = origin.substr(0, origin.find('?'));
-      out.target = std::move(origin);
-    }
-  }
-  if (out.method.empty()) {
-    out.refusal = badRequest("the request line cannot be read");
-    return out;
-  }
-
-  std::size_t fields = 0;
-  std::size_t contentLengths = 0;
-  bool badLength = false;
-  bool transferEncoding = false;
-  std::size_t hosts = 0;
-  for (std::size_t from = lineEnd + 2;
-       (lineEnd = head.find("\r\n", from)) != std::string_view::npos && lineEnd != from; from = lineEnd + 2) {
-    const std::string_view line = head.substr(from, lineEnd - from);
-    if (++fields > limits.maxHeaderFields) {
-      out.refusal = Refusal{
-          431, "the request has more than " + std::to_string(limits.maxHeaderFields) + " header fields"};
-      return out;
-    }
-    const std::size_t colon = line.find(':');
-    const std::string_view name = line.substr(0, colon);
-    if (colon == std::string_view::npos || !isToken(name)) {
-      // Folded lines (starting with a blank) land here too.
+    if (at + 1 < head.size() && (head[at + 1] == ' ' || head[at + 1] == '\t')) {
       out.refusal = badRequest("a header line cannot be read");
       return out;
     }
-    const std::string_view value = trimmed(line.substr(colon + 1));
+  }
+  // The request line and the empty line are no fields.
+  if (lines >= 2 && lines - 2 > limits.maxHeaderFields) {
+    out.refusal = Refusal{
+        431, "the request has more than " + std::to_string(limits.maxHeaderFields) + " header fields"};
+    return out;
+  }
+
+  http::request_parser<http::empty_body> parser;
+  parser.header_limit(static_cast<std::uint32_t>(std::min<std::size_t>(head.size() + 1, UINT32_MAX)));
+  // The body's size is this server's check (after the access token's), not the parser's.
+  parser.body_limit(std::numeric_limits<std::uint64_t>::max());
+  parser.eager(false);
+  boost::beast::error_code ec;
+  parser.put(boost::asio::buffer(head.data(), head.size()), ec);
+  if (!ec && !parser.is_header_done()) ec = http::error::partial_message;
+  if (ec) {
+    out.refusal = badRequest(parseFailure(ec));
+    return out;
+  }
+  out.header = std::move(parser.get().base());
+  const http::request_header<>& req = out.header;
+
+  const std::string_view target(req.target().data(), req.target().size());
+  std::string origin = originForm(target);
+  if ((req.version() != 11 && req.version() != 10) || origin.empty() ||
+      !std::all_of(target.begin(), target.end(), [](char c) { return c > 0x20 && c < 0x7f; })) {
+    out.refusal = badRequest("the request line cannot be read");
+    return out;
+  }
+  out.path = origin.substr(0, origin.find('?'));
+  out.target = std::move(origin);
+
+  for (const auto& field : req) {
+    const auto value = field.value();
     if (std::any_of(value.begin(), value.end(), [](char c) {
           return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f;
         })) {
       out.refusal = badRequest("a header value holds a control character");
       return out;
     }
-    out.fields.emplace_back(name, value);
-    if (equalsIgnoringCase(name, "Host")) ++hosts;
-    if (equalsIgnoringCase(name, "Content-Length")) {
-      ++contentLengths;
-      badLength = badLength || value.empty() || value.size() > 18 ||
-                  !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
-    } else if (equalsIgnoringCase(name, "Transfer-Encoding")) {
-      transferEncoding = true;
-    }
   }
+  const std::size_t hosts = req.count(http::field::host);
+  const std::size_t contentLengths = req.count(http::field::content_length);
+  const auto length = req[http::field::content_length];
   if (hosts > 1) {
     out.refusal = badRequest("Host is given more than once");
-  } else if (hosts == 0 && out.version == "HTTP/1.1") {
+  } else if (hosts == 0 && req.version() == 11) {
     out.refusal = badRequest("the request must name its Host");
+  } else if (hosts == 1 &&
+             !isValidHost(std::string_view(req[http::field::host].data(), req[http::field::host].size()))) {
+    out.refusal = badRequest("the Host is not a host name or address");
   } else if (contentLengths > 1) {
     out.refusal = badRequest("Content-Length is given more than once");
-  } else if (badLength) {
+  } else if (contentLengths == 1 &&
+             (length.empty() || length.size() > 18 || !std::all_of(length.begin(), length.end(), isDigit))) {
     out.refusal = badRequest("Content-Length must be a decimal number");
-  } else if (contentLengths == 1 && transferEncoding) {
+  } else if (contentLengths == 1 && req.count(http::field::transfer_encoding) > 0) {
     out.refusal = badRequest("Content-Length and Transfer-Encoding are refused together");
   }
   return out;
 }
 
-std::optional<Refusal> checkBody(const httplib::Request& req, const IntakeLimits& limits) {
-  if (req.has_header("Transfer-Encoding"))
+std::size_t announcedBodyLength(const http::request_header<>& req) {
+  std::size_t length = 0;
+  for (char c : req[http::field::content_length]) length = length * 10 + static_cast<std::size_t>(c - '0');
+  return length;
+}
+
+std::optional<Refusal> checkBody(const http::request_header<>& req, const IntakeLimits& limits) {
+  if (req.count(http::field::transfer_encoding) > 0)
     return Refusal{411, "a body must come with Content-Length; chunked bodies are not taken"};
-  const bool announced = req.has_header("Content-Length");
-  // checkHead let only decimal digits through, at most 18 of them.
-  const std::uint64_t length = announced ? std::stoull(req.get_header_value("Content-Length")) : 0;
-  if (!takesBody(req.method)) {
+  const bool announced = req.count(http::field::content_length) > 0;
+  // parseHead() let only decimal digits through, at most 18 of them.
+  const std::size_t length = announcedBodyLength(req);
+  const auto method = req.method_string();
+  if (!takesBody(std::string_view(method.data(), method.size()))) {
     if (length > 0) return badRequest("this request takes no body");
     return std::nullopt;
   }
   if (!announced) return Refusal{411, "a body must come with Content-Length"};
   if (length > limits.maxBody)
     return Refusal{413, "the body is larger than " + std::to_string(limits.maxBody / 1024) + " KiB"};
-  if (req.has_header("Content-Encoding")) return Refusal{415, "compressed bodies are not taken"};
+  const auto codings = req.equal_range(http::field::content_encoding);
+  for (auto coding = codings.first; coding != codings.second; ++coding) {
+    const auto value = coding->value();
+    if (!equalsIgnoringCase(std::string_view(value.data(), value.size()), "identity"))
+      return Refusal{415, "compressed bodies are not taken"};
+  }
   return std::nullopt;
 }
 

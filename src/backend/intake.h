@@ -1,20 +1,19 @@
 #pragma once
-// What a request must look like before any of its body is read: the head as it came over
-// the wire (checked before the HTTP library parses it), then the body's framing as the
-// library parsed it.
+// What a request must look like before any of its body is read. The head's bytes are
+// scanned line by line for the size limits as they arrive (the same bytes give the same
+// answer however they were split); the complete head is parsed by Boost.Beast, then the
+// parsed request is held to the rules a proxy in front and this server must read alike.
 
+#include <boost/beast/http/message.hpp>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
-
-namespace httplib {
-struct Request;
-}
 
 namespace qm::backend {
+
+namespace http = boost::beast::http;
 
 struct IntakeLimits {
   std::size_t maxHead = 16 * 1024;        // request line and header lines with their line ends
@@ -33,39 +32,42 @@ struct Refusal {
   std::string authenticate;  // for 401: the WWW-Authenticate challenge
 };
 
-// The head of one request: its request line and header lines up to and including the empty
-// line that ends it.
-struct Head {
-  std::string method;   // as sent; empty when the request line cannot be read
-  std::string target;   // in origin form: an absolute-form target ("http://host/p?q") gives "/p?q"
-  std::string path;     // the target without its query, as sent
-  std::string version;  // "HTTP/1.1" or "HTTP/1.0"
-  std::vector<std::pair<std::string, std::string>> fields;  // name and value, in order
-  std::optional<Refusal> refusal;
-};
-
 // How far the start of a connection's bytes goes as a request head.
 struct HeadScan {
   enum class Result { Complete, NeedMore, Refused } result = Result::NeedMore;
-  std::size_t length = 0;  // Complete: the head's size with the empty line that ends it
+  // Empty lines (CR LF) before the request line, ignored; they count toward the head's size.
+  std::size_t skipped = 0;
+  std::size_t length = 0;  // Complete: the head's size after `skipped`, with its ending empty line
   std::optional<Refusal> refusal;
 };
 // Finds the end of the head at the start of `bytes`, or the first limit (request line,
-// header line, head size) that the bytes already cross. The same bytes give the same answer
-// however they were split on the way.
+// header line, head size) that the bytes already cross, whether or not the head has ended.
 HeadScan scanHead(std::string_view bytes, const IntakeLimits& limits);
 
-// Reads a complete `head` strictly: lines end with CR LF, no folded lines, header names are
-// tokens, an HTTP/1.1 request names its Host once, at most one Content-Length and only
-// decimal digits in it, never Content-Length beside Transfer-Encoding. Anything a proxy in
-// front and this server could read two ways is refused with 400; the limits as scanHead
-// does, and more than `maxHeaderFields` fields with 431.
-Head checkHead(std::string_view head, const IntakeLimits& limits);
+// A complete head (without the empty lines before it) parsed by Beast, and the rules the
+// parser does not keep itself: lines end with CR LF, no folded lines, at most
+// `maxHeaderFields` fields (431), HTTP/1.0 or 1.1, a target in origin or absolute form, an
+// HTTP/1.1 request names one valid Host, at most one Content-Length and only decimal digits
+// in it, never beside Transfer-Encoding. Anything that could be read two ways gets 400.
+struct ParsedHead {
+  http::request_header<> header;
+  std::string target;  // in origin form: an absolute-form target ("http://host/p?q") gives "/p?q"
+  std::string path;    // the target without its query, as sent
+  std::optional<Refusal> refusal;
+};
+ParsedHead parseHead(std::string_view head, const IntakeLimits& limits);
 
-// Whether the body announced by a parsed request is taken: a body needs Content-Length
-// (411; chunked bodies are refused, not counted), at most `maxBody` bytes (413), no content
-// coding (415), and only methods that carry a body may announce one (400), since any other
-// request's body would be read as the next request.
-std::optional<Refusal> checkBody(const httplib::Request& req, const IntakeLimits& limits);
+// Whether the body a parsed request announces is taken: a body needs Content-Length (411;
+// chunked bodies are refused, not counted), at most `maxBody` bytes (413), no compression
+// (415; `identity` is none), and only methods that carry a body may announce one (400), since
+// any other request's body would be read as the next request.
+std::optional<Refusal> checkBody(const http::request_header<>& req, const IntakeLimits& limits);
+
+// The body's length as announced (0 when none is); only for a head that parseHead() took.
+std::size_t announcedBodyLength(const http::request_header<>& req);
+
+// A Host value as RFC 9112 and RFC 3986 read it: a registered name, an IPv4 address or a
+// bracketed IPv6 (or future) address, optionally ":" and a port of at most 65535.
+bool isValidHost(std::string_view host);
 
 }  // namespace qm::backend

@@ -102,11 +102,11 @@ int serve(const ServeOptions& options, const sigset_t& stopSignals) {
   finished = true;
   kill(getpid(), SIGUSR1);
   waiter.join();
-  if (!server.endedCleanly()) {
-    // A connection thread still runs (a database call that does not return): the storage
-    // cannot be closed under it, and everything answered is already committed.
-    std::cerr << "quillmere-backend: connections were still busy when serving ended; exiting without "
-                 "waiting for them"
+  if (!server.databaseWorkersEnded()) {
+    // A database worker is still in a call that does not return: the storage cannot be
+    // closed under it, and everything answered is already committed.
+    std::cerr << "quillmere-backend: a database call had not returned when serving ended; exiting without "
+                 "waiting for it"
               << std::endl;
     std::_Exit(1);
   }

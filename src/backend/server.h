@@ -4,11 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "backend/httpserver.h"
 #include "backend/storage.h"
 
 namespace qm::backend {
-
-class HttpServer;
 
 struct ServerSettings {
   std::string host = "127.0.0.1";
@@ -31,11 +30,12 @@ class Server {
   // being written get a second to leave.
   void stop();
   bool running() const;
-  // After run(): false when connections were still open when serving ended.
-  bool endedCleanly() const;
+  // After run(): false when a database call had not returned when serving ended.
+  bool databaseWorkersEnded() const;
 
  private:
-  void route();
+  Routes routes();
+  HttpServer::IntakeCheck intakeCheck();
   ServerSettings settings_;
   Storage& storage_;
   std::unique_ptr<HttpServer> http_;

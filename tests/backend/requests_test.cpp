@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <atomic>
 #include <thread>
 
@@ -323,7 +324,9 @@ TEST_P(Requests, ADatabaseFailureIsAnswered500AndLoggedOnOneLine) {
   const QStringList lines = backend.fixture->log().split('\n', Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 3) << backend.fixture->log().toStdString();
   EXPECT_TRUE(lines[1].contains(" error: ") && lines[1].contains("builds")) << lines[1].toStdString();
-  EXPECT_TRUE(lines[2].endsWith(QString(" POST /api/dbuilds/ 500 %1").arg(res->body.size())))
+  EXPECT_TRUE(QRegularExpression(QString(" POST /api/dbuilds/ 500 %1 \\d+ms$").arg(res->body.size()))
+                  .match(lines[2])
+                  .hasMatch())
       << lines[2].toStdString();
 }
 
