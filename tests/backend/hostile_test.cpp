@@ -77,6 +77,12 @@ TEST_F(Hostile, AmbiguousOrOversizedRequestsAreRefusedBeforeTheBody) {
       {"over 64 KiB, waiting to continue",     post + "Content-Length: 65537\r\nExpect: 100-continue\r\n", true, 413},
       {"101 header fields",                    post + length + [] { std::string h; for (int i = 0; i < 101; ++i) h += "X-" + std::to_string(i) + ": v\r\n"; return h; }(), true, 431},
       {"a 17 KiB header",                      post + length + "X-A: " + std::string(17 * 1024, 'a') + "\r\n", true, 431},
+      {"a Host with a blank",                  "GET /api/version HTTP/1.1\r\nHost: a b\r\n",    false, 400},
+      {"a Host with a path",                   "GET /api/version HTTP/1.1\r\nHost: x/y\r\n",    false, 400},
+      {"a Host with user information",         "GET /api/version HTTP/1.1\r\nHost: x@y\r\n",    false, 400},
+      {"a Host with an open bracket",          "GET /api/version HTTP/1.1\r\nHost: [::1\r\n",   false, 400},
+      {"a Host with a port over 65535",        "GET /api/version HTTP/1.1\r\nHost: x:99999999\r\n", false, 400},
+      {"a Host with a port of 65536",          "GET /api/version HTTP/1.1\r\nHost: x:65536\r\n", false, 400},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -95,6 +101,114 @@ TEST_F(Hostile, AmbiguousOrOversizedRequestsAreRefusedBeforeTheBody) {
   ASSERT_TRUE(backend.fixture->stop());
   EXPECT_EQ(backend.fixture->log().count('\n'), static_cast<qsizetype>(std::size(cases)))
       << backend.fixture->log().toStdString();
+}
+
+// The heads of the answers in `bytes`, in order.
+std::vector<std::string> answerHeads(std::string_view bytes) {
+  std::vector<std::string> heads;
+  while (statusOf(bytes) > 0 && holdsWholeAnswer(bytes)) {
+    const std::size_t headEnd = bytes.find("\r\n\r\n") + 4;
+    const std::size_t field = bytes.substr(0, headEnd).find("Content-Length: ");
+    const std::size_t length =
+        field == std::string_view::npos ? 0 : std::strtoul(bytes.data() + field + 16, nullptr, 10);
+    heads.emplace_back(bytes.substr(0, headEnd));
+    bytes.remove_prefix(headEnd + length);
+  }
+  return heads;
+}
+
+// Forms that are read as HTTP reads them, not refused.
+TEST_F(Hostile, HostsWithPortsEmptyLinesBeforeTheRequestAndTheIdentityCodingAreTaken) {
+  for (const std::string host :
+       {"example.org:8080", "127.0.0.1", "[::1]:80", "[v1.x]", "x:65535", "a%41b", ""}) {
+    SCOPED_TRACE(host);
+    RawConnection connection(port());
+    connection.send("GET /api/version HTTP/1.1\r\nHost: " + host + "\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(statusOf(connection.receiveAll(std::chrono::seconds(5))), 200);
+  }
+  RawConnection connection(port());
+  connection.send("\r\n\r\nGET /api/version HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+  EXPECT_EQ(statusOf(connection.receiveAll(std::chrono::seconds(5))), 200);
+
+  const std::string body = shareBody(defaultBuild());
+  RawConnection share(port());
+  share.send("POST /api/dbuilds/ HTTP/1.1\r\nHost: x\r\nContent-Encoding: identity\r\n" + auth() +
+             "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+  const std::string answer = share.receiveAll(std::chrono::seconds(5));
+  EXPECT_EQ(statusOf(answer), 200) << answer;
+  EXPECT_EQ(backend.storage()->allBuilds().size(), 1u);
+}
+
+// No address serves parts: a Range header is ignored, never applied to a share.
+TEST_F(Hostile, EveryAnswerIsWholeWhateverRangeIsAsked) {
+  const auto shared =
+      backend.client().Post("/api/dbuilds/", backend.bearer(), shareBody(defaultBuild()), "application/json");
+  ASSERT_TRUE(shared && shared->status == 200);
+  const std::string page =
+      "/build.html?id=" + std::to_string(nlohmann::json::parse(shared->body)["data"]["id"].get<int>());
+  for (const auto& [path, range] :
+       {std::pair{page, "bytes=0-9"}, {"/api/version", "bytes=0-1,3-4"}, {"/api/version", "bytes=-5"}}) {
+    SCOPED_TRACE(path + " " + range);
+    const auto whole = backend.client().Get(path);
+    const auto asked = backend.client().Get(path, {{"Range", range}});
+    ASSERT_TRUE(whole && asked);
+    EXPECT_EQ(asked->status, 200);
+    EXPECT_FALSE(asked->has_header("Content-Range"));
+    EXPECT_FALSE(asked->has_header("Accept-Ranges"));
+    EXPECT_EQ(asked->body, whole->body);
+  }
+  httplib::Headers headers = backend.bearer();
+  headers.emplace("Range", "bytes=0-3");
+  const auto again =
+      backend.client().Post("/api/dbuilds/", headers, shareBody(defaultBuild()), "application/json");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->status, 200);
+  EXPECT_FALSE(again->has_header("Content-Range"));
+  const auto answer = nlohmann::json::parse(again->body, nullptr, false);
+  ASSERT_TRUE(answer.is_object()) << again->body;
+  EXPECT_EQ(answer["data"]["id"], nlohmann::json::parse(shared->body)["data"]["id"].get<int>() + 1);
+}
+
+// An answer after which the server closes the connection says so, and only such an answer
+// does: a request whose body was read whole keeps the connection, so the one pipelined
+// behind it is answered.
+TEST_F(Hostile, AnAnswerSaysConnectionCloseExactlyWhenTheConnectionCloses) {
+  const std::string next = "GET /api/version HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+  const auto post = [this](const std::string& body, bool withToken) {
+    return "POST /api/dbuilds/ HTTP/1.1\r\nHost: x\r\n" + (withToken ? auth() : std::string()) +
+           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  };
+  struct Case {
+    const char* name;
+    std::string request;
+    int status;
+    bool kept;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"a share that is not JSON",          post("{\"data\":", true),                                  400, true},
+      {"a share of no readable build",      post(shareBody("hello"), true),                           400, true},
+      {"an unknown address",                "GET /nothing HTTP/1.1\r\nHost: x\r\n\r\n",               404, true},
+      {"a method the address does not take","OPTIONS /api/version HTTP/1.1\r\nHost: x\r\n\r\n",       405, true},
+      {"an unknown method",                 "FOO /api/version HTTP/1.1\r\nHost: x\r\n\r\n",           400, false},
+      {"a share without the token",         post(shareBody(defaultBuild()), false),                   401, false},
+      {"a request line over the limit",     "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n", 414, false},
+      {"a folded header line",              "GET /api/version HTTP/1.1\r\nHost: x\r\nX-A: b\r\n c\r\n\r\n", 400, false},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawConnection connection(port());
+    connection.send(c.request + next);
+    bool closed = false;
+    const std::string answers = connection.receiveAll(std::chrono::seconds(10), &closed);
+    EXPECT_TRUE(closed);
+    const std::vector<std::string> heads = answerHeads(answers);
+    ASSERT_EQ(heads.size(), c.kept ? 2u : 1u) << answers;
+    EXPECT_EQ(statusOf(heads[0]), c.status) << answers;
+    EXPECT_EQ(heads[0].find("\r\nConnection: close\r\n") == std::string::npos, c.kept) << answers;
+    EXPECT_EQ(answers.find("Keep-Alive"), std::string::npos) << answers;
+  }
 }
 
 TEST_F(Hostile, AChunkedBodyOverTheCapIsNeitherReadNorStored) {

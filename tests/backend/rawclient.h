@@ -14,8 +14,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace qm::backendtest {
@@ -53,6 +57,46 @@ inline bool holdsWholeAnswer(std::string_view bytes) {
   const std::size_t field = bytes.substr(0, headEnd).find("Content-Length: ");
   if (field != std::string_view::npos) length = std::strtoul(bytes.data() + field + 16, nullptr, 10);
   return bytes.size() >= headEnd + 4 + length;
+}
+
+// The server's side of its IPv4 connections on `port` as the kernel shows them: the
+// connections waiting in its listen queue, the ones it holds, and how many of those hold bytes
+// it has not read yet. A connection the server has taken and read is counted in `held` only.
+struct ServerSockets {
+  int waitingToBeTaken = 0;
+  int held = 0;
+  int unread = 0;
+};
+inline ServerSockets serverSockets(int port) {
+  ServerSockets sockets;
+  std::ifstream table("/proc/net/tcp");
+  std::string line;
+  std::getline(table, line);  // the column names
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state, queues;
+    fields >> slot >> local >> remote >> state >> queues;
+    if (std::strtol(local.substr(local.find(':') + 1).c_str(), nullptr, 16) != port) continue;
+    const long received = std::strtol(queues.substr(queues.find(':') + 1).c_str(), nullptr, 16);
+    if (state == "0A") {
+      sockets.waitingToBeTaken += static_cast<int>(received);  // a listening socket's queue
+    } else if (state == "01") {
+      ++sockets.held;
+      sockets.unread += received > 0;
+    }
+  }
+  return sockets;
+}
+// Polls (every 10 ms) until the server has taken `connections` connections and read every
+// byte sent on them; false when that does not happen within `within`.
+inline bool waitUntilServerHasRead(int port, int connections, std::chrono::milliseconds within) {
+  const auto deadline = Clock::now() + within;
+  for (;;) {
+    const ServerSockets sockets = serverSockets(port);
+    if (sockets.waitingToBeTaken == 0 && sockets.held >= connections && sockets.unread == 0) return true;
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));  // polls the condition above
+  }
 }
 
 // One TCP connection of raw bytes.
