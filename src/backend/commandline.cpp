@@ -136,7 +136,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
                                    {"--image-link", std::optional(v.videoimagelink)},
                                    {"--build-link", v.dbuildlink}}) {
     if (link && !isAllowedAddress(*link)) {
-      line.error = std::string(name) + " must be an https address (or http to 127.0.0.1, ::1 or localhost)";
+      line.error = std::string(name) + " must be an https address (or http to 127.0.0.0/8, ::1 or localhost)";
       return line;
     }
   }

@@ -56,6 +56,9 @@ TEST(CommandLine, RefusedLinesExitWithStatus2AndAddNothing) {
   }
   // A refused add-video never opened the database.
   EXPECT_FALSE(QFile::exists(db));
+  // The refusal of a link names every loopback address it would take.
+  EXPECT_TRUE(fixture.log().contains("must be an https address (or http to 127.0.0.0/8, ::1 or localhost)"))
+      << fixture.log().toStdString();
 }
 
 // The README's example, a build link to a server on this machine, and the other loopback

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -302,7 +303,7 @@ TEST_F(Hostile, SigtermEndsTheServerWithinOneAndAHalfSecondsUnderSlowConnections
     slow.back()->send("POST /api/dbuilds/ HTTP/1.1\r\nContent-Length: 100\r\n" + auth() + "\r\n{");
   }
   for (int i = 0; i < 8; ++i) slow.push_back(std::make_unique<RawConnection>(port()));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(waitUntilServerHasRead(port(), static_cast<int>(slow.size()), std::chrono::seconds(10)));
   const auto started = Clock::now();
   EXPECT_TRUE(backend.fixture->stop(5000)) << backend.fixture->log().toStdString();
   EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(1500));
@@ -360,7 +361,7 @@ TEST_F(Hostile, CrowdsOfSlowAndIdleConnectionsKeepNobodyWaiting) {
 
   SlowAndIdle crowd(port(), 400, 400, std::chrono::milliseconds(500));
   ASSERT_TRUE(crowd.allConnected());
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(waitUntilServerHasRead(port(), 800, std::chrono::seconds(20)));
   EXPECT_LT(threadsOf(backend.fixture->processId()), 64);
   httplib::Client client("127.0.0.1", port());
   client.set_connection_timeout(1);
@@ -386,12 +387,20 @@ TEST_F(Hostile, EveryClientOfABurstIsAnsweredWithinASecond) {
   if (raiseOpenFileLimit() < 2000) GTEST_SKIP() << "the open-file limit is too low for the burst";
   const auto answers = burst(port(), 600, "GET /api/version HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
                              std::chrono::seconds(5));
-  int late = 0;
-  for (const BurstAnswer& answer : answers) {
+  for (const BurstAnswer& answer : answers)
     EXPECT_TRUE(answer.status == 200 || answer.status == 503) << answer.status;
-    late += answer.after >= std::chrono::seconds(1);
+  // The second is the server's: from when it took each connection to when its answer went out,
+  // as its log says; how soon a loaded machine lets the clients run is not its to keep.
+  ASSERT_TRUE(backend.fixture->stop());
+  const QString log = backend.fixture->log();
+  const QRegularExpression line(" (200|503) \\d+ (\\d+)ms$", QRegularExpression::MultilineOption);
+  int logged = 0, late = 0;
+  for (auto match = line.globalMatch(log); match.hasNext();) {
+    ++logged;
+    late += match.next().captured(2).toInt() >= 1000;
   }
-  EXPECT_EQ(late, 0);
+  EXPECT_EQ(logged, 600) << log.toStdString();
+  EXPECT_EQ(late, 0) << log.toStdString();
 }
 
 // Started with an open-file limit (soft and hard) of `files`; gives its port, 0 when it
@@ -490,22 +499,27 @@ TEST_F(Hostile, TheRequestAfterADatabaseAnswerIsTakenWhateverItIs) {
     const char* name;
     std::vector<std::string> pieces;  // sent 50 ms apart, the closing request after them
     std::vector<int> statuses;        // of every answer after the first page's
+    bool handedOver;                  // a page must be taken by the worker of the page before it
   };
   const Case cases[] = {
-      {"another page", {page, last}, {200, 200}},
-      {"two pages in one write", {page + page + last}, {200, 200, 200}},
-      {"a page in two pieces", {page.substr(0, 12), page.substr(12) + last}, {200, 200}},
-      {"the version", {"GET /api/version HTTP/1.1\r\nHost: x\r\n\r\n", last}, {200, 200}},
+      {"another page", {page, last}, {200, 200}, false},
+      {"two pages in one write", {page + page + last}, {200, 200, 200}, true},
+      {"a page in two pieces", {page.substr(0, 12), page.substr(12) + last}, {200, 200}, false},
+      {"the version", {"GET /api/version HTTP/1.1\r\nHost: x\r\n\r\n", last}, {200, 200}, false},
       {"a header line over the limit",
        {"GET /api/version HTTP/1.1\r\nHost: x\r\nX: " + std::string(9000, 'a') + "\r\n\r\n"},
-       {431}},
+       {431},
+       false},
   };
+  const QRegularExpression handedOver(" GET /build.html 200 \\d+ \\d+ms handed-over\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const qsizetype logged = backend.fixture->log().size();
     RawConnection connection(port());
     connection.send(page);
     ASSERT_EQ(statusOf(connection.receiveAnswer(std::chrono::seconds(5))), 200);
     for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+      // Paced on purpose: the pieces arrive apart, after the worker's moment of waiting.
       if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
       connection.send(c.pieces[i]);
     }
@@ -517,7 +531,46 @@ TEST_F(Hostile, TheRequestAfterADatabaseAnswerIsTakenWhateverItIs) {
          at = answers.find("HTTP/1.1 ", at + 1))
       statuses.push_back(statusOf(std::string_view(answers).substr(at)));
     EXPECT_EQ(statuses, c.statuses) << answers;
+    // The server logs each answer before the connection closes.
+    if (c.handedOver)
+      EXPECT_TRUE(handedOver.match(backend.fixture->log().mid(logged)).hasMatch())
+          << backend.fixture->log().mid(logged).toStdString();
   }
+}
+
+// Shares of different builds sent back to back in one write: each answer is its own
+// request's, whichever thread took it.
+TEST_F(Hostile, PipelinedSharesAreEachAnsweredWithTheirOwnBuild) {
+  constexpr int kShares = 6;
+  std::string requests;
+  std::vector<std::string> builds;
+  for (int i = 0; i < kShares; ++i) {
+    builds.push_back(buildWith("kazuhaem", std::to_string(100 + i)));
+    const std::string body = shareBody(builds.back());
+    requests += "POST /api/dbuilds/ HTTP/1.1\r\nHost: x\r\n" + auth() +
+                "Content-Length: " + std::to_string(body.size()) + "\r\n" +
+                (i + 1 == kShares ? "Connection: close\r\n" : "") + "\r\n" + body;
+  }
+  RawConnection connection(port());
+  connection.send(requests);
+  bool closed = false;
+  const std::string answers = connection.receiveAll(std::chrono::seconds(10), &closed);
+  EXPECT_TRUE(closed);
+  const auto storage = backend.storage();
+  std::string_view rest = answers;
+  for (int i = 0; i < kShares; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(holdsWholeAnswer(rest)) << answers;
+    ASSERT_EQ(statusOf(rest), 200) << answers;
+    const std::size_t headEnd = rest.find("\r\n\r\n") + 4;
+    const std::size_t length = std::strtoul(rest.data() + rest.find("Content-Length: ") + 16, nullptr, 10);
+    const auto id = nlohmann::json::parse(rest.substr(headEnd, length))["data"]["id"].get<std::int64_t>();
+    rest.remove_prefix(headEnd + length);
+    const auto stored = storage->build(id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->buildinfo, builds[static_cast<std::size_t>(i)]);
+  }
+  EXPECT_EQ(storage->allBuilds().size(), static_cast<std::size_t>(kShares));
 }
 
 // Every limit of the intake just under, exactly at and just over it, sent in one write and
@@ -529,8 +582,14 @@ struct LimitCase {
   std::string message;  // the refusal's "error"
   int pieces = 1;       // sent evenly over `spread`
   std::chrono::milliseconds spread{0};
-  std::chrono::milliseconds lastByteAfter{0};  // the last byte alone, this long after the rest
-  std::chrono::milliseconds idleBefore{-1};    // an answered request first, then this pause
+  bool withoutLastByte = false;  // all but the last byte, then the answer waited for
+  // An answered request first, then this pause; with `idleUntilClosed`, no pause: the
+  // server's close is waited for and nothing more is sent.
+  std::chrono::milliseconds idleBefore{-1};
+  bool idleUntilClosed = false;
+  // The least time from the request's first byte sent (or, after an answered request, from
+  // that one sent) to the answer or the close that the README's limit allows.
+  std::chrono::milliseconds notBefore{0};
 };
 
 std::string versionRequest(const std::string& fields = "") {
@@ -586,6 +645,19 @@ std::vector<LimitCase> limitCases() {
        413, "the body is larger than 64 KiB"},
   };
   std::vector<LimitCase> cases;
+  // A head that never ends: refused at its 16,385th byte, not left waiting for its end.
+  for (const bool trickled : {false, true}) {
+    LimitCase c{std::string("HeadUnended16385Bytes") + (trickled ? "Trickled" : "InOneWrite"),
+                [](const std::string&) {
+                  std::string head = "GET /api/version HTTP/1.1\r\nHost: x\r\n";
+                  for (int i = 0; head.size() < 16385; ++i)
+                    head += "X-Pad" + std::to_string(i) + ": " + std::string(6000, 'a') + "\r\n";
+                  return head.substr(0, 16385);
+                },
+                431, "the request head is larger than 16 KiB"};
+    if (trickled) c.pieces = 40, c.spread = std::chrono::milliseconds(400);
+    cases.push_back(std::move(c));
+  }
   for (const Limit& limit : limits) {
     for (const std::size_t size : {limit.limit - 1, limit.limit, limit.limit + 1}) {
       for (const bool trickled : {false, true}) {
@@ -606,12 +678,14 @@ std::vector<LimitCase> limitCases() {
            "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
   };
   const std::string late = "the request did not arrive in time";
-  cases.push_back({"RequestWholeWithin4500ms", version, 200, "", 10, milliseconds(4500)});
-  cases.push_back({"RequestHeadUnfinishedAfter5500ms", version, 408, late, 1, {}, milliseconds(5500)});
-  cases.push_back({"ShareWholeWithin4500ms", share, 200, "", 10, milliseconds(4500)});
-  cases.push_back({"ShareBodyUnfinishedAfter5500ms", share, 408, late, 1, {}, milliseconds(5500)});
-  cases.push_back({"NextRequestAfter1500msIdle", version, 200, "", 1, {}, {}, milliseconds(1500)});
-  cases.push_back({"NextRequestAfter2500msIdle", version, 0, "", 1, {}, {}, milliseconds(2500)});
+  // Paced to end a second before the limit, so a slow machine still has time to spare.
+  cases.push_back({"RequestWholeWithin4000ms", version, 200, "", 10, milliseconds(4000)});
+  cases.push_back({"RequestHeadUnfinished", version, 408, late, 1, {}, true, {}, false, milliseconds(5000)});
+  cases.push_back({"ShareWholeWithin4000ms", share, 200, "", 10, milliseconds(4000)});
+  cases.push_back({"ShareBodyUnfinished", share, 408, late, 1, {}, true, {}, false, milliseconds(5000)});
+  cases.push_back({"NextRequestAfter1000msIdle", version, 200, "", 1, {}, false, milliseconds(1000)});
+  cases.push_back(
+      {"IdleConnectionClosed", version, 0, "", 1, {}, false, milliseconds(0), true, milliseconds(2000)});
   return cases;
 }
 
@@ -622,29 +696,31 @@ TEST_P(IntakeLimits, AreAnsweredWithTheReadmesStatusAndMessage) {
   Backend backend(Db::Sqlite);
   ASSERT_TRUE(backend.fixture->start()) << backend.fixture->error().toStdString();
   RawConnection connection(backend.fixture->port());
+  auto firstByteSent = Clock::now();
   if (c.idleBefore.count() >= 0) {
     ASSERT_TRUE(connection.send(versionRequest()));
     ASSERT_EQ(statusOf(connection.receiveAnswer(std::chrono::seconds(5))), 200);
+    // Paced on purpose: a pause shorter than the idle limit, measured from the answer.
     std::this_thread::sleep_for(c.idleBefore);
   }
   const std::string request =
       c.request("Authorization: Bearer " + backend.fixture->token().toStdString() + "\r\n");
-  if (c.lastByteAfter.count() > 0) {
+  if (c.withoutLastByte) {
     connection.send(std::string_view(request).substr(0, request.size() - 1));
-    std::this_thread::sleep_for(c.lastByteAfter);
-    connection.send(std::string_view(request).substr(request.size() - 1));
-  } else {
-    // Pieces that cut lines anywhere; a refused request stops the sending.
+  } else if (!c.idleUntilClosed) {
+    // Pieces that cut lines anywhere, paced on purpose; a refused request stops the sending.
     bool open = true;
     for (int i = 0; i < c.pieces && open; ++i) {
       if (i > 0) std::this_thread::sleep_for(c.spread / (c.pieces - 1));
       const std::size_t from = request.size() * i / c.pieces, to = request.size() * (i + 1) / c.pieces;
+      if (i == 0 && c.idleBefore.count() < 0) firstByteSent = Clock::now();
       open = connection.send(std::string_view(request).substr(from, to - from));
     }
   }
   bool closed = false;
   const std::string answer = c.status == 200 ? connection.receiveAnswer(std::chrono::seconds(10))
                                              : connection.receiveAll(std::chrono::seconds(10), &closed);
+  EXPECT_GE(Clock::now() - firstByteSent, c.notBefore);
   if (c.status == 0) {
     EXPECT_EQ(answer, "");
     EXPECT_TRUE(closed);

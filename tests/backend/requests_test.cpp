@@ -381,7 +381,7 @@ TEST_P(Requests, PagesAreAnsweredWhileSharesWaitForTheDatabase) {
       if (res && res->status == 200) ++stored;
     });
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(waitUntilServerHasRead(backend.fixture->port(), kShares, std::chrono::seconds(10)));
   for (int i = 0; i < 3; ++i) {
     httplib::Client client = backend.client();
     client.set_read_timeout(2);
@@ -413,7 +413,8 @@ TEST_P(Requests, RequestsThatNeedNoDatabaseAreAnsweredWhileAFloodOfSharesWaitsFo
     shares.push_back(std::make_unique<RawConnection>(backend.fixture->port()));
     ASSERT_TRUE(shares.back()->send(share));
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(waitUntilServerHasRead(backend.fixture->port(), static_cast<int>(shares.size()),
+                                     std::chrono::seconds(20)));
   httplib::Client client = backend.client();
   client.set_connection_timeout(1);
   client.set_read_timeout(1);
@@ -429,6 +430,61 @@ TEST_P(Requests, RequestsThatNeedNoDatabaseAreAnsweredWhileAFloodOfSharesWaitsFo
     const int status = statusOf(connection->receiveAnswer(std::chrono::seconds(30)));
     EXPECT_TRUE(status == 200 || status == 503) << status;
   }
+}
+
+// A share on a raw connection, as the app sends it.
+std::string shareRequest(const Backend& backend) {
+  const std::string body = shareBody(defaultBuild());
+  return "POST /api/dbuilds/ HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nAuthorization: "
+         "Bearer " +
+         backend.fixture->token().toStdString() + "\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\n\r\n" + body;
+}
+
+TEST_P(Requests, AShareTheDatabaseCannotTakeIsAnswered503AndSaysTheConnectionCloses) {
+  Backend backend(GetParam());
+  START_BACKEND(backend);
+  ASSERT_EQ(backend.client().Get("/build.html?id=1")->status, 404);  // the tables exist
+  WritersLockedOut lock(backend);
+  ASSERT_TRUE(lock.locked());
+  RawConnection connection(backend.fixture->port());
+  connection.send(shareRequest(backend) + "GET /api/version HTTP/1.1\r\nHost: x\r\n\r\n");
+  bool closed = false;
+  const std::string answer = connection.receiveAll(std::chrono::seconds(15), &closed);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(statusOf(answer), 503) << answer;
+  EXPECT_NE(answer.find("\r\nConnection: close\r\n"), std::string::npos) << answer;
+  EXPECT_EQ(answer.find("Keep-Alive"), std::string::npos) << answer;
+  EXPECT_NE(answer.find("\"the database is not available; nothing was stored\""), std::string::npos)
+      << answer;
+  EXPECT_EQ(answer.find("HTTP/1.1 ", 1), std::string::npos)
+      << "the request behind it is not answered: " << answer;
+}
+
+// Shares hang in database calls (writers locked out) when SIGTERM comes: the server still
+// ends within one and a half seconds.
+TEST_P(Requests, SigtermEndsTheServerInTimeWhileCallsHangOnTheDatabase) {
+  Backend backend(GetParam());
+  START_BACKEND(backend);
+  ASSERT_EQ(backend.client().Get("/build.html?id=1")->status, 404);  // the tables exist
+  WritersLockedOut lock(backend);
+  ASSERT_TRUE(lock.locked());
+  constexpr int kShares = 16;
+  std::vector<std::unique_ptr<RawConnection>> shares;
+  for (int i = 0; i < kShares; ++i) {
+    shares.push_back(std::make_unique<RawConnection>(backend.fixture->port()));
+    ASSERT_TRUE(shares.back()->send(shareRequest(backend)));
+  }
+  // Read whole, each share went to a database worker at once.
+  ASSERT_TRUE(waitUntilServerHasRead(backend.fixture->port(), kShares, std::chrono::seconds(10)));
+  const auto started = std::chrono::steady_clock::now();
+  backend.fixture->stop(5000);
+  const auto took = std::chrono::steady_clock::now() - started;
+  RecordProperty("stopMs",
+                 static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+  EXPECT_LT(took, std::chrono::milliseconds(1200))
+      << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+  for (auto& share : shares) EXPECT_NE(statusOf(share->receiveAll(std::chrono::seconds(1))), 200);
 }
 
 TEST(Requests, WithoutATokenEveryShareIsRefused) {
