@@ -300,7 +300,7 @@ TEST_F(Hostile, SigtermEndsTheServerWithinOneAndAHalfSecondsUnderSlowConnections
   std::vector<std::unique_ptr<RawConnection>> slow;
   for (int i = 0; i < 16; ++i) {
     slow.push_back(std::make_unique<RawConnection>(port()));
-    slow.back()->send("POST /api/dbuilds/ HTTP/1.1\r\nContent-Length: 100\r\n" + auth() + "\r\n{");
+    slow.back()->send("POST /api/dbuilds/ HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n" + auth() + "\r\n{");
   }
   for (int i = 0; i < 8; ++i) slow.push_back(std::make_unique<RawConnection>(port()));
   ASSERT_TRUE(waitUntilServerHasRead(port(), static_cast<int>(slow.size()), std::chrono::seconds(10)));
@@ -532,9 +532,10 @@ TEST_F(Hostile, TheRequestAfterADatabaseAnswerIsTakenWhateverItIs) {
       statuses.push_back(statusOf(std::string_view(answers).substr(at)));
     EXPECT_EQ(statuses, c.statuses) << answers;
     // The server logs each answer before the connection closes.
-    if (c.handedOver)
+    if (c.handedOver) {
       EXPECT_TRUE(handedOver.match(backend.fixture->log().mid(logged)).hasMatch())
           << backend.fixture->log().mid(logged).toStdString();
+    }
   }
 }
 
