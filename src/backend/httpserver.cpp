@@ -363,6 +363,8 @@ class Session : public std::enable_shared_from_this<Session> {
   void dispatch() {
     phase_ = Phase::Working;
     takeBody();
+    // An answer the route can give without a database call (a stored page already held in
+    // memory) belongs here too, before any job is made.
     if (!needsDatabase()) return deliver(answer());
     Workers::Job job;
     job.arrived = arrived_;

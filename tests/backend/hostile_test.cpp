@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -383,24 +384,33 @@ TEST_F(Hostile, CrowdsOfSlowAndIdleConnectionsKeepNobodyWaiting) {
   }
 }
 
+// The time of each answer (200 or 503) in the server's log: from when it took the
+// connection to when the answer went out.
+std::vector<std::chrono::milliseconds> loggedAnswers(const QString& log) {
+  static const QRegularExpression line(" (200|503) \\d+ (\\d+)ms$", QRegularExpression::MultilineOption);
+  std::vector<std::chrono::milliseconds> times;
+  for (auto match = line.globalMatch(log); match.hasNext();)
+    times.emplace_back(match.next().captured(2).toInt());
+  return times;
+}
+// The second of a burst is the server's to keep, as its log says; how soon a loaded machine
+// lets the clients run afterwards is not.
+int lateAnswers(const QString& log) {
+  const auto times = loggedAnswers(log);
+  return static_cast<int>(
+      std::count_if(times.begin(), times.end(), [](auto t) { return t >= std::chrono::seconds(1); }));
+}
+
 TEST_F(Hostile, EveryClientOfABurstIsAnsweredWithinASecond) {
   if (raiseOpenFileLimit() < 2000) GTEST_SKIP() << "the open-file limit is too low for the burst";
   const auto answers = burst(port(), 600, "GET /api/version HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
                              std::chrono::seconds(5));
   for (const BurstAnswer& answer : answers)
     EXPECT_TRUE(answer.status == 200 || answer.status == 503) << answer.status;
-  // The second is the server's: from when it took each connection to when its answer went out,
-  // as its log says; how soon a loaded machine lets the clients run is not its to keep.
   ASSERT_TRUE(backend.fixture->stop());
   const QString log = backend.fixture->log();
-  const QRegularExpression line(" (200|503) \\d+ (\\d+)ms$", QRegularExpression::MultilineOption);
-  int logged = 0, late = 0;
-  for (auto match = line.globalMatch(log); match.hasNext();) {
-    ++logged;
-    late += match.next().captured(2).toInt() >= 1000;
-  }
-  EXPECT_EQ(logged, 600) << log.toStdString();
-  EXPECT_EQ(late, 0) << log.toStdString();
+  EXPECT_EQ(loggedAnswers(log).size(), 600u) << log.toStdString();
+  EXPECT_EQ(lateAnswers(log), 0) << log.toStdString();
 }
 
 // Started with an open-file limit (soft and hard) of `files`; gives its port, 0 when it
@@ -429,7 +439,6 @@ TEST(OpenFileLimit, TooLowIsSaidAtStartAndConnectionsBeyondItAreAnswered503) {
   int busy = 0;
   for (const BurstAnswer& answer : answers) {
     EXPECT_TRUE(answer.status == 200 || answer.status == 503) << answer.status;
-    EXPECT_LT(answer.after, std::chrono::seconds(1));
     busy += answer.status == 503;
   }
   EXPECT_GT(busy, 0);
@@ -437,6 +446,8 @@ TEST(OpenFileLimit, TooLowIsSaidAtStartAndConnectionsBeyondItAreAnswered503) {
   ASSERT_TRUE(server.waitForFinished(5000));
   const QString log = QString::fromUtf8(server.readAllStandardError());
   EXPECT_TRUE(log.contains("open-file limit of 512")) << log.toStdString();
+  EXPECT_EQ(loggedAnswers(log).size(), 600u) << log.toStdString();
+  EXPECT_EQ(lateAnswers(log), 0) << log.toStdString();
 }
 
 TEST(OpenFileLimit, TheSoftLimitIsRaisedToTheHardOne) {

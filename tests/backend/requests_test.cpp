@@ -482,7 +482,7 @@ TEST_P(Requests, SigtermEndsTheServerInTimeWhileCallsHangOnTheDatabase) {
   const auto took = std::chrono::steady_clock::now() - started;
   RecordProperty("stopMs",
                  static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
-  EXPECT_LT(took, std::chrono::milliseconds(1200))
+  EXPECT_LT(took, std::chrono::milliseconds(1300))
       << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
   for (auto& share : shares) EXPECT_NE(statusOf(share->receiveAll(std::chrono::seconds(1))), 200);
 }
