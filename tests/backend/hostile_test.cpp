@@ -557,7 +557,7 @@ TEST_F(Hostile, PipelinedSharesAreEachAnsweredWithTheirOwnBuild) {
   std::string requests;
   std::vector<std::string> builds;
   for (int i = 0; i < kShares; ++i) {
-    builds.push_back(buildWith("kazuhaem", std::to_string(100 + i)));
+    builds.push_back(withMember("kazuhaem", std::to_string(100 + i)));
     const std::string body = shareBody(builds.back());
     requests += "POST /api/dbuilds/ HTTP/1.1\r\nHost: x\r\n" + auth() +
                 "Content-Length: " + std::to_string(body.size()) + "\r\n" +
