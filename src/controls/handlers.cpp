@@ -53,12 +53,13 @@ HandlerResult rebuilt() {
 }
 
 // The whole number a digit field's text spells; 0 for an empty text, for anything but a
-// plain run of digits (a lone "-" from a build file) and for a run too long to hold.
-Int digitsValue(std::string_view text) {
+// plain run of digits (a lone "-" from a build file) and for a run longer than the field
+// takes (the field cuts what is typed, so only a caller other than the page sends one).
+Int digitsValue(std::string_view text, int digits) {
   Int value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || text.front() < '0' || text.front() > '9' || ec != std::errc() ||
-      end != text.data() + text.size())
+  if (text.empty() || text.size() > static_cast<std::size_t>(digits) || text.front() < '0' ||
+      text.front() > '9' || ec != std::errc() || end != text.data() + text.size())
     return 0;
   return value;
 }
@@ -129,7 +130,7 @@ HandlerResult applyHandler(MyHomePageState& s, std::string_view name, const Hand
     case K::DigitText: {
       const std::string* v = std::get_if<std::string>(&value);
       if (!v) return refused(h);
-      s.*h.count = digitsValue(*v);
+      s.*h.count = digitsValue(*v, h.digits);
       s.*h.text = *v;
       return rebuilt();
     }

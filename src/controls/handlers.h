@@ -49,6 +49,7 @@ struct Handler {
   ControlRange range{};                          // Slider, DropDown
   bool MyHomePageState::*widens = nullptr;       // Slider: while this flag is on it offers wide
   ControlRange wide{};
+  int digits = 0;  // DigitText: the most digits its field takes
 };
 
 // The range of the handler's control as the state stands (two character sliders move

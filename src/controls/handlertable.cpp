@@ -51,8 +51,9 @@ constexpr Handler alsoOn(std::string_view n, bool S::*f, bool S::*o) {
 constexpr Handler paired(std::string_view n, bool S::*f, bool S::*o) {
   return {.name = n, .kind = K::PairedChip, .flag = f, .other = o};
 }
-constexpr Handler digits(std::string_view n, Int S::*f, std::string S::*t) {
-  return {.name = n, .kind = K::DigitText, .count = f, .text = t};
+// A field of at most d digits.
+constexpr Handler digits(std::string_view n, Int S::*f, std::string S::*t, int d) {
+  return {.name = n, .kind = K::DigitText, .count = f, .text = t, .digits = d};
 }
 constexpr Handler iconTap(std::string_view n) {
   return {.name = n, .kind = K::IconTap};
@@ -325,11 +326,11 @@ constexpr std::array kHandlers{
     dropdown("onyunjinpartynumdropdown", &S::yunjinpartynum, 1, 4),
     dropdown("onshenheelvdropdown",      &S::shenheelv,      1, 13),
     dropdown("onshenheqlvdropdown",      &S::shenheqlv,      1, 13),
-    digits("onbennetbasicatkinput", &S::bennetbasicatk, &S::bennetbasicatkcontroller),
-    digits("onkujobasicatkinput",   &S::kujobasicatk,   &S::kujobasicatkcontroller),
-    digits("onkazuhaeminput",       &S::kazuhaem,       &S::kazuhaemcontroller),
-    digits("onyunjindefinput",      &S::yunjindef,      &S::yunjindefcontroller),
-    digits("onshenheatkinput",      &S::shenheatk,      &S::shenheatkcontroller),
+    digits("onbennetbasicatkinput", &S::bennetbasicatk, &S::bennetbasicatkcontroller, 3),
+    digits("onkujobasicatkinput",   &S::kujobasicatk,   &S::kujobasicatkcontroller, 3),
+    digits("onkazuhaeminput",       &S::kazuhaem,       &S::kazuhaemcontroller, 4),
+    digits("onyunjindefinput",      &S::yunjindef,      &S::yunjindefcontroller, 4),
+    digits("onshenheatkinput",      &S::shenheatk,      &S::shenheatkcontroller, 4),
 
     // Manual Adjusts tile
     chip("onmanualatkchip",        &S::manualatkOn),
@@ -340,14 +341,14 @@ constexpr std::array kHandlers{
     chip("onmanualdmgpercentchip", &S::manualDMGpercentOn),
     chip("onmanualresdebuffchip",  &S::manualresdebuffOn),
     chip("onmanualbasicatkchip",   &S::manualbasicatkOn),
-    digits("onmanualatkinput",        &S::manualatk,        &S::manualatkcontroller),
-    digits("onmanualcrpercentinput",  &S::manualCRpercent,  &S::manualCRpercentcontroller),
-    digits("onmanualatkpercentinput", &S::manualatkpercent, &S::manualatkpercentcontroller),
-    digits("onmanualcdpercentinput",  &S::manualCDpercent,  &S::manualCDpercentcontroller),
-    digits("onmanualeminput",         &S::manualEM,         &S::manualEMcontroller),
-    digits("onmanualdmgpercentinput", &S::manualDMGpercent, &S::manualDMGpercentcontroller),
-    digits("onmanualresdebuffinput",  &S::manualresdebuff,  &S::manualresdebuffcontroller),
-    digits("onmanualbasicatkinput",   &S::manualbasicatk,   &S::manualbasicatkcontroller),
+    digits("onmanualatkinput",        &S::manualatk,        &S::manualatkcontroller, 4),
+    digits("onmanualcrpercentinput",  &S::manualCRpercent,  &S::manualCRpercentcontroller, 2),
+    digits("onmanualatkpercentinput", &S::manualatkpercent, &S::manualatkpercentcontroller, 3),
+    digits("onmanualcdpercentinput",  &S::manualCDpercent,  &S::manualCDpercentcontroller, 3),
+    digits("onmanualeminput",         &S::manualEM,         &S::manualEMcontroller, 3),
+    digits("onmanualdmgpercentinput", &S::manualDMGpercent, &S::manualDMGpercentcontroller, 3),
+    digits("onmanualresdebuffinput",  &S::manualresdebuff,  &S::manualresdebuffcontroller, 2),
+    digits("onmanualbasicatkinput",   &S::manualbasicatk,   &S::manualbasicatkcontroller, 4),
 };
 // clang-format on
 

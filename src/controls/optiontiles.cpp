@@ -116,13 +116,14 @@ class Tile {
          .hi = r.hi,
          .value = static_cast<double>(value)});
   }
-  void digits(Caption label, std::string_view field, const std::string& text, int maxLength, int width,
+  void digits(Caption label, std::string_view field, const std::string& text, int width,
               std::string_view handler) {
+    const Handler* h = findHandler(handler);
     add({.kind = K::DigitField,
          .handler = std::string(handler),
          .field = field,
          .caption = std::move(label),
-         .maxLength = maxLength,
+         .maxLength = h ? h->digits : 0,
          .width = width,
          .text = text});
   }
@@ -675,15 +676,15 @@ void usualBuffsTile(const S& s, Tile& t) {
   t.centre(true);
   t.toggle({T("Bennet(burst)")}, F(bennetqOn), "onbennetqchip");
   t.toggle({T("Bennet(C1)")}, F(bennetc1On), "onbennetc1chip");
-  t.digits(label("Bennet Basic atk"), F(bennetbasicatkcontroller), 3, 100, "onbennetbasicatkinput");
+  t.digits(label("Bennet Basic atk"), F(bennetbasicatkcontroller), 100, "onbennetbasicatkinput");
   t.dropDown("Bennet Burst lv", F(bennetqlv), "onbennetqlvdropdown");
   t.brk();
   t.toggle({T("Kujo(skill)")}, F(kujoeOn), "onkujoechip");
-  t.digits(label("Kujo Basic atk"), F(kujobasicatkcontroller), 3, 100, "onkujobasicatkinput");
+  t.digits(label("Kujo Basic atk"), F(kujobasicatkcontroller), 100, "onkujobasicatkinput");
   t.dropDown("Kujo Skill lv", F(kujoelv), "onkujoelvdropdown");
   t.brk();
   t.toggle({T("Kazuha(talent)")}, F(kazuhatOn), "onkazuhatchip");
-  t.digits(label("Kazuha EM"), F(kazuhaemcontroller), 4, 100, "onkazuhaeminput");
+  t.digits(label("Kazuha EM"), F(kazuhaemcontroller), 100, "onkazuhaeminput");
   t.brk();
   t.toggle({T("Mona(burst)")}, F(monaqOn), "onmonaqchip");
   t.dropDown("Mona Burst lv", F(monaqlv), "onmonaqlvdropdown");
@@ -703,13 +704,13 @@ void usualBuffsTile(const S& s, Tile& t) {
   t.brk();
   t.toggle({T("Yun Jin(burst)")}, F(yunjinqOn), "onyunjinqchip");
   t.toggle({T("Yun Jin(Constellation2)")}, F(yunjinc2On), "onyunjinc2chip");
-  t.digits(label("Yun Jin def"), F(yunjindefcontroller), 4, 100, "onyunjindefinput");
+  t.digits(label("Yun Jin def"), F(yunjindefcontroller), 100, "onyunjindefinput");
   t.dropDown("Yun Jin Burst lv", F(yunjinqlv), "onyunjinqlvdropdown");
   t.dropDown("Party Elemental Types", F(yunjinpartynum), "onyunjinpartynumdropdown");
   t.brk();
   t.toggle({T("Shenhe(skill:press)")}, F(shenheepressOn), "onshenheepresschip");
   t.toggle({T("Shenhe(skill:hold)")}, F(shenheeholdOn), "onshenheeholdchip");
-  t.digits(label("Shenhe atk"), F(shenheatkcontroller), 4, 100, "onshenheatkinput");
+  t.digits(label("Shenhe atk"), F(shenheatkcontroller), 100, "onshenheatkinput");
   t.dropDown("Shenhe Skill lv", F(shenheelv), "onshenheelvdropdown");
   t.toggle({T("Shenhe(burst)")}, F(shenheqOn), "onshenheqchip");
   t.dropDown("Shenhe Burst lv", F(shenheqlv), "onshenheqlvdropdown");
@@ -718,39 +719,39 @@ void usualBuffsTile(const S& s, Tile& t) {
 
 void manualAdjustsTile(const S& s, Tile& t) {
   auto pair = [&](Caption chip, std::string_view flag, bool on, std::string_view chipHandler, Caption label,
-                  std::string_view controller, const std::string& text, int maxLength, int width,
+                  std::string_view controller, const std::string& text, int width,
                   std::string_view fieldHandler) {
     t.toggle(std::move(chip), flag, on, chipHandler);
-    t.digits(std::move(label), controller, text, maxLength, width, fieldHandler);
+    t.digits(std::move(label), controller, text, width, fieldHandler);
   };
   // Four runs of two pairs: the left pair, then the right one centred in a box of its own,
   // so the right pairs line up under each other and a pair never splits over two lines.
   t.centre(true);
-  pair({T("ATK")}, F(manualatkOn), "onmanualatkchip", {T("Bonus atk"), L(":")}, F(manualatkcontroller), 4,
-       100, "onmanualatkinput");
+  pair({T("ATK")}, F(manualatkOn), "onmanualatkchip", {T("Bonus atk"), L(":")}, F(manualatkcontroller), 100,
+       "onmanualatkinput");
   t.box(280);
   pair({T("Crit Rate"), L("%")}, F(manualCRpercentOn), "onmanualcrpercentchip",
-       {T("Bonus Crit Rate"), L("%:")}, F(manualCRpercentcontroller), 2, 100, "onmanualcrpercentinput");
+       {T("Bonus Crit Rate"), L("%:")}, F(manualCRpercentcontroller), 100, "onmanualcrpercentinput");
   t.brk();
   pair({T("ATK"), L("%")}, F(manualatkpercentOn), "onmanualatkpercentchip", {T("Bonus atk"), L("%:")},
-       F(manualatkpercentcontroller), 3, 100, "onmanualatkpercentinput");
+       F(manualatkpercentcontroller), 100, "onmanualatkpercentinput");
   t.box(280);
   pair({T("Crit Damage"), L("%")}, F(manualCDpercentOn), "onmanualcdpercentchip",
-       {T("Bonus Crit Damage"), L("%:")}, F(manualCDpercentcontroller), 3, 120, "onmanualcdpercentinput");
+       {T("Bonus Crit Damage"), L("%:")}, F(manualCDpercentcontroller), 120, "onmanualcdpercentinput");
   t.brk();
-  pair({T("EM")}, F(manualEMOn), "onmanualemchip", {T("Bonus EM"), L(":")}, F(manualEMcontroller), 3, 100,
+  pair({T("EM")}, F(manualEMOn), "onmanualemchip", {T("Bonus EM"), L(":")}, F(manualEMcontroller), 100,
        "onmanualeminput");
   t.box(280);
   pair({T("Damage Bonus"), L("%")}, F(manualDMGpercentOn), "onmanualdmgpercentchip",
-       {T("Damage Bonus"), L("%:")}, F(manualDMGpercentcontroller), 3, 100, "onmanualdmgpercentinput");
+       {T("Damage Bonus"), L("%:")}, F(manualDMGpercentcontroller), 100, "onmanualdmgpercentinput");
   t.brk();
   // The last run stands at the left, not centred like the runs above it.
   t.centre(false);
   pair({T("RES debuff")}, F(manualresdebuffOn), "onmanualresdebuffchip", {T("Enemy Res Decrease"), L(":")},
-       F(manualresdebuffcontroller), 2, 120, "onmanualresdebuffinput");
+       F(manualresdebuffcontroller), 120, "onmanualresdebuffinput");
   t.box(280);
   pair({T("Basic ATK")}, F(manualbasicatkOn), "onmanualbasicatkchip", {T("Bonus basic atk"), L(":")},
-       F(manualbasicatkcontroller), 4, 100, "onmanualbasicatkinput");
+       F(manualbasicatkcontroller), 100, "onmanualbasicatkinput");
   t.brk();
 }
 

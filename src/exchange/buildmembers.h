@@ -39,6 +39,12 @@ struct BuildMember {
 
 inline constexpr std::size_t kBuildMemberCount = 180;
 
+// The largest magnitude read for an integer member that no table looks up (the typed
+// numbers and the sub-stat amounts). Far beyond anything a control produces, yet the pass
+// adds these up, converts them to reals and back: up to 2^53 a real holds them exactly,
+// and even every such member at once sums to far less than 64 bits hold.
+inline constexpr Int kLargestReadNumber = Int{1} << 53;
+
 // The members, in record order.
 std::span<const BuildMember> buildMembers();
 

@@ -247,6 +247,9 @@ std::optional<std::string> check(const Record& record) {
           if (!std::binary_search(accepted.begin(), accepted.end(), a.integer))
             return memberError(m, std::to_string(a.integer) + " is not " + std::string(m.rule->what) + " (" +
                                       describeValues(accepted) + ")");
+        } else if (a.integer > kLargestReadNumber || a.integer < -kLargestReadNumber) {
+          return memberError(m,
+                             std::to_string(a.integer) + (a.integer > 0 ? " is too large" : " is too small"));
         }
         if (m.rarity) context.rarity[m.piece] = a.integer;
         break;

@@ -116,13 +116,20 @@ const Row kRows[] = {
     // Digit fields: the number the text spells, 0 for anything else, and the text kept.
     {"onkazuhaeminput", std::string("850"), {}, {"kazuhaem=850", "kazuhaemcontroller=850"}},
     {"onmanualatkinput", std::string(""), {"manualatk=50"}, {"manualatk=0", "manualatkcontroller="}},
-    {"onmanualcrpercentinput",
+    {"onmanualatkpercentinput",
      std::string("007"),
      {},
-     {"manualCRpercent=7", "manualCRpercentcontroller=007"}},
+     {"manualatkpercent=7", "manualatkpercentcontroller=007"}},
     {"onbennetbasicatkinput", std::string("-"), {}, {"bennetbasicatk=0", "bennetbasicatkcontroller=-"}},
     {"onyunjindefinput", std::string("-5"), {}, {"yunjindef=0"}},
     {"onshenheatkinput", std::string("99999999999999999999999"), {}, {"shenheatk=0"}},
+    // The longest number a field takes, and one digit more, which the field itself never sends.
+    {"onmanualcrpercentinput", std::string("99"), {}, {"manualCRpercent=99"}},
+    {"onmanualcrpercentinput",
+     std::string("100"),
+     {},
+     {"manualCRpercent=0", "manualCRpercentcontroller=100"}},
+    {"onmanualbasicatkinput", std::string("9223372036854775807"), {}, {"manualbasicatk=0"}},
     // The piece icons change nothing and do not rebuild.
     {"onpieceicontap", {}, {}, {"level=80"}, false},
 };

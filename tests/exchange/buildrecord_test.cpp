@@ -86,8 +86,9 @@ MyHomePageState everyMemberChanged() {
   s.stat2atkpercent = std::numeric_limits<Real>::max();
   s.stat2hppercent = -5.8;
   s.manualatk = -50;
-  s.stat1EM = std::numeric_limits<Int>::min();
-  s.stat1atk = std::numeric_limits<Int>::max();
+  // The largest whole numbers a reader takes for a number no table looks up.
+  s.stat1EM = -kLargestReadNumber;
+  s.stat1atk = kLargestReadNumber;
   return s;
 }
 
@@ -104,6 +105,10 @@ TEST(BuildRecord, RoundTripOfEveryMemberAwayFromItsDefault) {
   EXPECT_NE(text.find(R"("stat1CRpercent":-0.0,)"), std::string::npos);
   EXPECT_NE(text.find(R"("weapon":"bow \"custom\" \\ \n\t\u0001 é中")"), std::string::npos);
   EXPECT_NE(text.find(R"("manualatk":-50,)"), std::string::npos);
+  // The writer writes whatever a field holds, also a number that a reader refuses.
+  MyHomePageState extreme = written;
+  extreme.stat1EM = std::numeric_limits<Int>::min();
+  EXPECT_NE(exportdata(extreme).find(R"("stat1EM":-9223372036854775808,)"), std::string::npos);
 
   MyHomePageState read;
   Int themeId = 0;

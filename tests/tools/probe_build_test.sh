@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # quillmere-probe and build files: --build FILE --export gives FILE back byte for byte, and
-# a file the reader refuses stops the probe with exit code 1 and a message naming the member.
+# a file the reader refuses (a wrong level, a number too large to compute with) stops the probe
+# with exit code 1 and a message naming the member.
 # Usage: probe_build_test.sh PROBE DEFAULT_BUILD_TXT
 set -euo pipefail
 probe="$1"
@@ -36,4 +37,12 @@ status=0
 [ "$status" -eq 1 ] || fail "--build BAD exited with $status, not 1"
 [ ! -s "$work/out.txt" ] || fail "--build BAD printed something"
 grep -q '"level": 85 is not a character level' "$work/err.txt" || fail "message: $(cat "$work/err.txt")"
+
+# A number no sum of the calculation can hold is refused the same way, before anything is shown.
+sed 's/"stat1EM":0/"stat1EM":9223372036854775807/' "$work/default.txt" >"$work/huge.txt"
+status=0
+"$probe" --build "$work/huge.txt" --export >"$work/out.txt" 2>"$work/err.txt" || status=$?
+[ "$status" -eq 1 ] || fail "--build HUGE exited with $status, not 1"
+[ ! -s "$work/out.txt" ] || fail "--build HUGE printed something"
+grep -q '"stat1EM": 9223372036854775807 is too large' "$work/err.txt" || fail "message: $(cat "$work/err.txt")"
 echo "ok"
