@@ -8,7 +8,9 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -210,7 +212,8 @@ void forEveryScene(const std::function<void(const S&, Int, const std::string&)>&
         artifactstatcontrol(s, "B", sets[b].key);
         rebuild(s, theme);
         f(s, theme,
-          std::string(character) + " with sets " + std::string(sets[a].key) + " and " + std::string(sets[b].key));
+          std::string(character) + " with sets " + std::string(sets[a].key) + " and " +
+              std::string(sets[b].key));
       }
   }
 }
@@ -307,6 +310,63 @@ TEST(OptionTileCaptions, EachSwitchAloneStatesWhatItsOwnRowsAdd) {
     }
   });
   EXPECT_GT(switches, 1000);
+  EXPECT_GT(rows, 1000);
+}
+
+// A set's captions are shown by the set's own flags, not by a switch: every pair of sets in
+// the two slots (one set alone shows its 2-piece bonus, the same set in both its 4-piece
+// bonus too). Each flag the artifact tile shows, chip or display, states what the flag adds:
+// every row of the bonus tables named by it, in the unit the caption uses, and, for a flag
+// that adds to no bonus sum, each reaction percentage the pass gives otherwise with it off.
+TEST(OptionTileCaptions, EverySetStatesWhatItsFlagsAdd) {
+  std::set<std::string_view> bonusFields;
+  for (int t = 0; t < kBonusTargetCount; ++t) bonusFields.insert(targetField(static_cast<BonusTarget>(t)));
+  std::set<std::string> flags;
+  int rows = 0;
+  forEveryScene([&](const S& s, Int, const std::string& where) {
+    std::map<std::string, std::vector<double>> stated;  // by flag
+    for (const OptionControl& c : optionTile(s, OptionTile::Artifact))
+      if ((c.kind == OptionKind::Toggle || c.kind == OptionKind::Display) && !c.field.empty()) {
+        const std::vector<double> own = amountsIn(plainText(c.caption));
+        std::vector<double>& numbers = stated[std::string(c.field)];
+        numbers.insert(numbers.end(), own.begin(), own.end());
+      }
+    for (const auto& [flag, numbers] : stated) {
+      if (numbers.empty()) continue;
+      flags.insert(flag);
+      auto expectStated = [&](Real amount, std::string_view what) {
+        ++rows;
+        EXPECT_TRUE(states(numbers, amount))
+            << where << ": " << flag << " adds " << formatReal(amount) << " to " << what
+            << ", but its captions state " << listed(numbers);
+      };
+      bool addsToASum = false;
+      for (int t = 0; t < kBonusTargetCount; ++t) {
+        const auto target = static_cast<BonusTarget>(t);
+        forEachTerm(s, target, [&](const TermValue& v) {
+          if (v.name != flag || !v.applies) return;
+          addsToASum = true;
+          const std::optional<Real> amount = amountAsStated(s, target, v.name);
+          if (amount && *amount != 0) expectStated(*amount, targetField(target));
+        });
+      }
+      if (addsToASum) continue;
+      S on = s, off = s;
+      const FieldInfo* field = findField(flag);
+      ASSERT_NE(field, nullptr) << flag;
+      off.*field->boolField = false;
+      recalculate(on);
+      recalculate(off);
+      for (const FieldInfo& f : allFields()) {
+        if (f.kind != FieldKind::Real || !f.name.ends_with("DMGpercent") || bonusFields.contains(f.name))
+          continue;
+        const Real added = on.*f.realField - off.*f.realField;
+        if (added != 0) expectStated(added, f.name);
+      }
+    }
+  });
+  // Every set flag whose caption states an amount, on the 2-piece and the 4-piece side.
+  EXPECT_GT(flags.size(), 30u);
   EXPECT_GT(rows, 1000);
 }
 
