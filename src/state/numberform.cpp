@@ -99,7 +99,7 @@ std::string formatFixed(double v, int places) {
       carry = false;
     }
   }
-  if (carry) kept.insert(kept[0] == '-' ? 1 : 0, "1");
+  if (carry) kept.insert(kept[0] == '-' ? 1 : 0, 1, '1');
   return kept;
 }
 

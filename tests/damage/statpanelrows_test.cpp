@@ -221,8 +221,11 @@ TEST(StatPanelRows, BarWidthsAreFiniteAndNeverNegative) {
   S s = everythingOn("hutao", "homa", 1, 6);
   s.manualatk = -500;
   s.manualCRpercent = -40;
-  s.kujobasicatk = NAN;
+  // A number that is not one reaches the ATK total through a real input (no whole number holds it).
+  s.stat1atkpercentOn = true;
+  s.stat1atkpercent = NAN;
   rebuild(s, totalsfixture::themeOf("hutao"));
+  ASSERT_TRUE(std::isnan(s.allatk));
   for (StatPanelId id : kPanels)
     for (const PanelSection& section : statPanelRows(s, id).sections)
       for (const BarSlot& bar : section.bars) EXPECT_TRUE(std::isfinite(bar.width) && bar.width >= 0);
