@@ -12,6 +12,8 @@
 #include <variant>
 #include <vector>
 
+#include "damage/bonusterms.h"
+#include "exchange/buildmembers.h"
 #include "state/registry.h"
 #include "support/testnames.h"
 
@@ -208,6 +210,33 @@ TEST(HandlerTable, ValuesFromTextFollowTheHandlersKind) {
                             {"onlevelslider", ""}})
     EXPECT_TRUE(std::holds_alternative<std::string>(read(name, text))) << name << " " << text;
   EXPECT_TRUE(std::holds_alternative<std::string>(read("onparamitachip", std::nullopt)));
+}
+
+// Each stack slider ends where the rules that read its count stop counting (the stack
+// table beside the bonus terms), with and without the constellation that adds a stack; and
+// every slider sets either a member of the build record or one of those counts.
+TEST(HandlerTable, StackSlidersSpanTheStacksTheirRulesCount) {
+  for (const qm::StackCount& stack : qm::stackCounts()) {
+    const qm::Handler* slider = nullptr;
+    for (const qm::Handler& h : qm::allHandlers())
+      if (h.kind == qm::HandlerKind::Slider && h.count == stack.field) slider = &h;
+    ASSERT_NE(slider, nullptr) << "a stack count without its slider";
+    SCOPED_TRACE(slider->name);
+    EXPECT_EQ(slider->range.lo, static_cast<double>(stack.fewest));
+    EXPECT_EQ(slider->range.hi, static_cast<double>(stack.most));
+    EXPECT_EQ(slider->widens, stack.widenedBy);
+    if (stack.widenedBy) {
+      EXPECT_EQ(slider->wide.lo, static_cast<double>(stack.widenedFewest));
+      EXPECT_EQ(slider->wide.hi, static_cast<double>(stack.widenedMost));
+    }
+  }
+  for (const qm::Handler& h : qm::allHandlers()) {
+    if (h.kind != qm::HandlerKind::Slider) continue;
+    bool counted = false;
+    for (const qm::StackCount& stack : qm::stackCounts()) counted = counted || stack.field == h.count;
+    for (const qm::BuildMember& m : qm::buildMembers()) counted = counted || m.field->intField == h.count;
+    EXPECT_TRUE(counted) << h.name << " sets a count that neither the build record nor the stack table holds";
+  }
 }
 
 // Every division of every slider over table keys stores a key: the level tables' keys
