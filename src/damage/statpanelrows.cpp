@@ -64,7 +64,7 @@ struct EntrySpec {
 };
 
 struct SectionSpec {
-  std::string_view key;
+  std::string_view key = {};  // empty: a section without a caption of its own
   std::string (*headerTail)(const S&) = nullptr;
   bool (*headerWhen)(const S&) = nullptr;  // null: always
   bool (*stripWhen)(const S&) = nullptr;   // null: always

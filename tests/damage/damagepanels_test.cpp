@@ -306,14 +306,17 @@ TEST(DamagePanels, EveryLineOfEveryCharacterShowsItsAttack) {
         const double value = field(s, stem.substr(space + 1));
         EXPECT_EQ(line.kind, word == "hp" ? PanelLineKind::HpBar : PanelLineKind::ShieldBar) << what;
         EXPECT_EQ(line.values[0], value) << what;
-        if (word == "shield")
+        if (word == "shield") {
           EXPECT_EQ(line.title, "Jade Shield Absorption:(" + format1dp(value) + ")") << what;
+        }
       } else {
         const std::array<double, 3> values = stemValues(s, stem);
         expectBlockNumbers(s, line, values, what);
         if (line.tileHeader && line.tile == line.key) header = values;
       }
-      if (c.lines[i].title) EXPECT_EQ(line.title, expand(s, c.lines[i].title)) << what;
+      if (c.lines[i].title) {
+        EXPECT_EQ(line.title, expand(s, c.lines[i].title)) << what;
+      }
     }
   }
 }

@@ -209,9 +209,10 @@ TEST(StatPanelRows, EveryEntryReadsItsOwnTermInItsOwnForm) {
           for (const PanelSection& section : statPanelRows(s, id).sections)
             for (const LegendEntry& e : section.entries)
               if (e.shown && e.value.find_first_of(".eIN") == std::string::npos &&
-                  !roundedToWholeDigits(e.key))
+                  !roundedToWholeDigits(e.key)) {
                 EXPECT_EQ(e.amount, std::round(e.amount))
                     << name << ": " << entryCaption(e) << " shows " << e.value << " for " << e.amount;
+              }
       }
   EXPECT_GT(check.sections, 1000);
   EXPECT_GT(builds, 1000);

@@ -24,7 +24,9 @@ class NumberForm : public ::testing::Test {
     previous_ = std::setlocale(LC_ALL, nullptr);
     const char* wanted = std::getenv("LC_ALL");
     const char* now = std::setlocale(LC_ALL, "");
-    if (wanted && *wanted) ASSERT_NE(now, nullptr) << "locale " << wanted << " is not installed";
+    if (wanted && *wanted) {
+      ASSERT_NE(now, nullptr) << "locale " << wanted << " is not installed";
+    }
   }
   void TearDown() override { std::setlocale(LC_ALL, previous_.c_str()); }
 

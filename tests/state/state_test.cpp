@@ -86,8 +86,12 @@ TEST(FieldRegistry, TypedWritesByName) {
     ASSERT_NE(f, nullptr);
     auto error = setFieldFromText(s, *f, c.text);
     EXPECT_EQ(!error.has_value(), c.ok);
-    if (error) EXPECT_NE(error->find(c.field), std::string::npos) << *error;
-    if (c.after) EXPECT_EQ(fieldText(s, *f), c.after);
+    if (error) {
+      EXPECT_NE(error->find(c.field), std::string::npos) << *error;
+    }
+    if (c.after) {
+      EXPECT_EQ(fieldText(s, *f), c.after);
+    }
   }
 }
 
