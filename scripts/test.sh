@@ -4,8 +4,24 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$here/scripts/setup.sh"
 build="$here/build-test"
+build_log="$(mktemp)"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build"
+cmake --build "$build" 2>&1 | tee "$build_log"
+
+# The core's own tests once more under the undefined-behaviour sanitizer, in a second build
+# of only the core library and those tests: undefined behaviour ends its test with the error.
+ubsan="$here/build-ubsan"
+cmake -S "$here" -B "$ubsan" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMERE_UBSAN=ON
+cmake --build "$ubsan" 2>&1 | tee -a "$build_log"
+UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir "$ubsan" --output-on-failure -j "$(nproc)"
+
+# The project's own code builds without a warning (-Wall -Wextra); what this run compiled shows it.
+if grep -q 'warning:' "$build_log"; then
+  grep -A3 'warning:' "$build_log"
+  echo "Build warnings above: the project's code builds without any" >&2
+  exit 1
+fi
+rm -f "$build_log"
 
 # The QML lint: a warning on any of the module's views fails the run. qmllint exits with
 # an error on a warning; the output is read as well, so a warning cannot pass unseen.
