@@ -4,7 +4,9 @@
 #include "exchange/app/sharebuild.h"
 
 #include <QtTest>
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "exchange/app/backendclient.h"
 #include "exchange/app/versioncheck.h"
@@ -143,8 +145,8 @@ class ShareBuildTest : public QObject {
     connectTo(server_->address());
 
     share_->onsharebuild();
+    // The refusal is the request's end: a redirect it followed would have come first.
     QTRY_COMPARE(snackBars_->current(), "Failed to post 307");
-    QTest::qWait(50);
     QCOMPARE(elsewhere.requests().size(), 0);
   }
 
@@ -190,6 +192,42 @@ class ShareBuildTest : public QObject {
     QCOMPARE(snackBars_->color(), qm::SnackBarQueue::kRed);
     QCOMPARE(snackBars_->waiting(), 0);
     QVERIFY(log_.messages.contains("Share Build: " + lead + "backend/baseAddress"));
+  }
+
+  // The link's page address is checked before anything is sent: while it breaks the
+  // address rule, nothing is stored, no loading bar shows, and the dialog opens at once to
+  // name the setting in place of the link. A back-end address that breaks the rule too is
+  // named in its notice.
+  void aPageAddressThatBreaksTheRuleSendsNothing_data() {
+    QTest::addColumn<QString>("pageAddress");
+    QTest::addColumn<bool>("backendUsable");
+    QTest::addColumn<QString>("lead");
+    QTest::newRow("plain http elsewhere") << "http://builds.example.org" << true << kRefused;
+    QTest::newRow("unset") << "" << true << kUnset;
+    QTest::newRow("and the back end's too") << "http://builds.example.org" << false << kRefused;
+  }
+
+  void aPageAddressThatBreaksTheRuleSendsNothing() {
+    QFETCH(QString, pageAddress);
+    QFETCH(bool, backendUsable);
+    QFETCH(QString, lead);
+    server_->answer(200, R"({"data":{"id":42}})");
+    connectTo(backendUsable ? server_->address() : "http://api.example.org", pageAddress);
+    QSignalSpy dialogs(share_.get(), &qm::ShareBuild::showSimpleDialogs);
+
+    share_->onsharebuild();
+    QCOMPARE(dialogs.size(), 1);
+    const QString id = dialogs.first().first().toString();
+    QCOMPARE(share_->linkProblem(id), lead + "sharedBuild/pageAddress");
+    QVERIFY(log_.messages.contains("Share Build: " + lead + "sharedBuild/pageAddress"));
+    QCOMPARE(snackBars_->current(), backendUsable ? QString() : kRefused + "backend/baseAddress");
+    QCOMPARE(snackBars_->waiting(), 0);
+    if (!backendUsable) return;
+    // A share sent before this request would have reached the server first.
+    std::optional<qm::BackendAnswer> later;
+    backend_->get(qm::backend::kVersionPath, this, [&](const qm::BackendAnswer& a) { later = a; });
+    QTRY_VERIFY(later);
+    QCOMPARE(server_->count("POST /api/dbuilds/"), 0);
   }
 
   // The answer takes away its own loading bar, even while another notice is showing, and
@@ -276,7 +314,11 @@ class ShareBuildTest : public QObject {
     QSignalSpy rebuilt(home_.get(), &qm::HomePage::rebuilt);
 
     qm::fetchserverversion(client, *home_);
-    QTest::qWait(static_cast<int>(kTimeout.count()) + 200);
+    // Every end of the check, with a version or without, says so in one console line.
+    QTRY_VERIFY(std::any_of(log_.messages.cbegin(), log_.messages.cend(), [](const QString& line) {
+      return line.startsWith("Version check:") || line == "1.1" || line == "1.2";
+    }));
+    home_->flush();
 
     QCOMPARE(QString::fromStdString(home_->state().serverversion), version);
     QCOMPARE(home_->state().newversionavailable, isNew);

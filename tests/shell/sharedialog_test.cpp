@@ -49,7 +49,7 @@ class ShareDialogTest : public QObject {
     QQuickItem* note = item("officialSiteTileSubtitle");
     QTRY_COMPARE(note->property("text").toString(), "New version 1.3 is available,please update");
     QCOMPARE(note->property("color").value<QColor>(), QColor("#F44336"));
-    QTest::qWait(400);  // the drawer's opening
+    QTRY_COMPARE(app_.window->findChild<QObject*>("pageDrawer")->property("position").toDouble(), 1.0);
     apptest::snapshot(app_.window);
   }
 
@@ -74,25 +74,28 @@ class ShareDialogTest : public QObject {
     click("openLinkButton");
     QCOMPARE(opened_, QList<QUrl>({QUrl(link)}));
     QVERIFY(item("shareLinkText")->isVisible());  // neither button closes it
-    QTest::qWait(300);
     apptest::snapshot(app_.window);
 
     app_.shell->home().flush();
     const int rebuilds = app_.shell->home().rebuildCount();
     QTest::keyClick(app_.window, Qt::Key_Escape);
     QTRY_VERIFY(!findItem(app_.window->contentItem(), "shareLinkText"));
-    QTest::qWait(50);
+    // The dialog is gone, so its result has been handed on; a rebuild it asked for would
+    // be waiting, and flush() runs it now.
+    app_.shell->home().flush();
     QCOMPARE(app_.shell->home().rebuildCount(), rebuilds);
     QCOMPARE(app_.shell->home().fields()->value("dialoglabel").toString(), QString());
   }
 
-  // A page address that breaks the address rule: the dialog names its setting in place of
-  // the link, and neither button copies or opens anything.
+  // A page address that breaks the address rule: nothing is sent, the dialog names its
+  // setting in place of the link, and neither button copies or opens anything.
   void aLinkThatBreaksTheRuleIsNamedInstead() {
     startApp("http://10.1.2.3:8080");
     QGuiApplication::clipboard()->setText("before");
     QMetaObject::invokeMethod(item("shareBuildButton"), "clicked");
+    QCOMPARE(qm::SnackBarQueue::of(app_.engine.get())->current(), QString());  // no "Loading....."
     QTRY_VERIFY(findItem(app_.window->contentItem(), "shareLinkProblem"));
+    QCOMPARE(server_->count("POST /api/dbuilds/"), 0);
     QTRY_VERIFY(item("shareLinkProblem")->isVisible());
     QCOMPARE(item("shareLinkProblem")->property("text").toString(),
              "The address must be https, or http to this computer: sharedBuild/pageAddress");

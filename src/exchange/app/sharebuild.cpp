@@ -55,14 +55,21 @@ ShareBuild* ShareBuild::create(QQmlEngine* engine, QJSEngine*) {
 }
 
 void ShareBuild::onsharebuild() {
+  // Both addresses are checked before anything is sent: a build stored under a link that
+  // may not be shown would be stored for nothing. Each problem is said where it belongs.
+  const QString setting = QLatin1String(DeploymentSettings::kBackendBaseAddressKey);
+  const QString backendProblem = loggedAddressProblem("Share Build", backend_.baseAddress(), setting);
+  if (!backendProblem.isEmpty()) snackBars_.showWithDetail(backendProblem, setting);
+  const QString pageProblem = linkProblemLead(QString());
+  if (!pageProblem.isEmpty()) {
+    qInfo().noquote() << "Share Build:"
+                      << pageProblem + QLatin1String(DeploymentSettings::kSharedBuildPageKey);
+    // The dialog names the setting in place of the link.
+    emit showSimpleDialogs(QString());
+  }
+  if (!backendProblem.isEmpty() || !pageProblem.isEmpty()) return;
   const MyHomePageState& s = home_.state();
   const std::string body = backend::shareBody(s.currentcharacter, exportdata(s));
-  const QString setting = QLatin1String(DeploymentSettings::kBackendBaseAddressKey);
-  if (const QString problem = loggedAddressProblem("Share Build", backend_.baseAddress(), setting);
-      !problem.isEmpty()) {
-    snackBars_.showWithDetail(problem, setting);
-    return;
-  }
   const SnackBarQueue::NoticeId loading = snackBars_.show(kLoading, SnackBarQueue::kBlue);
   backend_.postShare(QByteArray::fromStdString(body), this, [this, loading](const BackendAnswer& answer) {
     snackBars_.remove(loading);

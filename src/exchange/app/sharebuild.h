@@ -3,9 +3,10 @@
 // end under a blue "Loading....." bar; the answer takes away that very bar (whether it
 // is showing or still waiting) and either opens the dialog with the link to the shared
 // build or shows a red bar: "Failed to post " and the status for a refusal (a redirect
-// and a 200 without a usable id count as one), or that no answer came. Without a
-// back-end address that follows the address rule nothing is sent: a red bar names the
-// setting and what is wrong with it. The build and the page's fields never change.
+// and a 200 without a usable id count as one), or that no answer came. Both addresses
+// are checked first, and while either breaks the address rule nothing is sent: a red bar
+// names the back end's setting and what is wrong with it, and the dialog opens with the
+// page address's in place of the link. The build and the page's fields never change.
 //
 // The dialog (ShareLinkDialog.qml) keeps only the id; the link is built afresh, through
 // the caption lookup, for each use. A link that breaks the address rule is neither shown
