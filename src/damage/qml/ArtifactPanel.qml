@@ -143,6 +143,8 @@ Column {
                         objectName: "mainStat" + pieceRow.modelData.piece
                         width: 150
                         visible: pieceRow.modelData.handler !== ""
+                        // Hidden controls stay out of what a screen reader lists.
+                        Accessible.ignored: !visible
                         handler: pieceRow.modelData.handler
                         caption: pieceRow.modelData.caption
                         model: pieceRow.modelData.items
@@ -202,6 +204,7 @@ Column {
                         Label {
                             anchors.horizontalCenter: parent.horizontalCenter
                             visible: subCard.lines.length === 0
+                            Accessible.ignored: !visible
                             text: qsTr("Please click to set stats")
                             font.pixelSize: 12
                         }
