@@ -10,6 +10,7 @@
 #include <malloc.h>
 #endif
 
+#include "exchange/app/remotepicture.h"
 #include "exchange/app/versioncheck.h"
 #include "shell/artworkprovider.h"
 #include "shell/keyboardactivation.h"
@@ -79,6 +80,7 @@ void AppShell::attach(QQmlEngine& engine) {
   if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME")) qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
   KeyboardActivation::install();
   engine.addImageProvider(QString::fromLatin1(ArtworkImageProvider::kName), new ArtworkImageProvider);
+  engine.addImageProvider(QString::fromLatin1(RemotePictureProvider::kName), new RemotePictureProvider);
   // The page's notices join the engine's one snack-bar queue, in the colour they ask for.
   SnackBarQueue* snackBars = SnackBarQueue::of(&engine);
   connect(&home_, &HomePage::snackBarRequested, snackBars,

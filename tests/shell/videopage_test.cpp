@@ -3,6 +3,9 @@
 // placeholder where they fail, and a spinner that stays while no list has come (no answer,
 // a refused or malformed list).
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QtTest>
 #include <algorithm>
@@ -59,7 +62,7 @@ class VideoPageTest : public QObject {
   void listsTheServersVideosInOrder() {
     qm::testing::BackendFixture server;
     QVERIFY2(server.start(), qPrintable(server.error()));
-    // The pictures' host refuses connections; their load failures are expected below.
+    // The pictures' host refuses connections: each card keeps its placeholder, silently.
     const QString picture = "https://127.0.0.1:1/picture.png";
     QCOMPARE(server.addVideo({"--title", "Oldest", "--user", "Ann", "--video-link", "https://v.test/1",
                               "--image-link", picture, "--description", "not shown"}),
@@ -89,8 +92,11 @@ class VideoPageTest : public QObject {
       QCOMPARE(findOne(cards[i], "videoUser")->property("text").toString(), expected[i].user);
       QCOMPARE(findOne(cards[i], "videoDescription")->isVisible(), expected[i].description);
       QCOMPARE(findOne(cards[i], "openBuildButton")->isVisible(), expected[i].build);
-      QCOMPARE(findOne(cards[i], "videoPicture")->property("source").toUrl(), QUrl(picture));
-      QTRY_COMPARE(findOne(cards[i], "videoPicture")->property("status").toInt(), 3);  // Image.Error
+      QObject* remote = cards[i]->findChild<QObject*>("videoRemotePicture");
+      QVERIFY(remote);
+      QCOMPARE(remote->property("address").toUrl(), QUrl(picture));
+      QTRY_COMPARE(remote->property("status").toInt(), kPictureFailed);
+      QVERIFY(findOne(cards[i], "videoPicturePlaceholder")->isVisible());
       QVERIFY(cards[i]->width() >= 320);
     }
     QCOMPARE(findOne(cards[0], "videoDescription")->property("text").toString(), "A <i>build</i>");
@@ -100,7 +106,6 @@ class VideoPageTest : public QObject {
     QMetaObject::invokeMethod(findOne(cards[1], "openVideoButton"), "clicked");
     QMetaObject::invokeMethod(findOne(cards[0], "openBuildButton"), "clicked");
     QCOMPARE(opened_, (QList<QUrl>{QUrl("https://v.test/2"), QUrl("https://b.test/3")}));
-    log_.warnings.removeIf([](const QString& w) { return w.endsWith("QQuickImage: Connection refused"); });
   }
 
   // Nothing but a whole, valid list replaces the spinner; the page sends one request per
@@ -129,68 +134,84 @@ class VideoPageTest : public QObject {
     http.answer(kVideoPath, {status, "application/json", body});
     http.answer(QByteArray(qm::backend::kVersionPath.data()), {200, "application/json", "{}"});
     apptest::RunningApp app = start(http.address());
-    QQuickItem* page = openPage(app);
-    QVERIFY(page);
+    QQuickItem* page = pushPage(app);
     QObject* list = page->findChild<QObject*>("videoList");
     QVERIFY(list);
+    // The list tells of every answer it has taken, listed or refused.
+    QSignalSpy answered(list, SIGNAL(changed()));
 
-    const auto videoRequests = [&] { return http.count("GET " + kVideoPath); };
-    QTRY_COMPARE(videoRequests(), 1);
-    if (listed)
-      QTRY_VERIFY_WITH_TIMEOUT(list->property("loaded").toBool(), 10000);
-    else
-      QTest::qWait(300);  // time for the answer to arrive and be refused
+    QVERIFY(answered.wait(10000));
+    QVERIFY(waitForTransition(app));
+    QCOMPARE(http.count("GET " + kVideoPath), 1);
     QCOMPARE(list->property("loaded").toBool(), listed);
     QCOMPARE(findOne(page, "videoSpinner")->isVisible(), !listed);
     QCOMPARE(cardsInOrder(page).size(), listed ? int(body.count("attributes")) : 0);
 
     app.window->resize(700, 500);
     QTRY_COMPARE(page->width(), 700.0);
-    QTest::qWait(200);
-    QCOMPARE(videoRequests(), 1);
+    QVERIFY(apptest::nextFrame(app.window));
+    // A request of the resize would have left the app's one client before this one, and
+    // the server answers in the order requests reach it.
+    bool versionAnswered = false;
+    app.shell->backend().get(qm::backend::kVersionPath, nullptr,
+                             [&](const qm::BackendAnswer&) { versionAnswered = true; });
+    QTRY_VERIFY(versionAnswered);
+    QCOMPARE(http.count("GET " + kVideoPath), 1);
+    QCOMPARE(answered.size(), 1);
   }
 
   // A local server's links and pictures (plain http on loopback) are used; a picture that
-  // fails, or that the video lacks, leaves a placeholder in its place.
+  // cannot be had (not found, not a picture, a refused connection, no such host), or that
+  // the video lacks, leaves a placeholder in its place and prints nothing (cleanup() fails
+  // the test on any warning).
   void localLinksWorkAndFailedPicturesLeaveAPlaceholder() {
     apptest::ScriptedServer http;
-    const QByteArray base = http.address().toUtf8();
-    http.answer(kVideoPath, {200, "application/json",
-                             R"({"data":[{"attributes":{"title":"A","videolink":")" + base +
-                                 R"(/v/1","videoimagelink":")" + base +
-                                 R"(/good.png"}},{"attributes":{"title":"B","videoimagelink":")" + base +
-                                 R"(/missing.png"}},{"attributes":{"title":"C"}}]})"});
+    const QString base = http.address();
+    const QString refused = apptest::refusingAddress() + "/picture.png";
+    const QString unknownHost = "https://pictures.invalid/picture.png";
+    QJsonArray videos{QJsonObject{{"attributes", QJsonObject{{"title", "A"},
+                                                             {"videolink", base + "/v/1"},
+                                                             {"videoimagelink", base + "/good.png"}}}},
+                      QJsonObject{{"attributes", QJsonObject{{"title", "B"}}}}};
+    for (const QString& picture : {base + "/missing.png", base + "/page.html", refused, unknownHost})
+      videos << QJsonObject{{"attributes", QJsonObject{{"title", "-"}, {"videoimagelink", picture}}}};
+    http.answer(kVideoPath, {200, "application/json", QJsonDocument(QJsonObject{{"data", videos}}).toJson()});
     http.answer("/good.png", {200, "image/png", apptest::pngPicture(QSize(16, 9))});
     http.answer("/missing.png", {404, "text/plain", "gone"});
+    http.answer("/page.html", {200, "image/png", "<html>not a picture</html>"});
     apptest::RunningApp app = start(http.address());
     QQuickItem* page = openPage(app);
     QVERIFY(page);
-    QTRY_COMPARE_WITH_TIMEOUT(cardsInOrder(page).size(), 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(cardsInOrder(page).size(), 6, 10000);
     const QList<QQuickItem*> cards = cardsInOrder(page);
 
     QTRY_COMPARE(findOne(cards[0], "videoPicture")->property("status").toInt(), 1);  // Image.Ready
     QVERIFY(findOne(cards[0], "videoPicture")->height() > 0);
     QVERIFY(!findOne(cards[0], "videoPicturePlaceholder")->isVisible());
-    QTRY_COMPARE(findOne(cards[1], "videoPicture")->property("status").toInt(), 3);  // Image.Error
-    for (QQuickItem* card : {cards[1], cards[2]}) {
-      QQuickItem* placeholder = findOne(card, "videoPicturePlaceholder");
+    for (int i = 1; i < cards.size(); ++i) {
+      QObject* remote = cards[i]->findChild<QObject*>("videoRemotePicture");
+      QVERIFY(remote);
+      QTRY_COMPARE_WITH_TIMEOUT(remote->property("status").toInt(), i == 1 ? kNoPicture : kPictureFailed,
+                                20000);
+      QQuickItem* placeholder = findOne(cards[i], "videoPicturePlaceholder");
       QVERIFY(placeholder->isVisible());
       QCOMPARE(placeholder->height(), placeholder->width() * 9 / 16);
+      QCOMPARE(findOne(cards[i], "videoPicture")->height(), 0.0);
     }
     apptest::snapshot(app.window);
 
     QMetaObject::invokeMethod(findOne(cards[0], "openVideoButton"), "clicked");
     QCOMPARE(opened_, QList<QUrl>{QUrl(http.address() + "/v/1")});
-    log_.warnings.removeIf([](const QString& w) { return w.contains("missing.png"); });
   }
 
   // No back end at all: the spinner stays and nothing is shown.
   void theSpinnerStaysWithoutAnAnswer() {
-    apptest::RunningApp app = start("http://127.0.0.1:1");
-    QQuickItem* page = openPage(app);
-    QVERIFY(page);
+    apptest::RunningApp app = start(apptest::refusingAddress());
+    QQuickItem* page = pushPage(app);
     QObject* list = page->findChild<QObject*>("videoList");
-    QTest::qWait(500);
+    QSignalSpy answered(list, SIGNAL(changed()));
+    QVERIFY(answered.wait(10000));  // the request ended without an answer
+    QVERIFY(waitForTransition(app));
     QVERIFY(!list->property("loaded").toBool());
     QVERIFY(findOne(page, "videoSpinner")->isVisible());
     QVERIFY(cardsInOrder(page).isEmpty());
@@ -213,14 +234,27 @@ class VideoPageTest : public QObject {
     return app;
   }
 
-  static QQuickItem* openPage(const apptest::RunningApp& app) {
+  // The page, pushed in this turn: its request has been started, and no answer can have
+  // come yet.
+  static QQuickItem* pushPage(const apptest::RunningApp& app) {
     QQuickItem* stack = findOne(app.window->contentItem(), "pageStack");
     QMetaObject::invokeMethod(findOne(stack, "homePage"), "onvideopagetile");
-    const bool shown = QTest::qWaitFor(
-        [&] { return stack->property("depth").toInt() == 2 && !stack->property("busy").toBool(); });
-    if (!shown) return nullptr;
-    return qvariant_cast<QQuickItem*>(stack->property("currentItem"));
+    auto* page = qvariant_cast<QQuickItem*>(stack->property("currentItem"));
+    if (stack->property("depth").toInt() != 2 || !page) qFatal("the page was not pushed");
+    return page;
   }
+  static bool waitForTransition(const apptest::RunningApp& app) {
+    QQuickItem* stack = findOne(app.window->contentItem(), "pageStack");
+    return QTest::qWaitFor([&] { return !stack->property("busy").toBool(); });
+  }
+  static QQuickItem* openPage(const apptest::RunningApp& app) {
+    QQuickItem* page = pushPage(app);
+    return waitForTransition(app) ? page : nullptr;
+  }
+
+  // RemotePicture's states.
+  static constexpr int kNoPicture = 0;
+  static constexpr int kPictureFailed = 3;
 
   QTemporaryDir dir_;
   apptest::LogCapture log_;

@@ -134,9 +134,11 @@ class WebsitePageTest : public QObject {
     QTRY_COMPARE(app.findAll("siteWebView", app.page()).size(), 1);
   }
 
-  // An address that may not be loaded makes no web view; a notice names the setting of
-  // each tab's site as the tab is first shown, in either form of the page.
-  void unusableAddressesAreNamedInANotice_data() {
+  // An address that may not be loaded makes no web view. A notice answers a press of the
+  // site's button, once per press; showing a tab is no press and shows none. Where the
+  // page embeds the sites there is no button: the tab names the setting in place of the
+  // site.
+  void unusableAddressesAreNamedWhenTheUserActs_data() {
     QTest::addColumn<bool>("root");
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("lead");
@@ -146,34 +148,51 @@ class WebsitePageTest : public QObject {
     QTest::newRow("file") << kUser << "file:///etc/passwd" << refused;
     QTest::newRow("javascript") << kUser << "javascript:alert(1)" << refused;
     QTest::newRow("unset") << kUser << "" << unset;
+    QTest::newRow("http elsewhere, as root") << kRoot << "http://wiki.example.org/" << refused;
     QTest::newRow("unset, as root") << kRoot << "" << unset;
   }
 
-  void unusableAddressesAreNamedInANotice() {
+  void unusableAddressesAreNamedWhenTheUserActs() {
     QFETCH(bool, root);
     QFETCH(QString, address);
     QFETCH(QString, lead);
     QList<QUrl> opened;
     RunningApp app = start(root, "en", address, address);
     app.shell->setUrlOpener(std::make_unique<RecordingUrlOpener>(opened));
+    qm::SnackBarQueue* notices = app.snackBars();
     app.open();
-    QTRY_COMPARE(app.snackBars()->current(), lead + "site1/homeAddress");
-    QCOMPARE(app.snackBars()->lead(), lead);
-    app.snackBars()->dismiss();
-    app.selectTab("wishCounterTab");
-    QTRY_COMPARE(app.snackBars()->current(), lead + "site2/homeAddress");
-    if (root) {
-      app.click(app.item("siteButton", app.tab(1)));
-      QCOMPARE(app.snackBars()->waiting(), 1);
+    const char* tabButtons[] = {"wikiTab", "wishCounterTab"};
+    for (int i = 0; i < 2; ++i) {
+      const QString setting = "site" + QString::number(i + 1) + "/homeAddress";
+      app.selectTab(tabButtons[i]);
+      if (root) {
+        // The tab's content is made as it is first shown, in the same turn as anything
+        // the showing sets off: once the button is there, a notice would be too.
+        QTRY_COMPARE(app.findAll("siteButton", app.tab(i)).size(), 1);
+        QCOMPARE(notices->current(), QString());
+        app.click(app.item("siteButton", app.tab(i)));
+        QCOMPARE(notices->current(), lead + setting);
+        QCOMPARE(notices->lead(), lead);
+        QCOMPARE(notices->waiting(), 0);
+        app.click(app.item("siteButton", app.tab(i)));
+        QCOMPARE(notices->waiting(), 1);
+        notices->dismiss();
+        notices->dismiss();
+      } else {
+        QQuickItem* problem = app.item("siteAddressProblem", app.tab(i));
+        QTRY_VERIFY(problem->isVisible());
+        QCOMPARE(problem->property("text").toString(), lead + setting);
+        QCOMPARE(log_.messages.count("Torvane toolbox: " + lead + setting), 1);
+      }
+      QCOMPARE(notices->current(), QString());
     }
     QCOMPARE(app.findAll("siteWebView", app.page()).size(), 0);
     QVERIFY(opened.isEmpty());
     // Seen again, a tab says nothing more.
-    app.snackBars()->dismiss();
-    app.snackBars()->dismiss();
     app.selectTab("wikiTab");
-    QTest::qWait(50);
-    QCOMPARE(app.snackBars()->current(), QString());
+    QCOMPARE(notices->current(), QString());
+    QCOMPARE(log_.messages.count("Torvane toolbox: " + lead + "site1/homeAddress"), root ? 2 : 1);
+    apptest::snapshot(app.window);
   }
 
   // A picture address that may not be loaded: the placeholder at the picture's width, one
@@ -213,10 +232,64 @@ class WebsitePageTest : public QObject {
     QCOMPARE(opened, QList<QUrl>({QUrl("https://wiki.example.org"), QUrl("https://wish.example.org")}));
     QCOMPARE(app.snackBars()->current(), QString());
     apptest::snapshot(app.window);
-    // Seen again, a tab says nothing more.
+    // Seen again, a tab says nothing more (a first showing says it in the same turn).
     app.selectTab("wikiTab");
-    QTest::qWait(50);
     QCOMPARE(log_.messages.count("Torvane toolbox: " + lead + "site1/pictureAddress"), 1);
+  }
+
+  // A picture that cannot be had, whatever the reason, leaves the placeholder and prints
+  // nothing (cleanup() fails the test on any warning); its button still opens the site.
+  void unreachablePicturesLeaveThePlaceholder_data() {
+    QTest::addColumn<QString>("path");  // on the scripted server; or an address of its own
+    QTest::newRow("refused connection") << apptest::refusingAddress() + "/wiki.png";
+    QTest::newRow("no such host") << "https://pictures.invalid/wiki.png";
+    QTest::newRow("not found") << "/missing.png";
+    QTest::newRow("not a picture") << "/page.html";
+  }
+
+  void unreachablePicturesLeaveThePlaceholder() {
+    QFETCH(QString, path);
+    apptest::ScriptedServer pictures;
+    pictures.answer("/page.html", {200, "image/png", htmlPage("Not a picture")});
+    const QString address = path.startsWith('/') ? pictures.address() + path : path;
+    QList<QUrl> opened;
+    RunningApp app =
+        start(kRoot, "en", "https://wiki.example.org", "https://wish.example.org", address, address);
+    app.shell->setUrlOpener(std::make_unique<RecordingUrlOpener>(opened));
+    app.open();
+    QTRY_COMPARE(app.findAll("sitePicturePage", app.tab(0)).size(), 1);
+    QObject* remote = app.item("sitePicturePage", app.tab(0))->findChild<QObject*>("siteRemotePicture");
+    QVERIFY(remote);
+    QTRY_COMPARE_WITH_TIMEOUT(remote->property("status").toInt(), 3, 20000);  // RemotePicture.Error
+    QVERIFY(app.item("sitePicturePlaceholder", app.tab(0))->isVisible());
+    QCOMPARE(app.item("sitePicturePlaceholder", app.tab(0))->width(), app.window->height() - 100);
+    QVERIFY(app.item("sitePicture", app.tab(0))->property("status").toInt() != 1);  // not Image.Ready
+    app.click(app.item("siteButton", app.tab(0)));
+    QCOMPARE(opened, QList<QUrl>{QUrl("https://wiki.example.org")});
+    QCOMPARE(app.snackBars()->current(), QString());
+    apptest::snapshot(app.window);
+  }
+
+  // A site that cannot be loaded in its web view says so on the page, in place of a blank
+  // white view; nothing is printed.
+  void anUnreachableSiteSaysSo_data() {
+    QTest::addColumn<QString>("address");
+    QTest::newRow("refused connection") << apptest::refusingAddress() + "/wiki.html";
+    QTest::newRow("no such host") << "https://wiki.invalid/";
+  }
+
+  void anUnreachableSiteSaysSo() {
+    QFETCH(QString, address);
+    RunningApp app = start(kUser, "en", address, address);
+    QVERIFY(app.sites()->embedded());
+    app.open();
+    QTRY_COMPARE(app.findAll("siteLoadFailed", app.tab(0)).size(), 1);
+    QQuickItem* caption = app.item("siteLoadFailed", app.tab(0));
+    QTRY_VERIFY_WITH_TIMEOUT(caption->isVisible(), 30000);
+    QCOMPARE(caption->property("text").toString(), "The site could not be loaded");
+    QVERIFY(!app.item("siteWebView", app.tab(0))->isVisible());
+    QCOMPARE(app.snackBars()->current(), QString());
+    apptest::snapshot(app.window);
   }
 
   // The web engine is never started for root: it would refuse and end the program.

@@ -82,7 +82,38 @@ void BackendClient::postShare(const QByteArray& body, QObject* context, Done don
   send(network_->post(request, body), context, std::move(done));
 }
 
-void BackendClient::send(QNetworkReply* reply, QObject* context, Done done) {
+void BackendClient::fetch(const QUrl& address, qint64 maxBytes, QObject* context, Done done) {
+  const QUrl allowed = allowedUrl(address.toString());
+  if (allowed.isEmpty())
+    return endWithoutAnswer(context, std::move(done), addressProblem(address.toString()));
+  QNetworkRequest request(allowed);
+  request.setTransferTimeout(static_cast<int>(timeout_.count()));
+  // Qt would follow a redirect to plain http anywhere; the rule holds for every hop.
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+  QNetworkReply* reply = network_->get(request);
+  connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl& to) {
+    if (allowedUrl(to.toString()).isEmpty())
+      reply->abort();
+    else
+      emit reply->redirectAllowed();
+  });
+  auto tooLong = std::make_shared<bool>(false);
+  connect(reply, &QNetworkReply::downloadProgress, reply,
+          [reply, maxBytes, tooLong](qint64 received, qint64 total) {
+            if (received <= maxBytes && total <= maxBytes) return;
+            *tooLong = true;
+            reply->abort();
+          });
+  send(
+      reply, context,
+      [tooLong, done = std::move(done)](const BackendAnswer& answer) {
+        if (!*tooLong) return done(answer);
+        done(BackendAnswer{0, {}, QStringLiteral("the body is longer than allowed"), {}});
+      },
+      true);
+}
+
+void BackendClient::send(QNetworkReply* reply, QObject* context, Done done, bool raw) {
   if (!context) context = this;
   auto deadline = std::make_shared<bool>(false);
   auto* timer = new QTimer(reply);
@@ -93,7 +124,7 @@ void BackendClient::send(QNetworkReply* reply, QObject* context, Done done) {
   });
   timer->start(timeout_);
   connect(reply, &QNetworkReply::finished, this,
-          [reply, deadline, guard = QPointer<QObject>(context), done = std::move(done)] {
+          [reply, deadline, raw, guard = QPointer<QObject>(context), done = std::move(done)] {
             reply->deleteLater();
             BackendAnswer answer;
             const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -103,7 +134,10 @@ void BackendClient::send(QNetworkReply* reply, QObject* context, Done done) {
               answer.error = reply->errorString();
             } else {
               answer.status = status.toInt();
-              answer.body = decodeBody(reply->readAll(), reply->rawHeader("Content-Type"));
+              if (raw)
+                answer.bytes = reply->readAll();
+              else
+                answer.body = decodeBody(reply->readAll(), reply->rawHeader("Content-Type"));
             }
             if (guard) done(answer);
           });
@@ -111,7 +145,7 @@ void BackendClient::send(QNetworkReply* reply, QObject* context, Done done) {
 
 void BackendClient::endWithoutAnswer(QObject* context, Done done, const QString& error) {
   if (!context) context = this;
-  QTimer::singleShot(0, context, [done = std::move(done), error] { done(BackendAnswer{0, {}, error}); });
+  QTimer::singleShot(0, context, [done = std::move(done), error] { done(BackendAnswer{0, {}, error, {}}); });
 }
 
 QString BackendClient::forConsole(const QString& body) const {

@@ -28,13 +28,15 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
+class QUrl;
 
 namespace qm {
 
 struct BackendAnswer {
-  int status = 0;  // the HTTP status; 0 when no answer came
-  QString body;    // in the character set the answer names, UTF-8 when it names none
-  QString error;   // why no answer came; empty when one did
+  int status = 0;    // the HTTP status; 0 when no answer came
+  QString body;      // in the character set the answer names, UTF-8 when it names none
+  QString error;     // why no answer came; empty when one did
+  QByteArray bytes;  // fetch() only, in place of body: the body as it came
   bool answered() const { return status != 0; }
 };
 
@@ -62,6 +64,12 @@ class BackendClient : public QObject {
   // without an answer, whose error names the setting and what is wrong with it.
   void postShare(const QByteArray& body, QObject* context, Done done);
 
+  // GET of an address other than the back end's (a picture), without the token, and its
+  // body as it came. Only an address that follows the address rule is asked, a redirect is
+  // followed only to another that follows it, and a body longer than `maxBytes` ends the
+  // request without an answer.
+  void fetch(const QUrl& address, qint64 maxBytes, QObject* context, Done done);
+
   // Whether the base address follows the address rule, so that any request, the token's
   // too, may go there.
   bool baseAddressAllowed() const;
@@ -70,7 +78,8 @@ class BackendClient : public QObject {
   QString forConsole(const QString& body) const;
 
  private:
-  void send(QNetworkReply* reply, QObject* context, Done done);
+  // `raw`: the answer's body goes to bytes as it came, not decoded to body.
+  void send(QNetworkReply* reply, QObject* context, Done done, bool raw = false);
   void endWithoutAnswer(QObject* context, Done done, const QString& error);
   // Ends the request without an answer when the base address may not be used.
   bool endIfBaseAddressRefused(QObject* context, Done& done);

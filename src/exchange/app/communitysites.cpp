@@ -30,10 +30,17 @@ QVariantList CommunitySites::sites() const {
   QList<CommunitySite> sites = shell_.settings().communitySites;
   sites.resize(DeploymentSettings::kCommunitySiteCount);
   QVariantList list;
-  for (const CommunitySite& site : sites)
-    list << QVariantMap{{QStringLiteral("title"), site.title},
-                        {QStringLiteral("homeAddress"), allowedUrl(site.homeAddress)},
-                        {QStringLiteral("pictureAddress"), allowedUrl(site.pictureAddress)}};
+  for (qsizetype i = 0; i < sites.size(); ++i) {
+    const CommunitySite& site = sites[i];
+    const QString problem = addressProblem(site.homeAddress);
+    list << QVariantMap{
+        {QStringLiteral("title"), site.title},
+        {QStringLiteral("homeAddress"), allowedUrl(site.homeAddress)},
+        {QStringLiteral("pictureAddress"), allowedUrl(site.pictureAddress)},
+        {QStringLiteral("homeProblem"), problem},
+        {QStringLiteral("homeSetting"),
+         problem.isEmpty() ? QString() : DeploymentSettings::communitySiteKey(int(i), "homeAddress")}};
+  }
   return list;
 }
 
@@ -52,10 +59,13 @@ CommunitySite CommunitySites::site(int index) const {
 }
 
 void CommunitySites::tabShown(int index) {
-  noticeHomeAddressProblem(index);
-  // A picture is only a picture: the placeholder stands in for one that may not be
-  // loaded, and the console says why.
-  if (!embedded() && index >= 0 && index < DeploymentSettings::kCommunitySiteCount)
+  if (index < 0 || index >= DeploymentSettings::kCommunitySiteCount) return;
+  // Embedded, the tab says what is wrong in place of the site. As a picture, the button
+  // says it when pressed; the placeholder stands in for a picture that may not be loaded.
+  if (embedded())
+    loggedAddressProblem(kWhere, site(index).homeAddress,
+                         DeploymentSettings::communitySiteKey(index, "homeAddress"));
+  else
     loggedAddressProblem(kWhere, site(index).pictureAddress,
                          DeploymentSettings::communitySiteKey(index, "pictureAddress"));
 }

@@ -25,8 +25,9 @@ class CommunitySites : public QObject {
   QML_SINGLETON
   // True: each tab embeds its site in a web view. False: a picture and a button.
   Q_PROPERTY(bool embedded READ embedded CONSTANT)
-  // The two sites in tab order, each {title, homeAddress, pictureAddress}; the two
-  // addresses are empty when they may not be loaded.
+  // The two sites in tab order, each {title, homeAddress, pictureAddress, homeProblem,
+  // homeSetting}; the two addresses are empty when they may not be loaded, and then
+  // homeProblem says why (untranslated) and homeSetting names the setting.
   Q_PROPERTY(QVariantList sites READ sites CONSTANT)
 
  public:
@@ -37,12 +38,13 @@ class CommunitySites : public QObject {
   bool embedded() const;
   QVariantList sites() const;
 
-  // A tab was shown for the first time: when its site has no usable home address, a
-  // notice names the setting, in place of an empty tab. Where the tab shows a picture
-  // and its address may not be loaded, a console line names that setting.
+  // A tab was shown for the first time: a console line names each setting of its site
+  // that the tab cannot use (the home address where the tab embeds the site and shows
+  // the problem in its place; the picture address where it shows a picture). No notice:
+  // the user has asked for nothing yet.
   Q_INVOKABLE void tabShown(int index);
   // The site button: opens the site's home address in the browser, or names the setting
-  // that lacks it.
+  // that lacks it in one notice.
   Q_INVOKABLE void open(int index);
 
  private:

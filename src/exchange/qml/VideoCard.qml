@@ -57,6 +57,13 @@ Pane {
         width: card.availableWidth
         spacing: 0
 
+        // Fetched by the program, so that one that cannot be had prints nothing.
+        RemotePicture {
+            id: remote
+
+            objectName: "videoRemotePicture"
+            address: card.video.videoimagelink ?? ""
+        }
         Image {
             id: picture
 
@@ -64,13 +71,12 @@ Pane {
             width: parent.width
             height: status === Image.Ready && sourceSize.width > 0 ? width * sourceSize.height / sourceSize.width : 0
             fillMode: Image.PreserveAspectFit
-            asynchronous: true
-            source: card.video.videoimagelink ?? ""
+            source: remote.source
         }
-        // In place of a picture that failed or that the video lacks.
+        // In place of a picture that is on its way, that failed or that the video lacks.
         PicturePlaceholder {
             objectName: "videoPicturePlaceholder"
-            visible: picture.status === Image.Error || picture.status === Image.Null
+            visible: picture.status !== Image.Ready
             width: parent.width
         }
         GapText {

@@ -69,7 +69,7 @@ SidePage {
                     value: true
                     restoreMode: Binding.RestoreNone
                 }
-                // A site without a usable address is named in a notice, not left blank.
+                // A setting that is of no use is named on the console the first time.
                 onShownChanged: if (shown)
                     CommunitySites.tabShown(index)
 
@@ -83,6 +83,18 @@ SidePage {
                         })
                 }
 
+                // A site without a usable address: its setting, named in place of the site.
+                Label {
+                    objectName: "siteAddressProblem"
+                    anchors.centerIn: parent
+                    width: Math.min(implicitWidth, parent.width - 32)
+                    visible: tab.shown && CommunitySites.embedded && tab.site.homeAddress.toString() === ""
+                    text: qsTr(tab.site.homeProblem) + tab.site.homeSetting
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 18
+                }
+
                 Loader {
                     anchors.fill: parent
                     active: tab.shown && !CommunitySites.embedded
@@ -93,20 +105,31 @@ SidePage {
                         Column {
                             anchors.centerIn: parent
 
+                            // Fetched by the program, so that one that cannot be had
+                            // prints nothing.
+                            RemotePicture {
+                                id: remote
+
+                                objectName: "siteRemotePicture"
+                                address: tab.site.pictureAddress
+                            }
                             Image {
+                                id: picture
+
                                 objectName: "sitePicture"
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 width: tab.pictureWidth
                                 height: implicitWidth > 0 ? width * implicitHeight / implicitWidth : 0
-                                source: tab.site.pictureAddress
+                                source: remote.source
                                 fillMode: Image.PreserveAspectFit
                             }
-                            // In place of a picture whose address may not be loaded (the
-                            // console names its setting).
+                            // In place of a picture that is on its way, that cannot be had,
+                            // or whose address may not be loaded (the console names its
+                            // setting).
                             PicturePlaceholder {
                                 objectName: "sitePicturePlaceholder"
                                 anchors.horizontalCenter: parent.horizontalCenter
-                                visible: (tab.site.pictureAddress ?? "").toString() === ""
+                                visible: picture.status !== Image.Ready
                                 width: tab.pictureWidth
                             }
 
