@@ -39,7 +39,7 @@ class HomePageTest : public QObject {
     QSignalSpy rebuilt(home_.get(), &qm::HomePage::rebuilt);
     for (int i = 1; i <= 10; ++i) home_->ondmgscaleslider(i);
     QVERIFY(rebuilt.wait(1000));
-    QTest::qWait(20);
+    home_->flush();  // a second rebuild would be pending: it runs now
     QCOMPARE(rebuilt.count(), 1);
     QCOMPARE(field("dmgscale").toLongLong(), 10);
   }
@@ -80,7 +80,7 @@ class HomePageTest : public QObject {
     QSignalSpy rebuilt(home_.get(), &qm::HomePage::rebuilt);
     home_->setLabel(QVariant());
     home_->setLabel(QVariant::fromValue(nullptr));
-    QTest::qWait(20);
+    home_->flush();  // a rebuild they asked for would be pending: it runs now
     QCOMPARE(rebuilt.count(), 0);
     home_->setLabel(QStringLiteral("user1"));
     QVERIFY(rebuilt.wait(1000));

@@ -96,7 +96,7 @@ class ToolsColumnTest : public QObject {
     // Under a real display server (xvfb, for snapshots) the system pointer must not wander
     // into a drag: park it in an empty corner and let its events pass first.
     QCursor::setPos(app_.window->mapToGlobal(QPoint(1, app_.window->height() - 1)));
-    QTest::qWait(100);
+    QTest::qWait(100);  // paces the display server: its pointer events come without a sign
   }
 
   void cleanup() {
@@ -209,8 +209,9 @@ class ToolsColumnTest : public QObject {
     QObject* dialog = root->findChild<QObject*>("saveBuildDialog");
     QTRY_VERIFY(dialog->property("visible").toBool());
 
+    // A click is handled before it returns: a press that reached the button would have
+    // opened the other dialog by now.
     click("importDataButton");
-    QTest::qWait(200);
     QVERIFY(dialog->property("visible").toBool());
     QVERIFY(!root->findChild<QObject*>("openBuildDialog")->property("visible").toBool());
     apptest::snapshot(app_.window);

@@ -148,7 +148,8 @@ inline void scrollIntoView(QQuickItem* target) {
     const double maxY = std::max(0.0, p->property("contentHeight").toDouble() - p->height());
     p->setProperty("contentY", std::clamp(at.y() - 40, 0.0, maxY));
   }
-  QTest::qWait(20);
+  // Positioners place what the scroll moved before the next frame.
+  if (!nextFrame(target->window())) QFAIL("no frame after scrolling");
 }
 
 // The point of a slider's track at position 0..1 of its travel, in the slider's own frame.
@@ -164,7 +165,7 @@ inline QPointF pointOnTrack(QQuickItem* slider, double position) {
 inline void snapshot(QQuickWindow* window) {
   const QString dir = qEnvironmentVariable("QM_SNAPSHOT_DIR");
   if (dir.isEmpty()) return;
-  QTest::qWait(500);
+  QTest::qWait(500);  // paces the picture, not a check: transitions settle before it is taken
   QVERIFY(window->grabWindow().save(dir + "/" + testName() + ".png"));
 }
 
