@@ -89,7 +89,6 @@ class EditorDialogsTest : public QObject {
     home().flush();
     const int before = home().rebuildCount();
     act();
-    QTest::qWait(0);
     QCoreApplication::processEvents();
     home().flush();
     return home().rebuildCount() - before;

@@ -239,7 +239,6 @@ class InputPanelsTest : public QObject {
     QSignalSpy rebuilt(&page_.home(), &qm::HomePage::rebuilt);
     page_.home().setState([](qm::MyHomePageState& s) { s.enemytype = 113; });
     page_.settle();
-    QTest::qWait(20);
     QCOMPARE(rebuilt.count(), 1);
     QCOMPARE(combo->property("currentIndex").toInt(), 112);
     QCOMPARE(page_.field("enemytype"), 113);
@@ -320,7 +319,7 @@ class InputPanelsTest : public QObject {
     icon->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(page_.window, Qt::Key_Return);
     QTest::keyClick(page_.window, Qt::Key_Space);
-    QTest::qWait(20);
+    page_.settle();
     QCOMPARE(rebuilt.count(), 0);
     QCOMPARE(log_.messages.count("Card tapped."), 2);
   }

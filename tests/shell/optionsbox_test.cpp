@@ -321,7 +321,6 @@ class OptionsBoxTest : public QObject {
         QFAIL(qPrintable("unknown step " + step));
       }
     }
-    QTest::qWait(20);
     page_.settle();
 
     QCOMPARE(page_.field(field), stored);

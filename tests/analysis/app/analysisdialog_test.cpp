@@ -144,7 +144,9 @@ class AnalysisDialogTest : public QObject {
       QTest::mouseClick(app.window, Qt::LeftButton, {}, QPoint(5, app.window->height() / 2));
     }
     QTRY_VERIFY(!app.dialog()->property("visible").toBool());
-    QTest::qWait(50);  // a rebuild is queued for the next turn of the event loop
+    // A rebuild the close queued runs now, so the count below is final.
+    QCoreApplication::processEvents();
+    app.home().flush();
     QCOMPARE(app.home().rebuildCount(), before + (rebuilds ? 1 : 0));
     QCOMPARE(app.home().state().dialoglabel, rebuilds ? "user1" : "earlier");
   }
