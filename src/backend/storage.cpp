@@ -543,8 +543,8 @@ Storage::Lease Storage::lease(bool write, Clock::time_point deadline) {
 }
 
 std::vector<Storage::Connection::Row> Storage::call(Statement statement,
-                                                    const std::vector<Connection::Value>& params) {
-  const auto deadline = Clock::now() + config_.callLimit;
+                                                    const std::vector<Connection::Value>& params,
+                                                    Clock::time_point deadline) {
   const Lease lease = this->lease(writes(statement), deadline);
   return lease.connection.run(statement, params, deadline);
 }
@@ -558,8 +558,13 @@ StoredBuild readBuild(const Storage::Connection::Row& row) {
 }  // namespace
 
 StoredBuild Storage::addBuild(const std::string& character, const std::string& buildinfo) {
+  return addBuild(character, buildinfo, defaultDeadline());
+}
+
+StoredBuild Storage::addBuild(const std::string& character, const std::string& buildinfo,
+                              Clock::time_point deadline) {
   StoredBuild build{0, character, buildinfo, nowText()};
-  const auto rows = call(Statement::InsertBuild, {character, buildinfo, build.createdAt});
+  const auto rows = call(Statement::InsertBuild, {character, buildinfo, build.createdAt}, deadline);
   if (rows.empty() || !rows.front().at(0))
     throw StorageError("the database gave no id for the new build", StorageError::Kind::Unknown);
   build.id = std::stoll(*rows.front()[0]);
@@ -567,22 +572,27 @@ StoredBuild Storage::addBuild(const std::string& character, const std::string& b
 }
 
 std::optional<StoredBuild> Storage::build(std::int64_t id) {
-  const auto rows = call(Statement::BuildById, {std::to_string(id)});
+  return build(id, defaultDeadline());
+}
+
+std::optional<StoredBuild> Storage::build(std::int64_t id, Clock::time_point deadline) {
+  const auto rows = call(Statement::BuildById, {std::to_string(id)}, deadline);
   if (rows.empty()) return std::nullopt;
   return readBuild(rows.front());
 }
 
 std::vector<StoredBuild> Storage::allBuilds() {
   std::vector<StoredBuild> builds;
-  for (const auto& row : call(Statement::AllBuilds, {})) builds.push_back(readBuild(row));
+  for (const auto& row : call(Statement::AllBuilds, {}, defaultDeadline())) builds.push_back(readBuild(row));
   return builds;
 }
 
 Video Storage::addVideo(Video video) {
   video.createdAt = video.updatedAt = nowText();
-  const auto rows =
-      call(Statement::InsertVideo, {video.title, video.user, video.videolink, video.videoimagelink,
-                                    video.dbuildlink, video.description, video.createdAt, video.updatedAt});
+  const auto rows = call(Statement::InsertVideo,
+                         {video.title, video.user, video.videolink, video.videoimagelink, video.dbuildlink,
+                          video.description, video.createdAt, video.updatedAt},
+                         defaultDeadline());
   if (rows.empty() || !rows.front().at(0))
     throw StorageError("the database gave no id for the new video", StorageError::Kind::Unknown);
   video.id = std::stoll(*rows.front()[0]);
@@ -590,8 +600,12 @@ Video Storage::addVideo(Video video) {
 }
 
 std::vector<Video> Storage::videos() {
+  return videos(defaultDeadline());
+}
+
+std::vector<Video> Storage::videos(Clock::time_point deadline) {
   std::vector<Video> videos;
-  for (const auto& row : call(Statement::Videos, {})) {
+  for (const auto& row : call(Statement::Videos, {}, deadline)) {
     Video v;
     v.id = std::stoll(*row.at(0));
     v.title = row.at(1).value_or("");

@@ -9,11 +9,12 @@
 // both, but writes never hold the last free one; SQLite writes on one connection and reads
 // on the others, beside it (WAL).
 //
-// Every call ends within its time limit (StorageConfig::callLimit), whatever the database
-// does: the wait for a free connection, opening a lost one again, the statement and a
-// read's one retry all count against it. A PostgreSQL connection found closed (the cluster
-// restarted) is opened again before the statement is sent; a read whose connection breaks
-// is run once more on a new one, a write only when its statement never left.
+// Every call ends by its deadline (the request's own, or StorageConfig::callLimit from the
+// call's start), whatever the database does: the wait for a free connection, opening a lost
+// one again, the statement and a read's one retry all count against it. A PostgreSQL
+// connection found closed (the cluster restarted) is opened again before the statement is
+// sent; a read whose connection breaks (with or without a word from the cluster) is run once
+// more on a new one, a write only when its statement never left.
 
 #include <chrono>
 #include <condition_variable>
@@ -40,9 +41,9 @@ struct StorageConfig {
   // Connections that serve calls at once: PostgreSQL's pool, or SQLite's reading ones
   // (beside its one writing connection).
   int connections = 1;
-  // How long one call may take in all; PostgreSQL ends a statement that runs for
-  // `statementLimit` itself (statement_timeout), so a wait on a lock ends with a clear
-  // refusal before the call's limit.
+  // How long one call without a deadline of its own may take in all; PostgreSQL ends a
+  // statement that runs for `statementLimit` itself (statement_timeout), so a wait on a lock
+  // ends with a clear refusal before the call's limit.
   std::chrono::milliseconds callLimit{4000};
   std::chrono::milliseconds statementLimit{3000};
   // How long the start may take to connect and make the tables.
@@ -100,19 +101,25 @@ class Storage {
   Storage(const Storage&) = delete;
   Storage& operator=(const Storage&) = delete;
 
-  // Each throws StorageError when the database fails.
+  using Clock = std::chrono::steady_clock;
+
+  // Each throws StorageError when the database fails or `deadline` comes first; without a
+  // deadline, a call has StorageConfig::callLimit.
+  StoredBuild addBuild(const std::string& character, const std::string& buildinfo,
+                       Clock::time_point deadline);
   StoredBuild addBuild(const std::string& character, const std::string& buildinfo);
+  std::optional<StoredBuild> build(std::int64_t id, Clock::time_point deadline);
   std::optional<StoredBuild> build(std::int64_t id);
-  std::vector<StoredBuild> allBuilds();  // by id
-  Video addVideo(Video video);           // id and times are given here
-  std::vector<Video> videos();           // newest update first
+  std::vector<StoredBuild> allBuilds();                   // by id
+  Video addVideo(Video video);                            // id and times are given here
+  std::vector<Video> videos(Clock::time_point deadline);  // newest update first
+  std::vector<Video> videos();
 
  public:
   struct Connection;
   enum class Statement;
 
  private:
-  using Clock = std::chrono::steady_clock;
   // A connection lent for one call, given back when the lease ends.
   struct Lease {
     Storage& storage;
@@ -123,9 +130,10 @@ class Storage {
   explicit Storage(const StorageConfig& config);
   // Waits for a free connection until `deadline`, then throws (Unavailable).
   Lease lease(bool write, Clock::time_point deadline);
-  // One statement on a lent connection, within the call's time limit.
+  // One statement on a lent connection, by `deadline`.
   std::vector<std::vector<std::optional<std::string>>> call(
-      Statement statement, const std::vector<std::optional<std::string>>& params);
+      Statement statement, const std::vector<std::optional<std::string>>& params, Clock::time_point deadline);
+  Clock::time_point defaultDeadline() const { return Clock::now() + config_.callLimit; }
 
   StorageConfig config_;
   std::vector<std::unique_ptr<Connection>> all_;
