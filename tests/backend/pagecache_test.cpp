@@ -1,0 +1,90 @@
+// The pages kept in memory: found as kept, bounded by bytes with the least recently used
+// dropped first, and sound when every event loop uses them at once.
+
+#include "backend/pagecache.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace qm::backendtest {
+namespace {
+
+using backend::PageCache;
+
+// A page that names its build, `size` bytes long.
+std::string pageOf(std::int64_t id, std::size_t size = 1000) {
+  std::string page = "<title>Shared build " + std::to_string(id) + "</title>";
+  page.resize(size, '.');
+  return page;
+}
+
+TEST(PageCache, GivesBackWhatWasKeptAndNothingForOtherIds) {
+  PageCache cache(1 << 20);
+  cache.insert(7, pageOf(7));
+  const PageCache::Page page = cache.find(7);
+  ASSERT_TRUE(page);
+  EXPECT_EQ(*page, pageOf(7));
+  EXPECT_FALSE(cache.find(8));
+  EXPECT_FALSE(cache.find(-7));
+  // A page kept twice (two loops read it at once) is kept once.
+  cache.insert(7, pageOf(7));
+  EXPECT_EQ(cache.pages(), 1u);
+  EXPECT_EQ(cache.bytes(), pageOf(7).size() + PageCache::kOverhead);
+}
+
+TEST(PageCache, StaysWithinItsBytesDroppingTheLeastRecentlyUsedFirst) {
+  constexpr std::size_t kBound = 16 * 10 * (1000 + PageCache::kOverhead);  // ten pages a shard
+  PageCache cache(kBound);
+  // Ids 16 apart share a shard, so each shard fills in turn.
+  for (std::int64_t i = 0; i < 10; ++i) cache.insert(16 * i, pageOf(16 * i));
+  ASSERT_TRUE(cache.find(0));  // used again: now the most recent of its shard
+  cache.insert(16 * 10, pageOf(16 * 10));
+  EXPECT_TRUE(cache.find(0));
+  EXPECT_FALSE(cache.find(16)) << "the least recently used page goes first";
+  EXPECT_TRUE(cache.find(16 * 10));
+
+  // However many pages come, the bound holds and the newest are there.
+  for (std::int64_t id = 1000; id < 5000; ++id) cache.insert(id, pageOf(id));
+  EXPECT_LE(cache.bytes(), kBound);
+  EXPECT_EQ(cache.pages(), 16u * 10);
+  EXPECT_TRUE(cache.find(4999));
+  // A page larger than a shard's share is never kept, and drops nothing.
+  cache.insert(1, pageOf(1, kBound / 16 + 1));
+  EXPECT_FALSE(cache.find(1));
+  EXPECT_EQ(cache.pages(), 16u * 10);
+  // Nothing at all is kept within a bound of 0.
+  PageCache none(0);
+  none.insert(1, pageOf(1));
+  EXPECT_FALSE(none.find(1));
+}
+
+TEST(PageCache, LoopsFindingAndKeepingAtOnceEachGetTheirIdsPage) {
+  constexpr std::size_t kBound = 256 * 1024;  // far fewer pages than the loops ask for
+  PageCache cache(kBound);
+  std::atomic<int> wrong{0}, found{0};
+  std::vector<std::thread> loops;
+  for (int t = 0; t < 4; ++t) {
+    loops.emplace_back([&, t] {
+      for (int i = 0; i < 20000; ++i) {
+        const std::int64_t id = (i * 7919 + t * 104729) % 3000;
+        const std::size_t size = 200 + static_cast<std::size_t>(id % 1800);
+        if (const PageCache::Page page = cache.find(id)) {
+          ++found;
+          wrong += *page != pageOf(id, size);
+        } else {
+          cache.insert(id, pageOf(id, size));
+        }
+      }
+    });
+  }
+  for (std::thread& loop : loops) loop.join();
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(found, 0);
+  EXPECT_LE(cache.bytes(), kBound);
+}
+
+}  // namespace
+}  // namespace qm::backendtest
