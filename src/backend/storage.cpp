@@ -508,38 +508,52 @@ std::unique_ptr<Storage> Storage::open(const StorageConfig& config, std::string&
 }
 
 Storage::Lease::~Lease() {
-  {
-    std::lock_guard lock(storage.mutex_);
-    (write && storage.config_.kind == StorageConfig::Kind::Sqlite ? storage.freeWriters_ : storage.free_)
-        .push_back(&connection);
-    if (write) --storage.writing_;
-  }
-  storage.freed_.notify_all();
+  std::lock_guard lock(storage.mutex_);
+  const bool sqlite = storage.config_.kind == StorageConfig::Kind::Sqlite;
+  (write && sqlite ? storage.freeWriters_ : storage.free_).push_back(&connection);
+  if (write) --storage.writing_;
+  // One waiter is woken, the one that may take this connection: with many workers waiting
+  // for few connections, waking them all for each one freed costs more than the calls.
+  if (sqlite)
+    (write ? storage.writable_ : storage.readable_).notify_one();
+  else
+    (storage.readsWaiting_ > 0 ? storage.readable_ : storage.writable_).notify_one();
 }
 
 Storage::Lease Storage::lease(bool write, Clock::time_point deadline) {
   std::unique_lock lock(mutex_);
   const bool sqlite = config_.kind == StorageConfig::Kind::Sqlite;
   std::vector<Connection*>& pool = write && sqlite ? freeWriters_ : free_;
+  const auto writeMayStart = [&] {
+    return !pool.empty() && writing_ < writeLimit_ && (sqlite || readsWaiting_ == 0);
+  };
   bool free;
   if (write) {
     // Reads go first.
-    free = freed_.wait_until(lock, deadline, [&] {
-      return !pool.empty() && writing_ < writeLimit_ && (sqlite || readsWaiting_ == 0);
-    });
+    free = writable_.wait_until(lock, deadline, writeMayStart);
     if (free) ++writing_;
   } else {
     ++readsWaiting_;
-    free = freed_.wait_until(lock, deadline, [&] { return !pool.empty(); });
-    // The last waiting read gone, a waiting write may take a connection that is still free.
-    if (--readsWaiting_ == 0 && pool.size() > (free ? 1u : 0u)) freed_.notify_all();
+    free = readable_.wait_until(lock, deadline, [&] { return !pool.empty(); });
+    --readsWaiting_;
   }
-  if (!free)
-    throw StorageError("every database connection stayed busy until the time limit",
-                       StorageError::Kind::Unavailable);
-  Connection* connection = pool.back();
-  pool.pop_back();
-  return Lease{*this, *connection, write};
+  if (free) {
+    Connection* connection = pool.back();
+    pool.pop_back();
+    // What is still free goes on to the next waiter: a waiting read first, else a write,
+    // which on PostgreSQL may start only once no read waits.
+    if (!pool.empty()) {
+      if (!write && readsWaiting_ > 0)
+        readable_.notify_one();
+      else if (!sqlite && writeMayStart())
+        writable_.notify_one();
+    }
+    return Lease{*this, *connection, write};
+  }
+  // The last waiting read gone, a waiting write may take a connection that is still free.
+  if (!write && !sqlite && readsWaiting_ == 0 && writeMayStart()) writable_.notify_one();
+  throw StorageError("every database connection stayed busy until the time limit",
+                     StorageError::Kind::Unavailable);
 }
 
 std::vector<Storage::Connection::Row> Storage::call(Statement statement,

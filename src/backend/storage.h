@@ -138,9 +138,9 @@ class Storage {
   StorageConfig config_;
   std::vector<std::unique_ptr<Connection>> all_;
   std::mutex mutex_;
-  std::condition_variable freed_;
-  std::vector<Connection*> free_;         // PostgreSQL: all; SQLite: the reading ones
-  std::vector<Connection*> freeWriters_;  // SQLite: its one writing connection
+  std::condition_variable readable_, writable_;  // reads and writes waiting for a connection
+  std::vector<Connection*> free_;                // PostgreSQL: all; SQLite: the reading ones
+  std::vector<Connection*> freeWriters_;         // SQLite: its one writing connection
   int writing_ = 0;
   int writeLimit_ = 1;
   int readsWaiting_ = 0;
