@@ -320,8 +320,7 @@ class Session : public std::enable_shared_from_this<Session> {
     path_ = head_.path;
     if (head_.refusal) return refusal = head_.refusal, Parsed::Refused;
     route_ = decodedPath(path_);
-    if (loop_.intakeCheck && (refusal = loop_.intakeCheck(head_.header, route_)))
-      return Parsed::Refused;
+    if (loop_.intakeCheck && (refusal = loop_.intakeCheck(head_.header, route_))) return Parsed::Refused;
     if ((refusal = checkBody(head_.header, limits_.intake))) return Parsed::Refused;
 
     // The checks let only a body of at most maxBody bytes through.
@@ -345,13 +344,16 @@ class Session : public std::enable_shared_from_this<Session> {
 
   bool needsDatabase() const { return loop_.routes.needsDatabase(method_, route_); }
 
-  // The answer to the request taken, from the route table.
-  Answer answer() const {
+  // The request taken, as the route table reads it.
+  Request request() const {
     const std::size_t query = head_.target.find('?');
     const std::string_view queryText =
         query == std::string::npos ? std::string_view() : std::string_view(head_.target).substr(query + 1);
-    return loop_.routes.answer({head_.header, route_, queryText, body_});
+    return {head_.header, route_, queryText, body_, arrived_ + limits_.databaseTime};
   }
+
+  // The answer to the request taken, from the route table.
+  Answer answer() const { return loop_.routes.answer(request()); }
 
   // Whether the connection ends after this answer.
   bool isLast(const Answer& answer) const {
@@ -366,13 +368,17 @@ class Session : public std::enable_shared_from_this<Session> {
     // An answer the route can give without a database call (a stored page already held in
     // memory) belongs here too, before any job is made.
     if (!needsDatabase()) return deliver(answer());
+    if (std::optional<Answer> fromMemory = loop_.routes.answerFromMemory(request()))
+      return deliver(std::move(*fromMemory));
     Workers::Job job;
-    job.arrived = arrived_;
+    job.deadline = arrived_ + limits_.databaseTime;
     // The worker hands its hold on the connection back to the loop with the answer, so the
     // connection always ends on its loop's thread.
     job.run = [self = shared_from_this()]() mutable {
       for (;;) {
+        const Clock::time_point begun = Clock::now();
         Answer answered = self->answer();
+        self->loop_.workers->answered(Clock::now() - begun);
         const bool last = self->isLast(answered);
         const int status = answered.status;
         const std::size_t size = answered.body.size();
@@ -417,6 +423,8 @@ class Session : public std::enable_shared_from_this<Session> {
   // connection on with what arrived.
   bool takeNextRequest() {
     ++served_;
+    // Requests of other connections waiting for a worker go first.
+    if (loop_.workers->othersWaiting()) return false;
     if (kNextRequestWait.count() == 0) return false;
     if (in_.empty()) {
       const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(kNextRequestWait).count();
@@ -612,7 +620,7 @@ void HttpServer::Loop::accepted(Shard& shard, tcp::socket socket) {
 }
 
 void HttpServer::Loop::sweep() {
-  for (Workers::Job& job : workers->takeExpired(Clock::now() - limits.queueWait)) job.expire();
+  for (Workers::Job& job : workers->takeExpired(Clock::now())) job.expire();
   sweepTimer.expires_after(std::chrono::milliseconds(100));
   sweepTimer.async_wait([this](const ErrorCode& ec) {
     if (!ec) sweep();

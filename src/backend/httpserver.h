@@ -33,11 +33,17 @@ struct ConnectionLimits {
   int maxRequestsPerConnection = 1000;
   // Event loops, each a thread; 0: half the processor cores, from 1 to 4.
   int eventLoops = 0;
-  // Workers for requests that wait for the database, and how many such requests may wait
-  // for a worker (more are answered 503 at once), each at most `queueWait`.
+  // Workers for requests that wait for the database. Such a request is taken when it can be
+  // answered within its time as the workers go, else answered 503 at once; `maxWaiting`
+  // bounds the queue only as a guard of memory (each connection has at most one request in
+  // it anyway).
   int databaseWorkers = 32;
-  int maxWaiting = 512;
-  std::chrono::milliseconds queueWait{3000};
+  int maxWaiting = 10000;
+  // From a request's arrival (its first byte) to when its database work must be done, the
+  // wait for a worker included: the rest of the `request` time is left for the answer to
+  // leave, so a request that needs the database is answered within that time whatever the
+  // database does.
+  std::chrono::milliseconds databaseTime{4500};
 };
 
 // The worker's next-request hand-over: a database worker that has just sent an answer whole

@@ -56,8 +56,10 @@ Answer errorAnswerOf(int status, std::string_view message) {
   return jsonAnswer(status, errorAnswer(message));
 }
 
-void Routes::add(std::string method, std::string path, bool needsDatabase, Handler handler) {
-  routes_.push_back({std::move(method), std::move(path), needsDatabase, std::move(handler)});
+void Routes::add(std::string method, std::string path, bool needsDatabase, Handler handler,
+                 MemoryHandler fromMemory) {
+  routes_.push_back(
+      {std::move(method), std::move(path), needsDatabase, std::move(handler), std::move(fromMemory)});
 }
 
 const Routes::Route* Routes::find(std::string_view method, std::string_view decoded) const {
@@ -70,6 +72,11 @@ const Routes::Route* Routes::find(std::string_view method, std::string_view deco
 bool Routes::needsDatabase(std::string_view method, std::string_view path) const {
   const Route* route = find(method, path);
   return route && route->needsDatabase;
+}
+
+std::optional<Answer> Routes::answerFromMemory(const Request& req) const {
+  const Route* route = find(methodOf(req), req.path);
+  return route && route->fromMemory ? route->fromMemory(req) : std::nullopt;
 }
 
 Answer Routes::answer(const Request& req) const {

@@ -50,6 +50,16 @@ Answer failureAnswer(const Request& req, std::exception_ptr failure) {
   return answer;
 }
 
+Answer pageAnswer(int status, std::string page) {
+  Answer answer;
+  answer.status = status;
+  answer.contentType = kHtmlType;
+  answer.body = std::move(page);
+  // The page is markup and one inline style sheet: nothing else may load or run.
+  answer.fields.emplace_back("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
+  return answer;
+}
+
 }  // namespace
 
 Server::Server(ServerSettings settings, Storage& storage)
@@ -65,28 +75,36 @@ Routes Server::routes() {
              [this](const Request&) { return jsonAnswer(200, versionAnswer(settings_.version)); });
 
   // The one order the app asks for, newest update first, whatever the query says.
-  routes.add("GET", "/api/d-videos", true,
-             [this](const Request&) { return jsonAnswer(200, videosAnswer(storage_.videos())); });
+  routes.add("GET", "/api/d-videos", true, [this](const Request& req) {
+    return jsonAnswer(200, videosAnswer(storage_.videos(req.deadline)));
+  });
 
   // The token was checked before the body was read.
   routes.add("POST", "/api/dbuilds/", true, [this](const Request& req) {
     ShareCheck check = checkShare(req.body);
     if (!check.request) return errorAnswerOf(400, check.error);
-    return jsonAnswer(200,
-                      shareAnswer(storage_.addBuild(check.request->character, check.request->buildinfo)));
+    return jsonAnswer(200, shareAnswer(storage_.addBuild(check.request->character, check.request->buildinfo,
+                                                         req.deadline)));
   });
 
-  routes.add("GET", "/build.html", true, [this](const Request& req) {
-    const auto id = buildIdFromQuery(req.query);
-    const auto build = id ? storage_.build(*id) : std::nullopt;
-    Answer answer;
-    answer.status = build ? 200 : 404;
-    answer.contentType = kHtmlType;
-    answer.body = build ? buildPage(*build) : buildNotFoundPage();
-    // The page is markup and one inline style sheet: nothing else may load or run.
-    answer.fields.emplace_back("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
-    return answer;
-  });
+  // A page read once is kept: a stored build never changes. A missing one is not, as the
+  // build may be stored a moment later.
+  routes.add(
+      "GET", "/build.html", true,
+      [this](const Request& req) {
+        const auto id = buildIdFromQuery(req.query);
+        if (const PageCache::Page page = id ? pages_.find(*id) : nullptr) return pageAnswer(200, *page);
+        const auto build = id ? storage_.build(*id, req.deadline) : std::nullopt;
+        if (!build) return pageAnswer(404, buildNotFoundPage());
+        Answer answer = pageAnswer(200, buildPage(*build));
+        pages_.insert(*id, answer.body);
+        return answer;
+      },
+      [this](const Request& req) -> std::optional<Answer> {
+        const auto id = buildIdFromQuery(req.query);
+        if (const PageCache::Page page = id ? pages_.find(*id) : nullptr) return pageAnswer(200, *page);
+        return std::nullopt;
+      });
 
   routes.onFailure(failureAnswer);
   return routes;

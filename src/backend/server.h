@@ -5,9 +5,13 @@
 #include <string>
 
 #include "backend/httpserver.h"
+#include "backend/pagecache.h"
 #include "backend/storage.h"
 
 namespace qm::backend {
+
+// Shared-build pages kept in memory: about 7,000 pages of a typical build.
+inline constexpr std::size_t kPageCacheBytes = 64 << 20;
 
 struct ServerSettings {
   std::string host = "127.0.0.1";
@@ -38,6 +42,7 @@ class Server {
   HttpServer::IntakeCheck intakeCheck();
   ServerSettings settings_;
   Storage& storage_;
+  PageCache pages_{kPageCacheBytes};
   std::unique_ptr<HttpServer> http_;
 };
 

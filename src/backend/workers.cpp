@@ -1,5 +1,7 @@
 #include "backend/workers.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace qm::backend {
@@ -20,11 +22,14 @@ bool Workers::push(Job job) {
     std::lock_guard lock(state_->mutex);
     if (state_->stopping) return false;
     if (state_->idle.empty()) {
-      // Admission by a count of waiting jobs; a job that can no longer be answered within
-      // its time from `arrived` is the one to refuse instead.
-      if (static_cast<int>(state_->queue.size()) >= maxWaiting_) return false;
-      job.queued = Clock::now();
+      // Every worker is busy: the job waits for as many runs as are queued before it, spread
+      // over the workers, then runs itself.
+      const auto queued = static_cast<Clock::rep>(state_->queue.size());
+      const auto workers = static_cast<Clock::rep>(state_->workers.size());
+      const Clock::duration wait = state_->meanRun * (queued + 1) / workers;
+      if (queued >= maxWaiting_ || Clock::now() + wait + state_->meanRun > job.deadline) return false;
       state_->queue.push_back(std::move(job));
+      state_->waiting = state_->queue.size();
       return true;
     }
     idle = state_->idle.back();
@@ -36,14 +41,29 @@ bool Workers::push(Job job) {
   return true;
 }
 
-std::vector<Workers::Job> Workers::takeExpired(Clock::time_point before) {
+std::vector<Workers::Job> Workers::takeExpired(Clock::time_point now) {
   std::vector<Job> expired;
   std::lock_guard lock(state_->mutex);
-  while (!state_->queue.empty() && state_->queue.front().queued < before) {
-    expired.push_back(std::move(state_->queue.front()));
-    state_->queue.pop_front();
-  }
+  // Queued by arrival, mostly: a request that was slow to arrive has less time left than
+  // the ones queued before it, so the whole queue is looked at.
+  std::deque<Job>& queue = state_->queue;
+  const auto left =
+      std::stable_partition(queue.begin(), queue.end(), [now](const Job& job) { return job.deadline > now; });
+  std::move(left, queue.end(), std::back_inserter(expired));
+  queue.erase(left, queue.end());
+  state_->waiting = queue.size();
   return expired;
+}
+
+void Workers::answered(Clock::duration took) {
+  std::lock_guard lock(state_->mutex);
+  // A mean over about the last eight answers: quick to follow a database that hangs or
+  // comes back, steady over the usual spread of single calls.
+  state_->meanRun += (took - state_->meanRun) / 8;
+}
+
+bool Workers::othersWaiting() const {
+  return state_->waiting.load(std::memory_order_relaxed) > 0;
 }
 
 bool Workers::shutdown(Clock::time_point deadline) {
@@ -54,6 +74,7 @@ bool Workers::shutdown(Clock::time_point deadline) {
     state_->stopping = true;
     for (Job& job : state_->queue) dropped.push_back(std::move(job));
     state_->queue.clear();
+    state_->waiting = 0;
     for (Worker& worker : state_->workers) {
       if (std::exchange(worker.handed, false)) dropped.push_back(std::move(worker.job));
       worker.wake.notify_all();
@@ -73,6 +94,7 @@ void Workers::work(State& state, Worker& self) {
     if (!state.queue.empty()) {
       job = std::move(state.queue.front());
       state.queue.pop_front();
+      state.waiting = state.queue.size();
     } else {
       state.idle.push_back(&self);
       self.wake.wait(lock, [&] { return state.stopping || self.handed; });

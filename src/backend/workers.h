@@ -1,7 +1,11 @@
 #pragma once
-// Threads that answer requests waiting for the database, with a bounded queue in front. A
-// job goes straight to the worker that fell idle last, whose caches are still warm.
+// Threads that answer requests waiting for the database, with a queue in front. A job goes
+// straight to the worker that fell idle last, whose caches are still warm. A job is taken
+// when it can be answered by its deadline as the workers go now (how long a job has taken
+// of late, how many wait before it), and answered 503 at its deadline if it is still
+// waiting then; the queue's length is bounded only as a last guard of memory.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -18,22 +22,27 @@ class Workers {
   using Clock = std::chrono::steady_clock;
   struct Job {
     std::function<void()> run;
-    std::function<void()> expire;  // on the loop's thread: the job waited too long
-    // When the request's first byte was taken: the start of the one time it is allowed,
-    // from arrival to answer, whatever part of it is spent queued here or in a database call.
-    Clock::time_point arrived;
-    Clock::time_point queued;
+    std::function<void()> expire;  // on the loop's thread: the deadline came while it waited
+    // When the request's database work must be done: its arrival and the one time it is
+    // allowed, from arrival to answer, whatever part of it is spent queued here or in a
+    // database call.
+    Clock::time_point deadline;
   };
 
   Workers(int count, int maxWaiting);
   ~Workers();
 
-  // False when the queue is full or the workers are stopping. An answer that needs no
-  // database call (a page already in memory) is best given on the loop before a job is
-  // made at all.
+  // False when the job could not be answered by its deadline (or the queue is at its bound,
+  // or the workers are stopping). An answer that needs no database call (a page already in
+  // memory) is best given on the loop before a job is made at all.
   bool push(Job job);
-  // The jobs queued before `before`, taken off the queue.
-  std::vector<Job> takeExpired(Clock::time_point before);
+  // The waiting jobs whose deadline is `now` or earlier, taken off the queue.
+  std::vector<Job> takeExpired(Clock::time_point now);
+  // From a job, for each request it answered: how long that took (a job may answer several
+  // requests of one connection in turn).
+  void answered(Clock::duration took);
+  // Whether jobs wait for a worker; a job then takes no further requests.
+  bool othersWaiting() const;
   // Drops the waiting jobs and waits until `deadline` for the running ones; false when one
   // still runs (its thread is left behind).
   bool shutdown(Clock::time_point deadline);
@@ -51,6 +60,10 @@ class Workers {
     std::deque<Worker> workers;
     std::vector<Worker*> idle;  // the one idle last on top
     int busy = 0;
+    // How long an answer has taken of late, a moving mean: with the queue's length, what a
+    // new job can expect to wait.
+    Clock::duration meanRun{0};
+    std::atomic<std::size_t> waiting{0};  // the queue's length, read without the lock
     bool stopping = false;
   };
   static void work(State& state, Worker& self);
