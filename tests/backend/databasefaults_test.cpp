@@ -12,6 +12,7 @@
 
 #include "backendtestsupport.h"
 #include "testcluster.h"
+#include "timedrequests.h"
 
 namespace qm::backendtest {
 namespace {
@@ -158,6 +159,54 @@ TEST(DatabaseFaults, AShareWhoseCommitOutcomeIsUnknownIsNotCalledUnstored) {
   EXPECT_EQ(stored, 1) << "the commit reached the disk before the crash, and was not run twice";
   EXPECT_EQ(answer.status, 503) << answer.body;
   EXPECT_EQ(answer.error, "the database did not confirm the share; the build may have been stored");
+}
+
+// However long a request waited for a worker, its answer leaves within five seconds of its
+// arrival: a read every 10 ms for six seconds, each of a build that does not exist (so none
+// is served from memory), while the cluster hangs.
+TEST(DatabaseFaults, WhileTheDatabaseHangsEveryReadOfAStreamIsAnswered503WithinFiveSeconds) {
+  ClusterBackend backend;
+  START_ON_CLUSTER(backend);
+  ASSERT_FALSE(sharedPage(backend).empty());
+  backend.cluster.pause();
+  const auto answers = timedRequests(
+      backend.fixture->port(), 600, std::chrono::milliseconds(10),
+      [](int i) {
+        return "GET /build.html?id=" + std::to_string(1000000 + i) + " HTTP/1.1\r\nHost: x\r\n\r\n";
+      },
+      std::chrono::seconds(10));
+  backend.cluster.resume();
+  int late = 0;
+  double worst = 0;
+  for (const TimedAnswer& answer : answers) {
+    EXPECT_EQ(answer.status, 503);
+    late += answer.afterSend >= std::chrono::seconds(5);
+    worst = std::max(worst, answer.afterSend.count());
+  }
+  EXPECT_EQ(late, 0) << "the worst after " << worst << " s";
+}
+
+// A page once read is served from memory, without the database; a build read before it was
+// stored is not remembered as missing.
+TEST(DatabaseFaults, APageReadBeforeIsServedWhileTheDatabaseHangs) {
+  ClusterBackend backend;
+  START_ON_CLUSTER(backend);
+  const std::string read = sharedPage(backend);
+  ASSERT_FALSE(read.empty());
+  ASSERT_EQ(send(backend, "GET", read).status, 200);
+  const std::int64_t next = std::stoll(read.substr(read.find('=') + 1)) + 1;
+  const std::string early = "/build.html?id=" + std::to_string(next);
+  ASSERT_EQ(send(backend, "GET", early).status, 404);
+  ASSERT_EQ(sharedPage(backend), early);
+
+  backend.cluster.pause();
+  const Answer again = send(backend, "GET", read, {}, 10);
+  const Answer stored = send(backend, "GET", early, {}, 10);
+  backend.cluster.resume();
+  EXPECT_EQ(again.status, 200);
+  EXPECT_NE(again.body.find("Shared build"), std::string::npos) << again.body;
+  EXPECT_EQ(stored.status, 503) << "a page read before its build was stored has to come from the database";
+  EXPECT_EQ(send(backend, "GET", early).status, 200);
 }
 
 // A connection that breaks without a word from the database (a network cut, a lost machine)

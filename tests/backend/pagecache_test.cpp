@@ -1,5 +1,6 @@
 // The pages kept in memory: found as kept, bounded by bytes with the least recently used
-// dropped first, and sound when every event loop uses them at once.
+// dropped first, and sound when every event loop uses them at once; and a burst of page
+// reads that the server can serve in time is served, not refused.
 
 #include "backend/pagecache.h"
 
@@ -8,6 +9,9 @@
 #include <atomic>
 #include <thread>
 #include <vector>
+
+#include "backendtestsupport.h"
+#include "timedrequests.h"
 
 namespace qm::backendtest {
 namespace {
@@ -84,6 +88,45 @@ TEST(PageCache, LoopsFindingAndKeepingAtOnceEachGetTheirIdsPage) {
   EXPECT_EQ(wrong, 0);
   EXPECT_GT(found, 0);
   EXPECT_LE(cache.bytes(), kBound);
+}
+
+class PageReads : public ::testing::TestWithParam<Db> {};
+
+INSTANTIATE_TEST_SUITE_P(Db, PageReads, ::testing::Values(Db::Sqlite, Db::Postgres),
+                         [](const auto& info) { return dbName(info.param); });
+
+// 2,000 clients at once, each opening the page of one of 20 builds that nobody read yet.
+TEST_P(PageReads, ABurstOfTwoThousandIsAnswered200EachWithinASecondOfItsSend) {
+  if (raiseOpenFileLimit() < 2100) GTEST_SKIP() << "the open-file limit is too low for the burst";
+  Backend backend(GetParam());
+  if (!backend.unavailable.empty()) {
+    if (postgresAdminUrl().isEmpty() && !postgresRequired()) GTEST_SKIP() << backend.unavailable;
+    FAIL() << backend.unavailable;
+  }
+  ASSERT_TRUE(backend.fixture->start()) << backend.fixture->error().toStdString();
+  std::vector<std::string> pages;
+  httplib::Client client = backend.client();
+  for (int i = 0; i < 20; ++i) {
+    const auto res = client.Post("/api/dbuilds/", backend.bearer(),
+                                 shareBody(withMember("kazuhaem", std::to_string(i))), "application/json");
+    ASSERT_TRUE(res && res->status == 200);
+    pages.push_back("/build.html?id=" + nlohmann::json::parse(res->body)["data"]["id"].dump());
+  }
+  const auto answers = timedRequests(
+      backend.fixture->port(), 2000, std::chrono::milliseconds(0),
+      [&pages](int i) {
+        return "GET " + pages[static_cast<std::size_t>(i) % pages.size()] + " HTTP/1.1\r\nHost: x\r\n\r\n";
+      },
+      std::chrono::seconds(20));
+  int refused = 0, late = 0;
+  double worst = 0;
+  for (const TimedAnswer& answer : answers) {
+    refused += answer.status != 200;
+    late += answer.afterSend >= std::chrono::seconds(1);
+    worst = std::max(worst, answer.afterSend.count());
+  }
+  EXPECT_EQ(refused, 0);
+  EXPECT_EQ(late, 0) << "the worst after " << worst << " s";
 }
 
 }  // namespace
