@@ -498,13 +498,16 @@ TEST_F(Hostile, AnAbsoluteFormTargetIsReadAsItsPath) {
 
 // Right after a page answered from the database, the connection's next request is taken,
 // whatever it is and however it arrives; a last request that closes the connection ends
-// each exchange.
+// each exchange. Each case opens a page not read before: a page read once is answered from
+// memory, on the loop.
 TEST_F(Hostile, TheRequestAfterADatabaseAnswerIsTakenWhateverItIs) {
-  const auto shared =
-      backend.client().Post("/api/dbuilds/", backend.bearer(), shareBody(defaultBuild()), "application/json");
-  ASSERT_TRUE(shared && shared->status == 200);
-  const std::string id = std::to_string(nlohmann::json::parse(shared->body)["data"]["id"].get<int>());
-  const std::string page = "GET /build.html?id=" + id + " HTTP/1.1\r\nHost: x\r\n\r\n";
+  const auto pageNotReadYet = [this] {
+    const auto shared = backend.client().Post("/api/dbuilds/", backend.bearer(), shareBody(defaultBuild()),
+                                              "application/json");
+    if (!shared || shared->status != 200) return std::string();
+    const std::string id = std::to_string(nlohmann::json::parse(shared->body)["data"]["id"].get<int>());
+    return "GET /build.html?id=" + id + " HTTP/1.1\r\nHost: x\r\n\r\n";
+  };
   const std::string last = "GET /api/version HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
   struct Case {
     const char* name;
@@ -512,18 +515,25 @@ TEST_F(Hostile, TheRequestAfterADatabaseAnswerIsTakenWhateverItIs) {
     std::vector<int> statuses;        // of every answer after the first page's
     bool handedOver;                  // a page must be taken by the worker of the page before it
   };
-  const Case cases[] = {
-      {"another page", {page, last}, {200, 200}, false},
-      {"two pages in one write", {page + page + last}, {200, 200, 200}, true},
-      {"a page in two pieces", {page.substr(0, 12), page.substr(12) + last}, {200, 200}, false},
-      {"the version", {"GET /api/version HTTP/1.1\r\nHost: x\r\n\r\n", last}, {200, 200}, false},
-      {"a header line over the limit",
-       {"GET /api/version HTTP/1.1\r\nHost: x\r\nX: " + std::string(9000, 'a') + "\r\n\r\n"},
-       {431},
-       false},
+  // The pieces of each case ask for the same page as the request before them.
+  const auto casesFor = [&last](const std::string& page) -> std::vector<Case> {
+    return {
+        {"another page", {page, last}, {200, 200}, false},
+        {"two pages in one write", {page + page + last}, {200, 200, 200}, true},
+        {"a page in two pieces", {page.substr(0, 12), page.substr(12) + last}, {200, 200}, false},
+        {"the version", {"GET /api/version HTTP/1.1\r\nHost: x\r\n\r\n", last}, {200, 200}, false},
+        {"a header line over the limit",
+         {"GET /api/version HTTP/1.1\r\nHost: x\r\nX: " + std::string(9000, 'a') + "\r\n\r\n"},
+         {431},
+         false},
+    };
   };
   const QRegularExpression handedOver(" GET /build.html 200 \\d+ \\d+ms handed-over\n");
-  for (const Case& c : cases) {
+  const std::size_t rows = casesFor(last).size();  // any request stands in for the page here
+  for (std::size_t row = 0; row < rows; ++row) {
+    const std::string page = pageNotReadYet();
+    ASSERT_FALSE(page.empty());
+    const Case c = casesFor(page)[row];
     SCOPED_TRACE(c.name);
     const qsizetype logged = backend.fixture->log().size();
     RawConnection connection(port());
