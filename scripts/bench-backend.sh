@@ -5,7 +5,7 @@
 # each number of clients. Prints requests per second with median and 99th percentile times,
 # and the server's rates on PostgreSQL as a share of pgbench's. Then the
 # crowds: 2,000 slow and 2,000 idle connections held while ordinary requests are timed, and
-# a burst of 2,000 connections at once.
+# bursts of 2,000 connections at once, asking for the version and for a page not read yet.
 #
 #   scripts/bench-backend.sh [BUILD_DIR]      (default: build; CLIENTS="1 8 32", SECONDS_EACH=10)
 #
@@ -90,5 +90,6 @@ echo "$(uptime)"
 for db in --postgres ""; do
   "$crowd" --slow 2000 --idle 2000 --seconds 20 $db | grep -v "open-file limit"
   "$crowd" --burst 2000 $db | grep -v "open-file limit"
+  "$crowd" --burst 2000 --pages $db | grep -v "open-file limit"
 done
 echo "$(uptime)"

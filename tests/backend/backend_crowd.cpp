@@ -5,11 +5,12 @@
 //     it, while one ordinary client shares builds and reads versions and pages in turn;
 //     prints how many were held, the ordinary requests' statuses, median and worst time,
 //     and the server's peak resident memory and thread count;
-//   --burst N: starts N connections at once, each asking for the version; prints how many
-//     were answered 200, 503 or not at all, and the time to the last answer.
+//   --burst N: starts N connections at once, each asking for the version (with --pages, for
+//     the page of a build shared just before, not read yet); prints how many were answered
+//     200, 503 or not at all, and the time to the last answer.
 // A measuring tool, never a timing check.
 //
-//   quillmere_backend_crowd [--slow N] [--idle N] [--seconds S] [--burst N] [--postgres]
+//   quillmere_backend_crowd [--slow N] [--idle N] [--seconds S] [--burst N [--pages]] [--postgres]
 
 #include <QCoreApplication>
 #include <QFile>
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   int slow = 0, idle = 0, seconds = 20, burstCount = 0;
   Db db = Db::Sqlite;
+  bool pages = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     int* number = arg == "--slow"      ? &slow
@@ -129,9 +131,11 @@ int main(int argc, char** argv) {
       ++i;
     } else if (arg == "--postgres") {
       db = Db::Postgres;
+    } else if (arg == "--pages") {
+      pages = true;
     } else {
-      std::cerr
-          << "usage: quillmere_backend_crowd [--slow N] [--idle N] [--seconds S] [--burst N] [--postgres]\n";
+      std::cerr << "usage: quillmere_backend_crowd [--slow N] [--idle N] [--seconds S] [--burst N [--pages]] "
+                   "[--postgres]\n";
       return 2;
     }
   }
@@ -145,8 +149,15 @@ int main(int argc, char** argv) {
   const qint64 pid = backend.fixture->processId();
 
   if (burstCount > 0) {
+    std::string target = "/api/version";
+    if (pages) {
+      const auto shared = backend.client().Post("/api/dbuilds/", backend.bearer(), shareBody(defaultBuild()),
+                                                "application/json");
+      if (!shared || shared->status != 200) return std::cerr << "the share failed\n", 1;
+      target = "/build.html?id=" + nlohmann::json::parse(shared->body)["data"]["id"].dump();
+    }
     const auto answers =
-        burst(port, burstCount, "GET /api/version HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+        burst(port, burstCount, "GET " + target + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
               std::chrono::seconds(20));
     int ok = 0, busy = 0, other = 0;
     std::chrono::milliseconds last{0};
@@ -154,8 +165,9 @@ int main(int argc, char** argv) {
       (answer.status == 200 ? ok : answer.status == 503 ? busy : other) += 1;
       last = std::max(last, answer.after);
     }
-    std::cout << dbName(db) << ", burst of " << burstCount << ": " << ok << " answered 200, " << busy
-              << " 503, " << other << " without an answer; last answer after " << last.count() << " ms\n";
+    std::cout << dbName(db) << ", burst of " << burstCount << (pages ? " page reads" : " version requests")
+              << ": " << ok << " answered 200, " << busy << " 503, " << other
+              << " without an answer; last answer after " << last.count() << " ms\n";
   }
 
   if (slow + idle > 0) {
