@@ -5,13 +5,21 @@
 // that do not exist cannot fill it. Bounded by bytes; the page used least recently goes
 // first. Safe to use from every event loop at once: the ids are spread over shards, each
 // with a lock of its own, so loops rarely wait for each other.
+//
+// The pages' text lives in blocks of the cache's own, cut from chunks of 2 MiB mapped as
+// the cache grows, each asking for a transparent huge page, and used again as pages go.
+// Kept pages are the one memory the server grows by while it runs: left to the allocator,
+// each page kept took fresh small pages of memory, each faulted in on its own, while every
+// thread of the server faulted and worked beside it, and pages read for the first time came
+// at half the rate the database allows.
 
 #include <cstddef>
 #include <cstdint>
 #include <list>
-#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -19,37 +27,58 @@ namespace qm::backend {
 
 class PageCache {
  public:
-  using Page = std::shared_ptr<const std::string>;
-
-  // `maxBytes` counts the pages' bytes and what keeping each costs; 0 keeps nothing.
+  // `maxBytes` counts the blocks that hold the pages and what keeping each costs besides;
+  // 0 keeps nothing.
   explicit PageCache(std::size_t maxBytes);
+  ~PageCache();
   PageCache(const PageCache&) = delete;
   PageCache& operator=(const PageCache&) = delete;
 
-  // The page of build `id`, or null when it is not kept.
-  Page find(std::int64_t id);
+  // A copy of the page of build `id`, or nothing when it is not kept.
+  std::optional<std::string> find(std::int64_t id);
   // Keeps the page of stored build `id`, dropping the least recently used ones beyond the
   // bound; a page larger than a shard's share of the bound is not kept.
-  void insert(std::int64_t id, std::string page);
+  void insert(std::int64_t id, std::string_view page);
 
   // What is kept now: pages, and bytes as counted against the bound.
   std::size_t pages() const;
   std::size_t bytes() const;
 
-  // What keeping one page costs beside its text: map node, list node, shared block.
-  static constexpr std::size_t kOverhead = 160;
+  // A block: a pointer to the next block of its page, then text.
+  static constexpr std::size_t kBlock = 1024;
+  static constexpr std::size_t kBlockText = kBlock - sizeof(void*);
+  // What keeping one page costs beside its blocks: map and list nodes.
+  static constexpr std::size_t kOverhead = 128;
+  // What a page of `size` bytes counts against the bound.
+  static constexpr std::size_t costOf(std::size_t size) {
+    return (size + kBlockText - 1) / kBlockText * kBlock + kOverhead;
+  }
 
  private:
+  struct Kept {
+    std::int64_t id;
+    char* first;  // the page's first block
+    std::size_t size;
+  };
   struct Shard {
     mutable std::mutex mutex;
-    std::list<std::pair<std::int64_t, Page>> order;  // most recently used first
-    std::unordered_map<std::int64_t, std::list<std::pair<std::int64_t, Page>>::iterator> byId;
+    std::list<Kept> order;  // most recently used first
+    std::unordered_map<std::int64_t, std::list<Kept>::iterator> byId;
     std::size_t bytes = 0;
   };
   Shard& shardOf(std::int64_t id);
 
+  // The blocks of every shard: those given back, then the rest of the newest chunk.
+  char* takeBlocks(std::size_t count);
+  void giveBack(char* first);
+
   std::size_t shardLimit_;
   std::vector<Shard> shards_;
+  std::mutex blocksMutex_;
+  char* free_ = nullptr;  // blocks given back, chained
+  std::vector<std::pair<char*, std::size_t>> chunks_;
+  std::size_t chunkSize_;
+  std::size_t chunkUsed_ = 0;  // of the newest chunk
 };
 
 }  // namespace qm::backend

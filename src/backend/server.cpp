@@ -93,7 +93,8 @@ Routes Server::routes() {
       "GET", "/build.html", true,
       [this](const Request& req) {
         const auto id = buildIdFromQuery(req.query);
-        if (const PageCache::Page page = id ? pages_.find(*id) : nullptr) return pageAnswer(200, *page);
+        if (std::optional<std::string> page = id ? pages_.find(*id) : std::nullopt)
+          return pageAnswer(200, std::move(*page));
         const auto build = id ? storage_.build(*id, req.deadline) : std::nullopt;
         if (!build) return pageAnswer(404, buildNotFoundPage());
         Answer answer = pageAnswer(200, buildPage(*build));
@@ -102,7 +103,8 @@ Routes Server::routes() {
       },
       [this](const Request& req) -> std::optional<Answer> {
         const auto id = buildIdFromQuery(req.query);
-        if (const PageCache::Page page = id ? pages_.find(*id) : nullptr) return pageAnswer(200, *page);
+        if (std::optional<std::string> page = id ? pages_.find(*id) : std::nullopt)
+          return pageAnswer(200, std::move(*page));
         return std::nullopt;
       });
 

@@ -18,29 +18,40 @@ namespace {
 
 using backend::PageCache;
 
-// A page that names its build, `size` bytes long.
+// A page that names its build, `size` bytes long, every byte told by its place and build,
+// so a byte out of place shows.
 std::string pageOf(std::int64_t id, std::size_t size = 1000) {
   std::string page = "<title>Shared build " + std::to_string(id) + "</title>";
-  page.resize(size, '.');
+  page.resize(size);
+  for (std::size_t i = std::min(size, std::size_t{32}); i < size; ++i)
+    page[i] = static_cast<char>('a' + (i * 7 + static_cast<std::size_t>(id)) % 26);
   return page;
 }
 
 TEST(PageCache, GivesBackWhatWasKeptAndNothingForOtherIds) {
   PageCache cache(1 << 20);
-  cache.insert(7, pageOf(7));
-  const PageCache::Page page = cache.find(7);
-  ASSERT_TRUE(page);
-  EXPECT_EQ(*page, pageOf(7));
-  EXPECT_FALSE(cache.find(8));
+  // Pages that end inside a block, at its end and just past it.
+  constexpr std::size_t kText = PageCache::kBlockText;
+  const std::vector<std::size_t> sizes = {0, 1, 1000, kText - 1, kText, kText + 1, 3 * kText, 9141};
+  for (std::size_t i = 0; i < sizes.size(); ++i)
+    cache.insert(static_cast<std::int64_t>(i), pageOf(i, sizes[i]));
+  std::size_t cost = 0;
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    const auto page = cache.find(static_cast<std::int64_t>(i));
+    ASSERT_TRUE(page) << sizes[i];
+    EXPECT_EQ(*page, pageOf(i, sizes[i])) << sizes[i];
+    cost += PageCache::costOf(sizes[i]);
+  }
+  EXPECT_FALSE(cache.find(100));
   EXPECT_FALSE(cache.find(-7));
   // A page kept twice (two loops read it at once) is kept once.
-  cache.insert(7, pageOf(7));
-  EXPECT_EQ(cache.pages(), 1u);
-  EXPECT_EQ(cache.bytes(), pageOf(7).size() + PageCache::kOverhead);
+  cache.insert(7, pageOf(7, sizes[7]));
+  EXPECT_EQ(cache.pages(), sizes.size());
+  EXPECT_EQ(cache.bytes(), cost);
 }
 
 TEST(PageCache, StaysWithinItsBytesDroppingTheLeastRecentlyUsedFirst) {
-  constexpr std::size_t kBound = 16 * 10 * (1000 + PageCache::kOverhead);  // ten pages a shard
+  constexpr std::size_t kBound = 16 * 10 * PageCache::costOf(1000);  // ten pages a shard
   PageCache cache(kBound);
   // Ids 16 apart share a shard, so each shard fills in turn.
   for (std::int64_t i = 0; i < 10; ++i) cache.insert(16 * i, pageOf(16 * i));
@@ -75,7 +86,7 @@ TEST(PageCache, LoopsFindingAndKeepingAtOnceEachGetTheirIdsPage) {
       for (int i = 0; i < 20000; ++i) {
         const std::int64_t id = (i * 7919 + t * 104729) % 3000;
         const std::size_t size = 200 + static_cast<std::size_t>(id % 1800);
-        if (const PageCache::Page page = cache.find(id)) {
+        if (const auto page = cache.find(id)) {
           ++found;
           wrong += *page != pageOf(id, size);
         } else {
