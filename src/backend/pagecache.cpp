@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace qm::backend {
 
@@ -51,10 +52,12 @@ PageCache::PageCache(std::size_t maxBytes)
     : shardLimit_(maxBytes / kShards),
       shards_(kShards),
       chunkSize_(
-          std::max(kBlock, std::min(kHugePage, (maxBytes + kSmallPage - 1) / kSmallPage * kSmallPage))) {}
+          std::max(kBlock, std::min(kHugePage, (maxBytes + kSmallPage - 1) / kSmallPage * kSmallPage))),
+      maxChunks_((maxBytes + chunkSize_ - 1) / chunkSize_) {}
 
 PageCache::~PageCache() {
   for (const auto& [chunk, size] : chunks_) ::munmap(chunk, size);
+  if (spare_) ::munmap(spare_, chunkSize_);
 }
 
 PageCache::Shard& PageCache::shardOf(std::int64_t id) {
@@ -72,7 +75,8 @@ char* PageCache::takeBlocks(std::size_t count) {
       free_ = nextOf(block);
     } else {
       if (chunks_.empty() || chunkUsed_ + kBlock > chunks_.back().second) {
-        char* chunk = mapChunk(chunkSize_);
+        char* chunk = std::exchange(spare_, nullptr);
+        if (!chunk) chunk = mapChunk(chunkSize_);
         if (!chunk) {
           // Out of memory: what was taken goes back, and the page is not kept.
           if (first) setNext(last, free_), free_ = first;
@@ -80,6 +84,7 @@ char* PageCache::takeBlocks(std::size_t count) {
         }
         chunks_.emplace_back(chunk, chunkSize_);
         chunkUsed_ = 0;
+        if (chunks_.size() < maxChunks_) spareWanted_ = true;
       }
       block = chunks_.back().first + chunkUsed_;
       chunkUsed_ += kBlock;
@@ -92,6 +97,20 @@ char* PageCache::takeBlocks(std::size_t count) {
   }
   if (last) setNext(last, nullptr);
   return first;
+}
+
+void PageCache::prepareSpare() {
+  char* chunk = mapChunk(chunkSize_);
+  if (!chunk) return;
+  for (std::size_t at = 0; at < chunkSize_; at += kSmallPage) static_cast<volatile char*>(chunk)[at] = 0;
+  {
+    std::lock_guard lock(blocksMutex_);
+    if (!spare_ && chunks_.size() < maxChunks_) {
+      spare_ = chunk;
+      return;
+    }
+  }
+  ::munmap(chunk, chunkSize_);
 }
 
 void PageCache::giveBack(char* first) {
@@ -123,6 +142,11 @@ std::optional<std::string> PageCache::find(std::int64_t id) {
 void PageCache::insert(std::int64_t id, std::string_view page) {
   const std::size_t cost = costOf(page.size());
   if (cost > shardLimit_) return;
+  keep(id, page, cost);
+  if (spareWanted_.exchange(false)) prepareSpare();
+}
+
+void PageCache::keep(std::int64_t id, std::string_view page, std::size_t cost) {
   Shard& shard = shardOf(id);
   std::lock_guard lock(shard.mutex);
   if (const auto found = shard.byId.find(id); found != shard.byId.end()) {

@@ -13,6 +13,7 @@
 // thread of the server faulted and worked beside it, and pages read for the first time came
 // at half the rate the database allows.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -67,10 +68,14 @@ class PageCache {
     std::size_t bytes = 0;
   };
   Shard& shardOf(std::int64_t id);
+  void keep(std::int64_t id, std::string_view page, std::size_t cost);
 
   // The blocks of every shard: those given back, then the rest of the newest chunk.
   char* takeBlocks(std::size_t count);
   void giveBack(char* first);
+  // Maps the next chunk and faults it in ahead of need, outside every lock: faulting in a
+  // huge page takes milliseconds, which the loops must not wait for behind a shard's lock.
+  void prepareSpare();
 
   std::size_t shardLimit_;
   std::vector<Shard> shards_;
@@ -78,7 +83,10 @@ class PageCache {
   char* free_ = nullptr;  // blocks given back, chained
   std::vector<std::pair<char*, std::size_t>> chunks_;
   std::size_t chunkSize_;
+  std::size_t maxChunks_;      // as many as the bound can fill
   std::size_t chunkUsed_ = 0;  // of the newest chunk
+  char* spare_ = nullptr;      // the next chunk, faulted in
+  std::atomic<bool> spareWanted_{false};
 };
 
 }  // namespace qm::backend
