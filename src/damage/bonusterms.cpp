@@ -454,23 +454,7 @@ Real sumRows(const S& s) {
   return sumRows<table>(s, std::make_index_sequence<std::size(table)>());
 }
 
-// clang-format off
-constexpr StackCount kStacks[] = {
-    {&S::tricksstack,        0, 10},                      // the tricks row: 2 % Pyro a stack
-    {&S::grimheartstack,     1, 2},                       // the grimheart2On row: 30 % DEF a stack
-    {&S::resonantwavesstack, 1, 5},                       // zhongli's zhonglieOn shield row: 5 % a stack
-    {&S::resolvestack,       0, 60},                      // the Musou hits' per-stack percentage
-    {&S::glacialstack,       0, 30},                      // Lightfall Sword's per-stack percentage
-    {&S::sesshousakuralv,    1, 3, &S::yaec2On, 2, 4},    // the totem level's talent row
-    {&S::namisenstack,       0, 4, &S::ayatoc2On, 0, 5},  // Shunsuiken's per-stack HP share
-};
-// clang-format on
-
 }  // namespace
-
-std::span<const StackCount> stackCounts() {
-  return kStacks;
-}
 
 Real thundersealAmount(const S& s) {
   switch (s.thundersealstack) {

@@ -66,19 +66,6 @@ Real polarStarPercent(const MyHomePageState& s);
 // applies now (a caption states what a chip would add); 0 for a name not in the table.
 Real termAmount(const MyHomePageState& s, BonusTarget target, std::string_view name);
 
-// A stack count that the rules multiply by or look up, with the fewest and the most stacks
-// the rules are written for. A constellation that adds a stack gives a range of its own
-// while its flag is on.
-struct StackCount {
-  Int MyHomePageState::*field;
-  Int fewest, most;
-  bool MyHomePageState::*widenedBy = nullptr;
-  Int widenedFewest = 0, widenedMost = 0;
-};
-
-// Every stack count of the character options that the rows above and the attacks read.
-std::span<const StackCount> stackCounts();
-
 // The field that the pass stores the target's sum in ("bonusatk", "bonusPyroDMGpercent").
 std::string_view targetField(BonusTarget target);
 

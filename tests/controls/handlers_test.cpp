@@ -212,11 +212,34 @@ TEST(HandlerTable, ValuesFromTextFollowTheHandlersKind) {
   EXPECT_TRUE(std::holds_alternative<std::string>(read("onparamitachip", std::nullopt)));
 }
 
-// Each stack slider ends where the rules that read its count stop counting (the stack
-// table beside the bonus terms), with and without the constellation that adds a stack; and
-// every slider sets either a member of the build record or one of those counts.
+// A stack count that the rules multiply by or look up, with the fewest and the most stacks
+// the rules are written for. A constellation that adds a stack gives a range of its own
+// while its flag is on.
+struct StackCount {
+  qm::Int qm::MyHomePageState::*field;
+  qm::Int fewest, most;
+  bool qm::MyHomePageState::*widenedBy = nullptr;
+  qm::Int widenedFewest = 0, widenedMost = 0;
+};
+
+using S = qm::MyHomePageState;
+// clang-format off
+constexpr StackCount kStackCounts[] = {
+    {&S::tricksstack,        0, 10},                      // the tricks row: 2 % Pyro a stack
+    {&S::grimheartstack,     1, 2},                       // the grimheart2On row: 30 % DEF a stack
+    {&S::resonantwavesstack, 1, 5},                       // zhongli's zhonglieOn shield row: 5 % a stack
+    {&S::resolvestack,       0, 60},                      // the Musou hits' per-stack percentage
+    {&S::glacialstack,       0, 30},                      // Lightfall Sword's per-stack percentage
+    {&S::sesshousakuralv,    1, 3, &S::yaec2On, 2, 4},    // the totem level's talent row
+    {&S::namisenstack,       0, 4, &S::ayatoc2On, 0, 5},  // Shunsuiken's per-stack HP share
+};
+// clang-format on
+
+// Each stack slider ends where the rules that read its count stop counting (the table
+// above), with and without the constellation that adds a stack; and every slider sets
+// either a member of the build record or one of those counts.
 TEST(HandlerTable, StackSlidersSpanTheStacksTheirRulesCount) {
-  for (const qm::StackCount& stack : qm::stackCounts()) {
+  for (const StackCount& stack : kStackCounts) {
     const qm::Handler* slider = nullptr;
     for (const qm::Handler& h : qm::allHandlers())
       if (h.kind == qm::HandlerKind::Slider && h.count == stack.field) slider = &h;
@@ -233,7 +256,7 @@ TEST(HandlerTable, StackSlidersSpanTheStacksTheirRulesCount) {
   for (const qm::Handler& h : qm::allHandlers()) {
     if (h.kind != qm::HandlerKind::Slider) continue;
     bool counted = false;
-    for (const qm::StackCount& stack : qm::stackCounts()) counted = counted || stack.field == h.count;
+    for (const StackCount& stack : kStackCounts) counted = counted || stack.field == h.count;
     for (const qm::BuildMember& m : qm::buildMembers()) counted = counted || m.field->intField == h.count;
     EXPECT_TRUE(counted) << h.name << " sets a count that neither the build record nor the stack table holds";
   }
