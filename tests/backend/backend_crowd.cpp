@@ -22,6 +22,7 @@
 
 #include "backendtestsupport.h"
 #include "rawclient.h"
+#include "timedrequests.h"
 
 using namespace qm::backendtest;
 
@@ -160,10 +161,10 @@ int main(int argc, char** argv) {
         burst(port, burstCount, "GET " + target + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
               std::chrono::seconds(20));
     int ok = 0, busy = 0, other = 0;
-    std::chrono::milliseconds last{0};
-    for (const BurstAnswer& answer : answers) {
+    std::chrono::duration<double, std::milli> last{0};
+    for (const TimedAnswer& answer : answers) {
       (answer.status == 200 ? ok : answer.status == 503 ? busy : other) += 1;
-      last = std::max(last, answer.after);
+      last = std::max<std::chrono::duration<double, std::milli>>(last, answer.afterStart);
     }
     std::cout << dbName(db) << ", burst of " << burstCount << (pages ? " page reads" : " version requests")
               << ": " << ok << " answered 200, " << busy << " 503, " << other

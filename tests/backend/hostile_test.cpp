@@ -13,6 +13,7 @@
 
 #include "backendtestsupport.h"
 #include "rawclient.h"
+#include "timedrequests.h"
 
 namespace qm::backendtest {
 namespace {
@@ -405,7 +406,7 @@ TEST_F(Hostile, EveryClientOfABurstIsAnsweredWithinASecond) {
   if (raiseOpenFileLimit() < 2000) GTEST_SKIP() << "the open-file limit is too low for the burst";
   const auto answers = burst(port(), 600, "GET /api/version HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
                              std::chrono::seconds(5));
-  for (const BurstAnswer& answer : answers)
+  for (const TimedAnswer& answer : answers)
     EXPECT_TRUE(answer.status == 200 || answer.status == 503) << answer.status;
   ASSERT_TRUE(backend.fixture->stop());
   const QString log = backend.fixture->log();
@@ -437,7 +438,7 @@ TEST(OpenFileLimit, TooLowIsSaidAtStartAndConnectionsBeyondItAreAnswered503) {
   const auto answers = burst(port, 600, "GET /api/version HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
                              std::chrono::seconds(5));
   int busy = 0;
-  for (const BurstAnswer& answer : answers) {
+  for (const TimedAnswer& answer : answers) {
     EXPECT_TRUE(answer.status == 200 || answer.status == 503) << answer.status;
     busy += answer.status == 503;
   }

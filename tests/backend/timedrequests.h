@@ -15,6 +15,7 @@ namespace qm::backendtest {
 struct TimedAnswer {
   int status = -1;  // -1: none within the time, 0: closed unanswered
   std::chrono::duration<double> afterSend{0};
+  std::chrono::duration<double> afterStart{0};  // from the opening of the first connection
 };
 
 // Opens `count` connections, the i-th `every` * i after the start (all at once for 0), and
@@ -72,11 +73,19 @@ inline std::vector<TimedAnswer> timedRequests(int port, int count, std::chrono::
         --left;
         answers[i].status = c.in.empty() ? 0 : statusOf(c.in);
         answers[i].afterSend = Clock::now() - c.sent;
+        answers[i].afterStart = Clock::now() - start;
       }
     }
   }
   for (Client& c : clients) ::close(c.fd);
   return answers;
+}
+
+// `count` connections opened at once, each sending `request` as soon as it is connected.
+inline std::vector<TimedAnswer> burst(int port, int count, const std::string& request,
+                                      std::chrono::milliseconds within) {
+  return timedRequests(
+      port, count, std::chrono::milliseconds(0), [&request](int) { return request; }, within);
 }
 
 }  // namespace qm::backendtest
