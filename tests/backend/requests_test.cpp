@@ -461,30 +461,46 @@ TEST_P(Requests, AShareTheDatabaseCannotTakeIsAnswered503AndSaysTheConnectionClo
       << "the request behind it is not answered: " << answer;
 }
 
-// Shares hang in database calls (writers locked out) when SIGTERM comes: the server still
-// ends within one and a half seconds.
+// Shares hang in database calls (writers locked out) when SIGTERM comes. The calls get what
+// is left of the one-second grace, not a while of their own after it. Every stop ends within
+// one and a half seconds; load can only slow a stop, so the fastest of three shows what the
+// server itself adds past the grace: the moment its process takes to end, well under a fifth
+// of a second.
 TEST_P(Requests, SigtermEndsTheServerInTimeWhileCallsHangOnTheDatabase) {
+  using namespace std::chrono_literals;
+  const auto ms = [](auto duration) {
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count());
+  };
   Backend backend(GetParam());
   START_BACKEND(backend);
   ASSERT_EQ(backend.client().Get("/build.html?id=1")->status, 404);  // the tables exist
-  WritersLockedOut lock(backend);
-  ASSERT_TRUE(lock.locked());
   constexpr int kShares = 16;
-  std::vector<std::unique_ptr<RawConnection>> shares;
-  for (int i = 0; i < kShares; ++i) {
-    shares.push_back(std::make_unique<RawConnection>(backend.fixture->port()));
-    ASSERT_TRUE(shares.back()->send(shareRequest(backend)));
+  auto fastest = Clock::duration::max();
+  std::string stopsMs;
+  for (int stop = 0; stop < 3; ++stop) {
+    SCOPED_TRACE("stop " + std::to_string(stop + 1));
+    if (stop > 0) {
+      ASSERT_TRUE(backend.fixture->start()) << backend.fixture->error().toStdString();
+    }
+    WritersLockedOut lock(backend);
+    ASSERT_TRUE(lock.locked());
+    std::vector<std::unique_ptr<RawConnection>> shares;
+    for (int i = 0; i < kShares; ++i) {
+      shares.push_back(std::make_unique<RawConnection>(backend.fixture->port()));
+      ASSERT_TRUE(shares.back()->send(shareRequest(backend)));
+    }
+    // Read whole, each share went to a database worker at once.
+    ASSERT_TRUE(waitUntilServerHasRead(backend.fixture->port(), kShares, 10s));
+    const auto started = Clock::now();
+    backend.fixture->stop(5000);
+    const auto took = Clock::now() - started;
+    fastest = std::min(fastest, took);
+    stopsMs += (stopsMs.empty() ? "" : " ") + std::to_string(ms(took));
+    EXPECT_LT(took, 1500ms) << ms(took) << " ms";
+    for (auto& share : shares) EXPECT_NE(statusOf(share->receiveAll(1s)), 200);
   }
-  // Read whole, each share went to a database worker at once.
-  ASSERT_TRUE(waitUntilServerHasRead(backend.fixture->port(), kShares, std::chrono::seconds(10)));
-  const auto started = std::chrono::steady_clock::now();
-  backend.fixture->stop(5000);
-  const auto took = std::chrono::steady_clock::now() - started;
-  RecordProperty("stopMs",
-                 static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
-  EXPECT_LT(took, std::chrono::milliseconds(1300))
-      << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
-  for (auto& share : shares) EXPECT_NE(statusOf(share->receiveAll(std::chrono::seconds(1))), 200);
+  RecordProperty("stopsMs", stopsMs);
+  EXPECT_LT(fastest, 1200ms) << ms(fastest) << " ms";
 }
 
 TEST(Requests, WithoutATokenEveryShareIsRefused) {
