@@ -1,6 +1,12 @@
 #include "backend/sharecheck.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <memory_resource>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -14,19 +20,28 @@ namespace {
 // notes the first key that an object holds twice, at any depth. A JSON reader keeps one of
 // the two values, and which one differs between readers: the calculator keeps the last, a
 // page written from the text in order would show the first.
-class KeyTracker {
+class KeyTracker final : public BuildTextObserver {
  public:
   std::optional<std::string> repeated;
 
-  void enter() { frames_.emplace_back(); }
-  void leave() { frames_.pop_back(); }
-  void key(const std::string& key) {
-    if (!repeated && !frames_.back().insert(key).second) repeated = key;
+  void enter() override { frames_.emplace_back(&memory_); }
+  void leave() override { frames_.pop_back(); }
+  void key(const std::string& key) override {
+    if (repeated) return;
+    auto* copy = static_cast<char*>(memory_.allocate(key.size(), 1));
+    std::copy(key.begin(), key.end(), copy);
+    if (!frames_.back().emplace(copy, key.size()).second) repeated = key;
   }
   std::size_t depth() const { return frames_.size(); }
 
  private:
-  std::vector<std::unordered_set<std::string>> frames_;
+  // A build text holds some 180 keys, and a heap block or two for each was half the cost of
+  // the tracking: the keys and their sets take memory from one arena instead, which gives
+  // nothing back before the reading ends. That is at most about thirty times the text's
+  // size (a text of many small objects of one key each), 2 MB for a body of 64 KiB.
+  std::array<std::byte, 16 * 1024> firstBlock_;
+  std::pmr::monotonic_buffer_resource memory_{firstBlock_.data(), firstBlock_.size()};
+  std::vector<std::pmr::unordered_set<std::string_view>> frames_;
 };
 
 // Reads a text for its repeated keys alone.
@@ -135,13 +150,17 @@ ShareCheck checkShare(std::string_view body) {
     return {std::nullopt, "\"data\" must hold only the texts \"character\" and \"buildinfo\""};
 
   ShareRequest request{std::move(*share.character), std::move(*share.buildinfo)};
-  if (auto key = repeatedKey(request.buildinfo))
-    return {std::nullopt, "\"buildinfo\" holds the member " + jsonText(*key) + " twice"};
-  MyHomePageState state;
-  Int themeId = 0;
-  if (auto error = setbuild(state, themeId, request.buildinfo))
-    return {std::nullopt, "\"buildinfo\" is not a build: " + *error};
-  if (state.currentcharacter != request.character)
+  // One reading of the build text looks for repeated keys and reads it as the calculator
+  // does. A reading that stopped at a fault may not have met every key, and a repeated key
+  // is the answer before any fault of the build: then the keys alone are read to the end.
+  KeyTracker buildKeys;
+  std::string character;
+  const std::optional<std::string> error = checkbuild(request.buildinfo, character, &buildKeys);
+  std::optional<std::string> repeated = std::move(buildKeys.repeated);
+  if (error && !repeated) repeated = repeatedKey(request.buildinfo);
+  if (repeated) return {std::nullopt, "\"buildinfo\" holds the member " + jsonText(*repeated) + " twice"};
+  if (error) return {std::nullopt, "\"buildinfo\" is not a build: " + *error};
+  if (character != request.character)
     return {std::nullopt, "\"character\" is not the character of the build"};
   return {std::move(request), {}};
 }

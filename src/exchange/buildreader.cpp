@@ -45,12 +45,13 @@ constexpr std::size_t kCharacter = 0;  // "character" leads the record
 
 // Fills the record's slots from the parser's events. Members are the keys of the top-level
 // object; values nested deeper are skipped, and keys that are no member are ignored. A
-// member given twice keeps its last value, as in any JSON object read into a map.
+// member given twice keeps its last value, as in any JSON object read into a map. The
+// observer, when there is one, sees the text's structure on the same pass.
 class RecordReader {
  public:
   using json = nlohmann::json;
 
-  explicit RecordReader(Record& record) : record_(record) {}
+  RecordReader(Record& record, BuildTextObserver* observer) : record_(record), observer_(observer) {}
 
   const std::string& error() const { return error_; }
 
@@ -90,24 +91,29 @@ class RecordReader {
   bool start_object(std::size_t) {
     if (depth_ == 1) take(Got::Object);
     ++depth_;
+    if (observer_) observer_->enter();
     return true;
   }
   bool end_object() {
     --depth_;
+    if (observer_) observer_->leave();
     return true;
   }
   bool start_array(std::size_t) {
     if (depth_ == 0) return notAnObject("an array");
     if (depth_ == 1) take(Got::Array);
     ++depth_;
+    if (observer_) observer_->enter();
     return true;
   }
   bool end_array() {
     --depth_;
+    if (observer_) observer_->leave();
     return true;
   }
   bool key(std::string& k) {
     if (depth_ == 1) slot_ = buildMemberIndex(k);
+    if (observer_) observer_->key(k);
     return true;
   }
 
@@ -166,6 +172,7 @@ class RecordReader {
   }
 
   Record& record_;
+  BuildTextObserver* observer_;
   std::string error_;
   int depth_ = 0;
   int slot_ = -1;
@@ -314,19 +321,32 @@ void apply(MyHomePageState& s, Int& themeId, const Record& record, std::ostream*
   }
 }
 
-}  // namespace
-
-std::optional<std::string> setbuild(MyHomePageState& s, Int& themeId, std::string_view text,
-                                    std::ostream* console) {
+// Decodes and checks a whole text; gives the message of its first fault.
+std::optional<std::string> readRecord(std::string_view text, Record& record, BuildTextObserver* observer) {
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return "the build text is empty";
-  Record record;
-  RecordReader reader(record);
+  RecordReader reader(record, observer);
   if (!nlohmann::json::sax_parse(text.begin(), text.end(), &reader)) {
     if (!reader.error().empty()) return reader.error();
     return "the build text is not JSON";
   }
-  if (auto error = check(record)) return error;
+  return check(record);
+}
+
+}  // namespace
+
+std::optional<std::string> setbuild(MyHomePageState& s, Int& themeId, std::string_view text,
+                                    std::ostream* console) {
+  Record record;
+  if (auto error = readRecord(text, record, nullptr)) return error;
   apply(s, themeId, record, console);
+  return std::nullopt;
+}
+
+std::optional<std::string> checkbuild(std::string_view text, std::string& character,
+                                      BuildTextObserver* observer) {
+  Record record;
+  if (auto error = readRecord(text, record, observer)) return error;
+  character = std::move(record[kCharacter].text);
   return std::nullopt;
 }
 

@@ -32,4 +32,22 @@ std::string exportdata(const MyHomePageState& s);
 std::optional<std::string> setbuild(MyHomePageState& s, Int& themeId, std::string_view text,
                                     std::ostream* console = nullptr);
 
+// Sees the JSON structure of a build text as its reader meets it: every object and array
+// entered and left, and every key of an object, in text order and at any depth. Reading
+// stops at the first error, so after a refusal it may have seen only part of the text.
+class BuildTextObserver {
+ public:
+  virtual ~BuildTextObserver() = default;
+  virtual void enter() = 0;  // an object or an array begins
+  virtual void leave() = 0;  // and ends
+  virtual void key(const std::string& key) = 0;
+};
+
+// Reads and checks a build text exactly as setbuild does and stores nothing: for every
+// text, the same error message as setbuild, or on success the record's character. For a
+// server that must know whether the calculator would take a text without building a page
+// state for it.
+std::optional<std::string> checkbuild(std::string_view text, std::string& character,
+                                      BuildTextObserver* observer = nullptr);
+
 }  // namespace qm

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "backendtestsupport.h"
+#include "exchange/buildrecord.h"
 
 namespace qm::backendtest {
 namespace {
@@ -45,6 +46,45 @@ TEST(ShareCheck, AKeyHeldTwiceAnywhereIsRefusedByName) {
     const backend::ShareCheck check = backend::checkShare(c.body);
     EXPECT_FALSE(check.request);
     EXPECT_EQ(check.error, c.error);
+  }
+}
+
+// A build the calculator refuses is refused in the calculator's own words, unless it also
+// holds a key twice: that is said first, wherever in the text the build's fault lies.
+TEST(ShareCheck, ABuildTheCalculatorRefusesIsRefusedInItsWords) {
+  struct Case {
+    const char* name;
+    std::string build;
+    const char* repeated;  // the key held twice, or nullptr for the calculator's message
+  };
+  const std::string build = defaultBuild();
+  const Case cases[] = {
+      {"empty", "", nullptr},
+      {"not JSON", build.substr(0, build.size() - 1), nullptr},
+      {"an array", "[" + build + "]", nullptr},
+      {"a member the tables refuse", withMember(build, "level", "85"), nullptr},
+      {"a number beyond a double", withMember(build, "stat1atkpercent", "1e999"), nullptr},
+      {"a key twice inside an array", R"([{"a":1,"a":2}])", "a"},
+      {"a key twice, then text that is not JSON", defaultBuildWith(R"("level":90)") + "}", "level"},
+      {"a key twice after a member the tables refuse",
+       withMember(build, "manualresdebuff", R"(1.5,"x":1,"x":2)"), "x"},
+      {"the empty key twice", defaultBuildWith(R"("":1,"":2)"), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string expected;
+    if (c.repeated) {
+      expected = "\"buildinfo\" holds the member \"" + std::string(c.repeated) + "\" twice";
+    } else {
+      MyHomePageState s;
+      Int themeId = 0;
+      const std::optional<std::string> refusal = setbuild(s, themeId, c.build);
+      ASSERT_TRUE(refusal);
+      expected = "\"buildinfo\" is not a build: " + *refusal;
+    }
+    const backend::ShareCheck check = backend::checkShare(shareBody(c.build));
+    EXPECT_FALSE(check.request);
+    EXPECT_EQ(check.error, expected);
   }
 }
 
