@@ -183,6 +183,7 @@ TEST(DatabaseFaults, WhileTheDatabaseHangsEveryReadOfAStreamIsAnswered503WithinF
     late += answer.afterSend >= std::chrono::seconds(5);
     worst = std::max(worst, answer.afterSend.count());
   }
+  RecordProperty("worstMs", static_cast<int>(worst * 1000));
   EXPECT_EQ(late, 0) << "the worst after " << worst << " s";
 }
 
