@@ -516,11 +516,13 @@ TEST_F(Hostile, TheRequestAfterADatabaseAnswerIsTakenWhateverItIs) {
     std::vector<int> statuses;        // of every answer after the first page's
     bool handedOver;                  // a page must be taken by the worker of the page before it
   };
-  // The pieces of each case ask for the same page as the request before them.
-  const auto casesFor = [&last](const std::string& page) -> std::vector<Case> {
+  // The pieces of each case ask for the same page as the request before them, but for two
+  // pages sent together: they ask for a page not read yet, so the first goes to a worker,
+  // which finds the second there as it answers, whatever the client's pace.
+  const auto casesFor = [&last](const std::string& page, const std::string& another) -> std::vector<Case> {
     return {
         {"another page", {page, last}, {200, 200}, false},
-        {"two pages in one write", {page + page + last}, {200, 200, 200}, true},
+        {"two pages in one write", {another + another + last}, {200, 200, 200}, true},
         {"a page in two pieces", {page.substr(0, 12), page.substr(12) + last}, {200, 200}, false},
         {"the version", {"GET /api/version HTTP/1.1\r\nHost: x\r\n\r\n", last}, {200, 200}, false},
         {"a header line over the limit",
@@ -530,11 +532,11 @@ TEST_F(Hostile, TheRequestAfterADatabaseAnswerIsTakenWhateverItIs) {
     };
   };
   const QRegularExpression handedOver(" GET /build.html 200 \\d+ \\d+ms handed-over\n");
-  const std::size_t rows = casesFor(last).size();  // any request stands in for the page here
+  const std::size_t rows = casesFor(last, last).size();  // any request stands in for the pages here
   for (std::size_t row = 0; row < rows; ++row) {
-    const std::string page = pageNotReadYet();
-    ASSERT_FALSE(page.empty());
-    const Case c = casesFor(page)[row];
+    const std::string page = pageNotReadYet(), another = pageNotReadYet();
+    ASSERT_FALSE(page.empty() || another.empty());
+    const Case c = casesFor(page, another)[row];
     SCOPED_TRACE(c.name);
     const qsizetype logged = backend.fixture->log().size();
     RawConnection connection(port());
