@@ -1,11 +1,13 @@
 // libFuzzer target for the build text reader. Besides crashes and sanitizer reports it
-// stops on a broken promise: a refused text must leave the state exactly as it was, and a
-// text that is read must write out and read back to the same build.
+// stops on a broken promise: a refused text must leave the state exactly as it was, a text
+// that is read must write out and read back to the same build, and the check the back end
+// runs on shared builds must take and refuse exactly what the reader does.
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -82,15 +84,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const OnScreen onScreen;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
+  std::string character;
+  const std::optional<std::string> checked = qm::checkbuild(text, character);
   MyHomePageState s = onScreen.state;
   Int themeId = onScreen.themeId;
   if (auto error = qm::setbuild(s, themeId, text)) {
     if (error->empty()) broken("a refusal without a message");
+    if (checked != error) broken("checkbuild refuses otherwise than setbuild");
     if (themeId != onScreen.themeId) broken("a refused text changed the theme id");
     if (!sameState(s, onScreen.state)) broken("a refused text changed the state");
     if (qm::exportdata(s) != onScreen.text) broken("a refused text changed the build text");
     return 0;
   }
+  if (checked) broken("checkbuild refuses a text that setbuild reads");
+  if (character != s.currentcharacter) broken("checkbuild gives another character than setbuild");
   if (!s.manualset) broken("a read text left manualset off");
   const std::string written = qm::exportdata(s);
   MyHomePageState again;
