@@ -46,11 +46,25 @@ std::vector<std::string> unsoundFields(const MyHomePageState& s) {
   return names;
 }
 
+// What reading a build text onto a page leaves: its state and theme id, and the refusal.
+struct Read {
+  MyHomePageState state;
+  Int themeId = 0;
+  std::optional<std::string> error;
+};
+
 struct Scene {
   std::string character;
   std::string text;  // the build text the page shows
   MyHomePageState state;
   Int themeId = 0;
+
+  // `other` read onto this scene's page.
+  Read read(const std::string& other) const {
+    Read r{state, themeId, std::nullopt};
+    r.error = setbuild(r.state, r.themeId, other);
+    return r;
+  }
 };
 
 std::vector<Scene> everyCharacter() {
@@ -74,17 +88,14 @@ TEST(BuildReader, EveryIntegerMemberFarOutIsRefusedOrComputedSoundly) {
       ++members;
       for (Int value : far) {
         SCOPED_TRACE(scene.character + ": " + m.key + " = " + std::to_string(value));
-        MyHomePageState s = scene.state;
-        Int themeId = scene.themeId;
-        const std::optional<std::string> error =
-            setbuild(s, themeId, withMember(scene.text, m.key, std::to_string(value)));
-        if (error) {
-          EXPECT_TRUE(error->starts_with("\"" + m.key + "\": ")) << *error;
-          EXPECT_EQ(fieldtest::differingFields(scene.state, s), std::vector<std::string>{});
-          EXPECT_EQ(themeId, scene.themeId);
+        Read r = scene.read(withMember(scene.text, m.key, std::to_string(value)));
+        if (r.error) {
+          EXPECT_TRUE(r.error->starts_with("\"" + m.key + "\": ")) << *r.error;
+          EXPECT_EQ(fieldtest::differingFields(scene.state, r.state), std::vector<std::string>{});
+          EXPECT_EQ(r.themeId, scene.themeId);
         } else {
-          rebuild(s, themeId);
-          EXPECT_EQ(unsoundFields(s), std::vector<std::string>{});
+          rebuild(r.state, r.themeId);
+          EXPECT_EQ(unsoundFields(r.state), std::vector<std::string>{});
         }
       }
     }
@@ -126,25 +137,21 @@ TEST(BuildReader, EveryIntegerMemberAtTheEndsOfItsControlIsRead) {
       ASSERT_FALSE(ends.empty()) << m.key << " has no control";
       for (Int value : ends) {
         SCOPED_TRACE(scene.character + ": " + m.key + " = " + std::to_string(value));
-        MyHomePageState s = scene.state;
-        Int themeId = scene.themeId;
-        const std::optional<std::string> error =
-            setbuild(s, themeId, withMember(scene.text, m.key, std::to_string(value)));
-        ASSERT_EQ(error, std::nullopt);
-        EXPECT_EQ(s.*m.field->intField, value);
-        rebuild(s, themeId);
-        EXPECT_EQ(unsoundFields(s), std::vector<std::string>{});
+        Read r = scene.read(withMember(scene.text, m.key, std::to_string(value)));
+        ASSERT_EQ(r.error, std::nullopt);
+        EXPECT_EQ(r.state.*m.field->intField, value);
+        rebuild(r.state, r.themeId);
+        EXPECT_EQ(unsoundFields(r.state), std::vector<std::string>{});
       }
       lowest = withMember(lowest, m.key, std::to_string(ends.front()));
       highest = withMember(highest, m.key, std::to_string(ends[1]));
     }
     // Every member at one end at once.
     for (const std::string& text : {lowest, highest}) {
-      MyHomePageState s = scene.state;
-      Int themeId = scene.themeId;
-      ASSERT_EQ(setbuild(s, themeId, text), std::nullopt) << scene.character;
-      rebuild(s, themeId);
-      EXPECT_EQ(unsoundFields(s), std::vector<std::string>{}) << scene.character;
+      Read r = scene.read(text);
+      ASSERT_EQ(r.error, std::nullopt) << scene.character;
+      rebuild(r.state, r.themeId);
+      EXPECT_EQ(unsoundFields(r.state), std::vector<std::string>{}) << scene.character;
     }
   }
 }
