@@ -56,7 +56,7 @@ PageCache::PageCache(std::size_t maxBytes)
       maxChunks_((maxBytes + chunkSize_ - 1) / chunkSize_) {}
 
 PageCache::~PageCache() {
-  for (const auto& [chunk, size] : chunks_) ::munmap(chunk, size);
+  for (char* chunk : chunks_) ::munmap(chunk, chunkSize_);
   if (spare_) ::munmap(spare_, chunkSize_);
 }
 
@@ -74,7 +74,7 @@ char* PageCache::takeBlocks(std::size_t count) {
     if (block) {
       free_ = nextOf(block);
     } else {
-      if (chunks_.empty() || chunkUsed_ + kBlock > chunks_.back().second) {
+      if (chunks_.empty() || chunkUsed_ + kBlock > chunkSize_) {
         char* chunk = std::exchange(spare_, nullptr);
         if (!chunk) chunk = mapChunk(chunkSize_);
         if (!chunk) {
@@ -82,11 +82,11 @@ char* PageCache::takeBlocks(std::size_t count) {
           if (first) setNext(last, free_), free_ = first;
           return nullptr;
         }
-        chunks_.emplace_back(chunk, chunkSize_);
+        chunks_.push_back(chunk);
         chunkUsed_ = 0;
         if (chunks_.size() < maxChunks_) spareWanted_ = true;
       }
-      block = chunks_.back().first + chunkUsed_;
+      block = chunks_.back() + chunkUsed_;
       chunkUsed_ += kBlock;
     }
     if (last)

@@ -80,8 +80,8 @@ class PageCache {
   std::size_t shardLimit_;
   std::vector<Shard> shards_;
   std::mutex blocksMutex_;
-  char* free_ = nullptr;  // blocks given back, chained
-  std::vector<std::pair<char*, std::size_t>> chunks_;
+  char* free_ = nullptr;       // blocks given back, chained
+  std::vector<char*> chunks_;  // each chunkSize_ long
   std::size_t chunkSize_;
   std::size_t maxChunks_;      // as many as the bound can fill
   std::size_t chunkUsed_ = 0;  // of the newest chunk
