@@ -12,6 +12,7 @@
 #include <span>
 
 #include "damage/bonusterms.h"
+#include "state/joined.h"
 #include "state/numberform.h"
 
 namespace qm {
@@ -188,7 +189,7 @@ constexpr EntrySpec kAtkEntries[] = {
     {.key = "Polar Star",
      .tail = QM_T(pct(oneDp(s.polarstarstack == 4 ? 12 * r(s) + 36 : (7.5 + 2.5 * r(s)) * s.polarstarstack))),
      .term = "polarstar", .when = QM_W(s.polarstarstack != 0), .color = blue300},
-    {.key = "Royal Descent:Behold, Itto the Evil", .tail = QM_T("(" + oneDp(s.alldef * s.royaldescentbeholdittotheevildef2atkpercent / 100) + ")"),
+    {.key = "Royal Descent:Behold, Itto the Evil", .tail = QM_T(joined("(", oneDp(s.alldef * s.royaldescentbeholdittotheevildef2atkpercent / 100), ")")),
      .term = "royaldescentOn", .color = yellow},
     {.key = "The Widsith", .term = "widsith", .color = grey},
 };
@@ -480,8 +481,7 @@ constexpr EntrySpec kTransformativeEntries[] = {QM_EM_SHARE(basicsuperconductper
 // clang-format on
 
 std::string headerOf(Int base, Real bonus, Real all, std::string_view unit) {
-  std::string u(unit);
-  return ":" + formatWhole(base) + u + " + " + format1dp(bonus) + u + " = " + format1dp(all) + u;
+  return joined(":", formatWhole(base), unit, " + ", format1dp(bonus), unit, " = ", format1dp(all), unit);
 }
 
 // A stat section of the Basic and Crit boxes: its strip scrolls sideways.
@@ -508,10 +508,10 @@ const SectionSpec kBasicSections[] = {
     statSection("HP",  QM_T(headerOf(s.lvlhp, s.bonusHP, s.allHP, "")),     BonusTarget::kHP,  kHpEntries,  BarKind::Hp,   "allHP"),
     statSection("DEF", QM_T(headerOf(s.lvldef, s.bonusdef, s.alldef, "")),  BonusTarget::kDEF, kDefEntries, BarKind::Stat, "alldef"),
     statSection("Energy Recharge",
-                QM_T(":" + formatReal(s.baseER) + "% + " + format1dp(s.bonusER) + "% = " + format1dp(s.allER) + "%"),
+                QM_T(joined(":", formatReal(s.baseER), "% + ", format1dp(s.bonusER), "% = ", format1dp(s.allER), "%")),
                 BonusTarget::kER, kErEntries, BarKind::Percent, "allER"),
     [] {
-      SectionSpec shield = statSection("Shield Strength", QM_T(":" + format1dp(s.bonusshieldstrength) + "%"),
+      SectionSpec shield = statSection("Shield Strength", QM_T(joined(":", format1dp(s.bonusshieldstrength), "%")),
                                        BonusTarget::kShield, kShieldEntries, BarKind::Percent, "bonusshieldstrength");
       shield.headerWhen = shield.stripWhen = QM_W(nonZero(s.bonusshieldstrength));
       return shield;
@@ -521,15 +521,15 @@ const SectionSpec kBasicSections[] = {
 const SectionSpec kCritSections[] = {
     [] {
       SectionSpec cr = statSection("Critical Rate",
-                                   QM_T(":" + format1dp(s.baseCR) + "% + " + format1dp(s.bonusCR) + "% = " + format1dp(s.allCR) + "%"),
+                                   QM_T(joined(":", format1dp(s.baseCR), "% + ", format1dp(s.bonusCR), "% = ", format1dp(s.allCR), "%")),
                                    BonusTarget::kCR, kCrEntries, BarKind::Percent, "allCR");
       cr.barOrder = kCrBarOrder;
       return cr;
     }(),
     statSection("Critical Damage",
-                QM_T(":" + format1dp(s.baseCD) + "% + " + format1dp(s.bonusCD) + "% = " + format1dp(s.allCD) + "%"),
+                QM_T(joined(":", format1dp(s.baseCD), "% + ", format1dp(s.bonusCD), "% = ", format1dp(s.allCD), "%")),
                 BonusTarget::kCD, kCdEntries, BarKind::Percent, "allCD"),
-    {.key = "Elemental Burst Critical Rate", .headerTail = QM_T(":" + formatReal(s.burstCR) + "%"),
+    {.key = "Elemental Burst Critical Rate", .headerTail = QM_T(joined(":", formatReal(s.burstCR), "%")),
      .headerWhen = QM_W(s.burstCR > 0), .stripWhen = QM_W(false)},
     {.entries = kCatchEntries, .barKind = BarKind::Percent, .scrolls = true, .totalField = "burstCR"},
 };
@@ -619,8 +619,8 @@ constexpr ReactionSpec kReactions[] = {
 
 const SectionSpec kEmSection{
     .key = "Elemental Mastery",
-    .headerTail = QM_T(":" + formatWhole(s.lvlEM) + " + " + format1dp(static_cast<Real>(s.bonusEM)) + " = " +
-                       format1dp(static_cast<Real>(s.allEM))),
+    .headerTail = QM_T(joined(":", formatWhole(s.lvlEM), " + ", format1dp(static_cast<Real>(s.bonusEM)),
+                              " = ", format1dp(static_cast<Real>(s.allEM)))),
     .hasTerms = true,
     .target = BonusTarget::kEM,
     .entries = kEmEntries,
@@ -766,7 +766,7 @@ void fillStatPanel(const MyHomePageState& s, StatPanelId id, StatPanelRows& rows
     if (i < spec.families.size() && spec.families[i]) {
       const FamilySpec& f = *spec.families[i];
       const Real sum = targetSum(s, f.target);
-      section.tail = ":" + format1dp(sum) + "%";
+      section.tail = joined(":", format1dp(sum), "%");
       section.headerShown = nonZero(sum);
       section.stripShown = !f.gated || nonZero(sum);
       // A negative charged sum (the rust bow alone) leaves its bar row empty; the space
@@ -775,7 +775,7 @@ void fillStatPanel(const MyHomePageState& s, StatPanelId id, StatPanelRows& rows
     }
     if (i < spec.reactions.size() && spec.reactions[i]) {
       const Real percent = s.*(spec.reactions[i]->percent);
-      section.tail = ":" + format1dp(percent - 100) + "%";
+      section.tail = joined(":", format1dp(percent - 100), "%");
       section.headerShown = percent > 100;
     }
   }

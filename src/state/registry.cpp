@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "state/joined.h"
 #include "state/numberform.h"
 #include "state/tablejson.h"
 
@@ -82,7 +83,7 @@ std::string fieldText(const MyHomePageState& s, const FieldInfo& f) {
 }
 
 std::optional<std::string> setFieldFromText(MyHomePageState& s, const FieldInfo& f, std::string_view text) {
-  const std::string quoted = "\"" + std::string(text) + "\"";
+  const std::string quoted = joined("\"", text, "\"");
   switch (f.kind) {
     case FieldKind::Int: {
       Int v;
