@@ -7,13 +7,13 @@
 # crowds: 2,000 slow and 2,000 idle connections held while ordinary requests are timed, and
 # bursts of 2,000 connections at once, asking for the version and for a page not read yet.
 #
-#   scripts/bench-backend.sh [BUILD_DIR]      (default: build; CLIENTS="1 8 32", SECONDS_EACH=10)
+#   scripts/bench-backend.sh [BUILD_DIR]      (default: build-test; CLIENTS="1 8 32", SECONDS_EACH=10)
 #
 # Needs QUILLMERE_TEST_POSTGRES_URL and PGPASSWORD naming a cluster where the role may create
 # databases (scripts/test.sh shows how a throw-away one is started). Not part of the tests.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$here/build}"
+build="${1:-$here/build-test}"
 clients="${CLIENTS:-1 8 32}"
 seconds="${SECONDS_EACH:-10}"
 pg_bin=/usr/lib/postgresql/15/bin

@@ -15,6 +15,10 @@ cmake -S "$here" -B "$ubsan" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMERE_UBS
 cmake --build "$ubsan" 2>&1 | tee -a "$build_log"
 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir "$ubsan" --output-on-failure -j "$(nproc)"
 
+# What scripts/run.sh builds (the app and the back end in Release, into build/): its warnings
+# count as well, and the README's commands run on it below.
+bash "$here/scripts/build.sh" 2>&1 | tee -a "$build_log"
+
 # The project's own code builds without a warning (-Wall -Wextra); what this run compiled shows it.
 if grep -q 'warning:' "$build_log"; then
   grep -A3 'warning:' "$build_log"
@@ -35,21 +39,31 @@ rm -f "$lint_log"
 
 export QT_QPA_PLATFORM=offscreen
 
+# The README's commands work as written after the builds they follow.
+bash "$here/scripts/check-readme.sh"
+
 # The back end's storage tests also run on PostgreSQL: a throw-away cluster on a loopback
 # port, run by an unprivileged user, with a password of its own; removed on exit.
 pg_bin=/usr/lib/postgresql/15/bin
 pg_dir="$(mktemp -d)"
 as_pg=()
-[ "$(id -u)" -ne 0 ] || { chown postgres "$pg_dir"; as_pg=(runuser -u postgres --); }
+# As root, the cluster's tools run from its own folder: root's home is closed to them.
+[ "$(id -u)" -ne 0 ] || { chown postgres "$pg_dir"; as_pg=(runuser -u postgres -- env -C "$pg_dir"); }
 pg_port=55432
 while (exec 3<>"/dev/tcp/127.0.0.1/$pg_port") 2>/dev/null; do pg_port=$((pg_port + 1)); done
 pg_password="$(head -c 24 /dev/urandom | od -An -tx1 | tr -d ' \n')"
 (umask 077 && printf '%s\n' "$pg_password" >"$pg_dir/password")
 [ "$(id -u)" -ne 0 ] || chown postgres "$pg_dir/password"
 trap '"${as_pg[@]}" "$pg_bin/pg_ctl" -D "$pg_dir/data" -m immediate stop >/dev/null 2>&1 || true; rm -rf "$pg_dir"' EXIT
-"${as_pg[@]}" "$pg_bin/initdb" -D "$pg_dir/data" -U quillmere --auth=scram-sha-256 --pwfile="$pg_dir/password" >/dev/null
-"${as_pg[@]}" "$pg_bin/pg_ctl" -D "$pg_dir/data" -l "$pg_dir/log" -w start \
-  -o "-c listen_addresses=127.0.0.1 -p $pg_port -c unix_socket_directories=$pg_dir" >/dev/null
+# It starts without a word: whatever its tools print is shown and ends the run.
+if ! { "${as_pg[@]}" "$pg_bin/initdb" -D "$pg_dir/data" -U quillmere --auth=scram-sha-256 --pwfile="$pg_dir/password" >/dev/null &&
+  "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$pg_dir/data" -l "$pg_dir/log" -w start \
+    -o "-c listen_addresses=127.0.0.1 -p $pg_port -c unix_socket_directories=$pg_dir" >/dev/null; } \
+  2>"$pg_dir/start-errors" || [ -s "$pg_dir/start-errors" ]; then
+  cat "$pg_dir/start-errors" >&2
+  echo "The throw-away PostgreSQL cluster did not start cleanly (above)" >&2
+  exit 1
+fi
 export QUILLMERE_TEST_POSTGRES_URL="postgresql://quillmere@127.0.0.1:$pg_port/postgres"
 export PGPASSWORD="$pg_password" QUILLMERE_REQUIRE_POSTGRES=1
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
