@@ -10,8 +10,6 @@ namespace qm::backend {
 
 namespace {
 
-// Enough that the event loops (at most four) seldom meet on one lock.
-constexpr std::size_t kShards = 16;
 // The size of a huge page on x86-64 and arm64: a chunk this large, aligned to it, can be
 // backed by one, which costs one fault where its small pages would cost 512.
 constexpr std::size_t kHugePage = 2 << 20;

@@ -45,6 +45,10 @@ class PageCache {
   std::size_t pages() const;
   std::size_t bytes() const;
 
+  // Each shard keeps its share of the bound and drops its own least recently used pages;
+  // enough of them that the event loops (at most four) seldom meet on one lock.
+  static constexpr std::size_t kShards = 16;
+
   // A block: a pointer to the next block of its page, then text.
   static constexpr std::size_t kBlock = 1024;
   static constexpr std::size_t kBlockText = kBlock - sizeof(void*);
