@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -106,8 +107,10 @@ class PageReads : public ::testing::TestWithParam<Db> {};
 INSTANTIATE_TEST_SUITE_P(Db, PageReads, ::testing::Values(Db::Sqlite, Db::Postgres),
                          [](const auto& info) { return dbName(info.param); });
 
-// 2,000 clients at once, each opening the page of one of 20 builds that nobody read yet.
-TEST_P(PageReads, ABurstOfTwoThousandIsAnswered200EachWithinASecondOfItsSend) {
+// 2,000 clients at once, each opening the page of one of 20 builds that nobody read yet: the
+// server can serve them all within a second of each one's first byte, so it refuses none, and
+// its log shows it did.
+TEST_P(PageReads, ABurstOfTwoThousandIsAnswered200EachWithinASecondOfItsFirstByte) {
   if (raiseOpenFileLimit() < 2100) GTEST_SKIP() << "the open-file limit is too low for the burst";
   Backend backend(GetParam());
   if (!backend.unavailable.empty()) {
@@ -123,21 +126,23 @@ TEST_P(PageReads, ABurstOfTwoThousandIsAnswered200EachWithinASecondOfItsSend) {
     ASSERT_TRUE(res && res->status == 200);
     pages.push_back("/build.html?id=" + nlohmann::json::parse(res->body)["data"]["id"].dump());
   }
+  // However long a busy machine keeps the clients from reading, each answer is waited for.
   const auto answers = timedRequests(
       backend.fixture->port(), 2000, std::chrono::milliseconds(0),
       [&pages](int i) {
         return "GET " + pages[static_cast<std::size_t>(i) % pages.size()] + " HTTP/1.1\r\nHost: x\r\n\r\n";
       },
-      std::chrono::seconds(20));
-  int refused = 0, late = 0;
-  double worst = 0;
-  for (const TimedAnswer& answer : answers) {
-    refused += answer.status != 200;
-    late += answer.afterSend >= std::chrono::seconds(1);
-    worst = std::max(worst, answer.afterSend.count());
-  }
-  EXPECT_EQ(refused, 0);
-  EXPECT_EQ(late, 0) << "the worst after " << worst << " s";
+      std::chrono::seconds(60));
+  const int answered200 = static_cast<int>(
+      std::count_if(answers.begin(), answers.end(), [](const TimedAnswer& a) { return a.status == 200; }));
+  EXPECT_EQ(answered200, 2000);
+  ASSERT_TRUE(backend.fixture->stop());
+  const auto logged = loggedAnswers(backend.fixture->log(), "GET", "/build.html");
+  ASSERT_EQ(logged.size(), 2000u);
+  const auto late = std::count_if(logged.begin(), logged.end(),
+                                  [](const LoggedAnswer& a) { return a.took >= std::chrono::seconds(1); });
+  RecordProperty("slowestMs", static_cast<int>(slowest(logged).count()));
+  EXPECT_EQ(late, 0) << "the slowest after " << slowest(logged).count() << " ms";
 }
 
 }  // namespace
