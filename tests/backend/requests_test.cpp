@@ -470,14 +470,14 @@ TEST_P(Requests, AShareTheDatabaseCannotTakeIsAnswered503AndSaysTheConnectionClo
 // is left of the one-second grace, not a while of their own after it, and the server ends by
 // itself. Each stop is timed by the server's own log and set against a stop of the same server
 // with nothing to wait for, just before it on the same machine; load can only slow a stop, so
-// the fastest of three shows what the server adds past its grace.
+// the fastest of three of each shows what the server adds past its grace.
 TEST_P(Requests, SigtermEndsTheServerInTimeWhileCallsHangOnTheDatabase) {
   using namespace std::chrono_literals;
   Backend backend(GetParam());
   START_BACKEND(backend);
   ASSERT_EQ(backend.client().Get("/build.html?id=1")->status, 404);  // the tables exist
   constexpr int kShares = 16;
-  auto fastest = std::chrono::milliseconds::max(), slowestIdle = 0ms;
+  auto fastest = std::chrono::milliseconds::max(), fastestIdle = std::chrono::milliseconds::max();
   std::string stopsMs, idleStopsMs;
   for (int stop = 0; stop < 3; ++stop) {
     SCOPED_TRACE("stop " + std::to_string(stop + 1));
@@ -486,7 +486,7 @@ TEST_P(Requests, SigtermEndsTheServerInTimeWhileCallsHangOnTheDatabase) {
     }
     const auto idle = idleStop(*backend.fixture);
     ASSERT_TRUE(idle) << backend.fixture->log().toStdString();
-    slowestIdle = std::max(slowestIdle, *idle);
+    fastestIdle = std::min(fastestIdle, *idle);
     idleStopsMs += (idleStopsMs.empty() ? "" : " ") + std::to_string(idle->count());
 
     WritersLockedOut lock(backend);
@@ -508,7 +508,7 @@ TEST_P(Requests, SigtermEndsTheServerInTimeWhileCallsHangOnTheDatabase) {
   }
   RecordProperty("stopsMs", stopsMs);
   RecordProperty("idleStopsMs", idleStopsMs);
-  EXPECT_LE(fastest, kStopGrace + slowestIdle + kStopSlack)
+  EXPECT_LE(fastest, kStopGrace + fastestIdle + kStopSlack)
       << "stops with calls hanging: " << stopsMs << " ms; with nothing to wait for: " << idleStopsMs << " ms";
 }
 
