@@ -16,6 +16,7 @@
 
 #include "backend/commandline.h"
 #include "backend/httpserver.h"
+#include "backend/log.h"
 #include "backend/server.h"
 #include "backend/storage.h"
 
@@ -45,6 +46,20 @@ int addVideo(const AddVideoOptions& options) {
     return fail(std::string("the video was not added: ") + e.what());
   }
   return 0;
+}
+
+// When the stop signal came, and which it was: the server's last log line says how long the
+// stop took from there (after every answer's line), so a stop that waits past its grace shows.
+std::atomic<std::chrono::steady_clock::rep> stopSignalledAt{0};
+std::atomic<int> stopSignal{0};
+
+void logStopped() {
+  const auto at = stopSignalledAt.load();
+  if (at == 0) return;
+  const auto took = std::chrono::steady_clock::now() -
+                    std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(at));
+  logEvent("stopped " + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()) +
+           "ms after " + (stopSignal == SIGINT ? "SIGINT" : "SIGTERM"));
 }
 
 // Each connection takes an open file: the limit is raised to what the system allows, and
@@ -94,6 +109,8 @@ int serve(const ServeOptions& options, const sigset_t& stopSignals) {
     int signal = 0;
     sigwait(&stopSignals, &signal);
     if (signal == SIGUSR1) return;
+    stopSignal = signal;
+    stopSignalledAt = std::chrono::steady_clock::now().time_since_epoch().count();
     while (!finished && !server.running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     server.stop();
   });
@@ -108,6 +125,7 @@ int serve(const ServeOptions& options, const sigset_t& stopSignals) {
     std::cerr << "quillmere-backend: a database call had not returned when serving ended; exiting without "
                  "waiting for it"
               << std::endl;
+    logStopped();
     std::_Exit(1);
   }
   return served ? 0 : fail("serving stopped unexpectedly");
@@ -133,8 +151,12 @@ int main(int argc, char** argv) {
       return 0;
     case CommandLine::Command::AddVideo:
       return addVideo(line.addVideo);
-    case CommandLine::Command::Serve:
-      return serve(line.serve, stopSignals);
+    case CommandLine::Command::Serve: {
+      // Logged once the server and its database are closed.
+      const int status = serve(line.serve, stopSignals);
+      logStopped();
+      return status;
+    }
   }
   return 0;
 }

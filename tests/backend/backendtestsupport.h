@@ -5,15 +5,22 @@
 
 #include <httplib.h>
 
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 #include <QUuid>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 #include "backend/storage.h"
 #include "support/backendfixture.h"
@@ -138,6 +145,88 @@ struct Backend {
   }
   httplib::Headers bearer() const { return {{"Authorization", "Bearer " + fixture->token().toStdString()}}; }
 };
+
+// The server's own account of its answers, one log line per request: "TIME PEER METHOD PATH
+// STATUS SIZE Nms", N the milliseconds from when it took the request's first byte to when the
+// answer went out whole. Time the server itself spent is the server's to keep; how soon a busy
+// machine lets a client run afterwards is not, so tests judge the server by these.
+struct LoggedAnswer {
+  std::string method;  // "-" when the request line was never read (a refusal at the accept)
+  std::string path;
+  int status = 0;
+  std::chrono::milliseconds took{0};
+};
+inline std::vector<LoggedAnswer> loggedAnswers(const QString& log) {
+  static const QRegularExpression line("^\\S+ \\S+ (\\S+) (\\S+) (\\d{3}) \\d+ (\\d+)ms( handed-over)?$",
+                                       QRegularExpression::MultilineOption);
+  std::vector<LoggedAnswer> answers;
+  for (auto match = line.globalMatch(log); match.hasNext();) {
+    const auto found = match.next();
+    answers.push_back({found.captured(1).toStdString(), found.captured(2).toStdString(),
+                       found.captured(3).toInt(), std::chrono::milliseconds(found.captured(4).toLongLong())});
+  }
+  return answers;
+}
+// The logged answers of one method and path.
+inline std::vector<LoggedAnswer> loggedAnswers(const QString& log, std::string_view method,
+                                               std::string_view path) {
+  std::vector<LoggedAnswer> answers = loggedAnswers(log);
+  answers.erase(std::remove_if(answers.begin(), answers.end(),
+                               [&](const LoggedAnswer& a) { return a.method != method || a.path != path; }),
+                answers.end());
+  return answers;
+}
+// An answer's line is written once the answer has gone out, so a client may hold the answer
+// before its line is there: waits (reading the log every 10 ms, for at most 20 s) until the
+// log after its first `from` characters holds `count` answers of `method`, `path` and
+// `status`; gives those found.
+inline std::vector<LoggedAnswer> awaitLoggedAnswers(const testing::BackendFixture& fixture, qsizetype from,
+                                                    std::string_view method, std::string_view path,
+                                                    int status, std::size_t count) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (;;) {
+    std::vector<LoggedAnswer> answers = loggedAnswers(fixture.log().mid(from), method, path);
+    answers.erase(std::remove_if(answers.begin(), answers.end(),
+                                 [status](const LoggedAnswer& a) { return a.status != status; }),
+                  answers.end());
+    if (answers.size() >= count || std::chrono::steady_clock::now() > deadline) return answers;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));  // polls the log above
+  }
+}
+// The longest of their times.
+inline std::chrono::milliseconds slowest(const std::vector<LoggedAnswer>& answers) {
+  std::chrono::milliseconds worst{0};
+  for (const LoggedAnswer& answer : answers) worst = std::max(worst, answer.took);
+  return worst;
+}
+
+// A stop as the server logs it: "stopped Nms after SIGTERM", from the signal to its end.
+// Absent when the server never ended by itself (it was killed).
+inline std::optional<std::chrono::milliseconds> loggedStop(const QString& log) {
+  static const QRegularExpression line(" stopped (\\d+)ms after SIGTERM$",
+                                       QRegularExpression::MultilineOption);
+  std::optional<std::chrono::milliseconds> last;
+  for (auto match = line.globalMatch(log); match.hasNext();)
+    last = std::chrono::milliseconds(match.next().captured(1).toLongLong());
+  return last;
+}
+
+// The second the server gives answers still being made or written (and the database calls
+// behind them) after SIGTERM.
+inline constexpr std::chrono::milliseconds kStopGrace{1000};
+// What a stop may take beyond its grace on top of what a stop with nothing to wait for takes
+// on the same machine at the same time: the wake-up at the grace's end.
+inline constexpr std::chrono::milliseconds kStopSlack{200};
+
+// The calibration of a stop: stops the running server while it waits for nothing and starts
+// it again; gives how long that stop took by the server's log (absent when it failed).
+inline std::optional<std::chrono::milliseconds> idleStop(testing::BackendFixture& fixture) {
+  const qsizetype logged = fixture.log().size();
+  if (!fixture.stop()) return std::nullopt;
+  const auto took = loggedStop(fixture.log().mid(logged));
+  if (!fixture.start()) return std::nullopt;
+  return took;
+}
 
 // For the measuring tools: the server started on `db`, or null with `exitCode` set (77 where
 // PostgreSQL is missing and not required, 1 otherwise) after saying why.

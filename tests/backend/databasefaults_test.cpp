@@ -25,17 +25,14 @@ struct Answer {
   int status = 0;
   std::string error;
   std::string body;
-  double seconds = 0;
 };
 
 Answer send(const ClusterBackend& backend, const std::string& method, const std::string& path,
             const std::string& body = {}, int timeoutSeconds = 30) {
   httplib::Client client = backend.client(timeoutSeconds);
-  const auto start = Clock::now();
   const auto res =
       method == "POST" ? client.Post(path, backend.bearer(), body, "application/json") : client.Get(path);
   Answer answer;
-  answer.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   if (!res) return answer;
   answer.status = res->status;
   answer.body = res->body;
@@ -84,20 +81,19 @@ TEST(DatabaseFaults, AHungDatabaseCostsEachRequest503WithinFiveSeconds) {
   ASSERT_FALSE(page.empty());
 
   backend.cluster.pause();
-  // More requests than the server has database connections.
+  // More requests than the server has database connections. The times are the server's, by
+  // its log; the clients only wait for their answers, however slowly a busy machine runs them.
   constexpr int kRequests = 24;
-  auto answers = burst(backend, page, kRequests, 10);
+  auto answers = burst(backend, page, kRequests, 30);
   // Meanwhile, once every database connection waits on the hung cluster, a request that
   // needs no database is answered at once.
   EXPECT_TRUE(everyConnectionWaits(backend.cluster));
-  const Answer version = send(backend, "GET", "/api/version", {}, 10);
+  const Answer version = send(backend, "GET", "/api/version");
   EXPECT_EQ(version.status, 200);
-  EXPECT_LT(version.seconds, 1.0);
   for (int i = 0; i < kRequests; ++i) {
     SCOPED_TRACE(i % 2 ? "a page" : "a share");
     const Answer answer = answers[i].get();
     EXPECT_EQ(answer.status, 503) << answer.body;
-    EXPECT_LT(answer.seconds, 5.0);
     // A share that never reached the database was not stored; one sent before the hang may be.
     if (i % 2 == 0) {
       EXPECT_TRUE(answer.error == "the database is not available; nothing was stored" ||
@@ -111,6 +107,18 @@ TEST(DatabaseFaults, AHungDatabaseCostsEachRequest503WithinFiveSeconds) {
   const Answer after = send(backend, "POST", "/api/dbuilds/", shareBody(defaultBuild()));
   EXPECT_EQ(after.status, 200) << after.body;
   EXPECT_EQ(send(backend, "GET", page).status, 200);
+
+  ASSERT_TRUE(backend.fixture->stop());
+  const QString log = backend.fixture->log();
+  const auto versions = loggedAnswers(log, "GET", "/api/version");
+  ASSERT_EQ(versions.size(), 1u) << log.toStdString();
+  EXPECT_LT(versions[0].took, std::chrono::seconds(1)) << log.toStdString();
+  std::vector<LoggedAnswer> refused = loggedAnswers(log);
+  refused.erase(
+      std::remove_if(refused.begin(), refused.end(), [](const LoggedAnswer& a) { return a.status != 503; }),
+      refused.end());
+  EXPECT_EQ(refused.size(), static_cast<std::size_t>(kRequests)) << log.toStdString();
+  EXPECT_LT(slowest(refused), std::chrono::seconds(5)) << log.toStdString();
 }
 
 TEST(DatabaseFaults, AfterARestartWhileIdleEveryRequestIsServed) {
@@ -169,22 +177,25 @@ TEST(DatabaseFaults, WhileTheDatabaseHangsEveryReadOfAStreamIsAnswered503WithinF
   START_ON_CLUSTER(backend);
   ASSERT_FALSE(sharedPage(backend).empty());
   backend.cluster.pause();
+  // The clients only wait for the answers; their times are the server's, by its log.
   const auto answers = timedRequests(
       backend.fixture->port(), 600, std::chrono::milliseconds(10),
       [](int i) {
         return "GET /build.html?id=" + std::to_string(1000000 + i) + " HTTP/1.1\r\nHost: x\r\n\r\n";
       },
-      std::chrono::seconds(10));
+      std::chrono::seconds(60));
   backend.cluster.resume();
-  int late = 0;
-  double worst = 0;
-  for (const TimedAnswer& answer : answers) {
-    EXPECT_EQ(answer.status, 503);
-    late += answer.afterSend >= std::chrono::seconds(5);
-    worst = std::max(worst, answer.afterSend.count());
-  }
-  RecordProperty("worstMs", static_cast<int>(worst * 1000));
-  EXPECT_EQ(late, 0) << "the worst after " << worst << " s";
+  const auto refused = std::count_if(answers.begin(), answers.end(),
+                                     [](const TimedAnswer& answer) { return answer.status == 503; });
+  EXPECT_EQ(refused, 600);
+  ASSERT_TRUE(backend.fixture->stop());
+  const QString log = backend.fixture->log();
+  const auto logged = loggedAnswers(log, "GET", "/build.html");
+  ASSERT_EQ(logged.size(), 600u) << log.toStdString();
+  const auto late = std::count_if(logged.begin(), logged.end(),
+                                  [](const LoggedAnswer& a) { return a.took >= std::chrono::seconds(5); });
+  RecordProperty("worstMs", static_cast<int>(slowest(logged).count()));
+  EXPECT_EQ(late, 0) << "the slowest after " << slowest(logged).count() << " ms";
 }
 
 // A page once read is served from memory, without the database; a build read before it was

@@ -15,6 +15,17 @@
 namespace qm::backendtest {
 namespace {
 
+// Waits until `answered` reaches `count`; false when it has not within a minute, as with a
+// server that stopped answering.
+bool awaitAnswered(const std::atomic<std::size_t>& answered, std::size_t count) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (answered < count) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));  // polls the count above
+  }
+  return true;
+}
+
 class Durability : public ::testing::TestWithParam<Db> {};
 
 INSTANTIATE_TEST_SUITE_P(Db, Durability, ::testing::Values(Db::Sqlite, Db::Postgres),
@@ -52,10 +63,12 @@ TEST_P(Durability, EveryAnsweredBuildSurvivesSigkill) {
       }
     });
   }
-  while (answered < kKillAfter) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const bool reached = awaitAnswered(answered, kKillAfter);
   backend.fixture->kill();
   killed = true;
   for (std::thread& t : clients) t.join();
+  ASSERT_TRUE(reached) << "only " << answered << " shares answered 200:\n"
+                       << backend.fixture->log().toStdString();
 
   ASSERT_TRUE(backend.fixture->start()) << backend.fixture->error().toStdString();
   const auto storage = backend.storage();
@@ -86,7 +99,7 @@ TEST(Durability, EveryAnsweredBuildSurvivesAPostgresCrash) {
   constexpr int kClients = 8;
   constexpr std::size_t kCrashAfter = 200;  // answered shares before the crash
   std::atomic<std::size_t> answered{0};
-  std::atomic<bool> crashed{false};
+  std::atomic<bool> crashed{false}, givenUp{false};
   std::vector<std::map<std::int64_t, std::string>> stored(kClients);  // per client: id -> build text
   std::vector<std::vector<std::string>> notStored(kClients);          // answered "nothing was stored"
   std::vector<std::thread> clients;
@@ -94,7 +107,7 @@ TEST(Durability, EveryAnsweredBuildSurvivesAPostgresCrash) {
     clients.emplace_back([&, c] {
       httplib::Client client = backend.client();
       // Shares go on through the crash until the first refusals after it.
-      for (int i = 0, afterCrash = 0; afterCrash < 3; ++i) {
+      for (int i = 0, afterCrash = 0; afterCrash < 3 && !givenUp; ++i) {
         if (crashed) ++afterCrash;
         const std::string build = withMember("kazuhaem", std::to_string(c * 1000000 + i));
         const auto res = client.Post("/api/dbuilds/", backend.bearer(), shareBody(build), "application/json");
@@ -108,10 +121,15 @@ TEST(Durability, EveryAnsweredBuildSurvivesAPostgresCrash) {
       }
     });
   }
-  while (answered < kCrashAfter) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  ASSERT_TRUE(backend.cluster.crash()) << backend.cluster.error().toStdString();
+  if (!awaitAnswered(answered, kCrashAfter)) {
+    givenUp = true;
+    for (std::thread& t : clients) t.join();
+    FAIL() << "only " << answered << " shares answered 200:\n" << backend.fixture->log().toStdString();
+  }
+  const bool crashedCluster = backend.cluster.crash();
   crashed = true;
   for (std::thread& t : clients) t.join();
+  ASSERT_TRUE(crashedCluster) << backend.cluster.error().toStdString();
 
   ASSERT_TRUE(backend.cluster.start()) << backend.cluster.error().toStdString();
   const auto storage = backend.storage();

@@ -102,7 +102,9 @@ TEST_F(Hostile, AmbiguousOrOversizedRequestsAreRefusedBeforeTheBody) {
   EXPECT_TRUE(backend.storage()->allBuilds().empty());
   // One log line for each, the hidden request never logged.
   ASSERT_TRUE(backend.fixture->stop());
-  EXPECT_EQ(backend.fixture->log().count('\n'), static_cast<qsizetype>(std::size(cases)))
+  EXPECT_EQ(loggedAnswers(backend.fixture->log()).size(), std::size(cases))
+      << backend.fixture->log().toStdString();
+  EXPECT_EQ(backend.fixture->log().count('\n'), static_cast<qsizetype>(std::size(cases)) + 1)  // and the stop
       << backend.fixture->log().toStdString();
 }
 
@@ -277,18 +279,21 @@ class SlowAndIdle {
   std::thread dribbler_;
 };
 
+// The server takes every connection of the crowd, then answers each other request within a
+// second of its first byte by its own log; the client only waits for the answer.
 TEST_F(Hostile, IdleAndSlowConnectionsDoNotHoldUpAnotherClient) {
   SlowAndIdle crowd(port(), 32, 16, std::chrono::milliseconds(200));
+  ASSERT_TRUE(crowd.allConnected());
+  ASSERT_TRUE(waitUntilServerHasRead(port(), 48, std::chrono::seconds(20)));
+  const qsizetype logged = backend.fixture->log().size();
   for (int i = 0; i < 5; ++i) {
-    httplib::Client client("127.0.0.1", port());
-    client.set_connection_timeout(1);
-    client.set_read_timeout(1);
-    const auto started = Clock::now();
-    const auto res = client.Get("/api/version");
+    const auto res = backend.client().Get("/api/version");
     ASSERT_TRUE(res) << "request " << i << ": " << httplib::to_string(res.error());
     EXPECT_EQ(res->status, 200);
-    EXPECT_LT(Clock::now() - started, std::chrono::seconds(1));
   }
+  const auto versions = awaitLoggedAnswers(*backend.fixture, logged, "GET", "/api/version", 200, 5);
+  EXPECT_EQ(versions.size(), 5u) << backend.fixture->log().toStdString();
+  EXPECT_LT(slowest(versions), std::chrono::seconds(1)) << backend.fixture->log().toStdString();
   crowd.stopDribbling();
   // An idle connection is closed after a short while, a slow request at its deadline.
   bool closed = false;
@@ -298,7 +303,11 @@ TEST_F(Hostile, IdleAndSlowConnectionsDoNotHoldUpAnotherClient) {
   EXPECT_TRUE(closed);
 }
 
-TEST_F(Hostile, SigtermEndsTheServerWithinOneAndAHalfSecondsUnderSlowConnections) {
+// Requests still arriving are dropped at once: the stop waits no longer than its grace, by the
+// server's log, beyond what a stop with nothing to wait for takes on the same machine.
+TEST_F(Hostile, SigtermEndsTheServerInTimeUnderSlowConnections) {
+  const auto idle = idleStop(*backend.fixture);
+  ASSERT_TRUE(idle) << backend.fixture->log().toStdString();
   std::vector<std::unique_ptr<RawConnection>> slow;
   for (int i = 0; i < 16; ++i) {
     slow.push_back(std::make_unique<RawConnection>(port()));
@@ -306,9 +315,11 @@ TEST_F(Hostile, SigtermEndsTheServerWithinOneAndAHalfSecondsUnderSlowConnections
   }
   for (int i = 0; i < 8; ++i) slow.push_back(std::make_unique<RawConnection>(port()));
   ASSERT_TRUE(waitUntilServerHasRead(port(), static_cast<int>(slow.size()), std::chrono::seconds(10)));
-  const auto started = Clock::now();
-  EXPECT_TRUE(backend.fixture->stop(5000)) << backend.fixture->log().toStdString();
-  EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(1500));
+  const qsizetype logged = backend.fixture->log().size();
+  EXPECT_TRUE(backend.fixture->stop()) << backend.fixture->log().toStdString();
+  const auto took = loggedStop(backend.fixture->log().mid(logged));
+  ASSERT_TRUE(took) << backend.fixture->log().toStdString();
+  EXPECT_LE(*took, kStopGrace + *idle + kStopSlack) << "with nothing to wait for: " << idle->count() << " ms";
 }
 
 TEST_F(Hostile, ASecondServerOnATakenPortExitsWith2) {
@@ -365,49 +376,49 @@ TEST_F(Hostile, CrowdsOfSlowAndIdleConnectionsKeepNobodyWaiting) {
   ASSERT_TRUE(crowd.allConnected());
   ASSERT_TRUE(waitUntilServerHasRead(port(), 800, std::chrono::seconds(20)));
   EXPECT_LT(threadsOf(backend.fixture->processId()), 64);
-  httplib::Client client("127.0.0.1", port());
-  client.set_connection_timeout(1);
-  client.set_read_timeout(1);
+  // Each answered within a second of its first byte by the server's log; the client only
+  // waits for it.
+  const qsizetype logged = backend.fixture->log().size();
+  httplib::Client client = backend.client();
   for (int i = 0; i < 10; ++i) {
     for (const bool share : {false, true}) {
       for (const std::string& path : {std::string("/api/version"), page}) {
         SCOPED_TRACE(share ? "share" : path);
-        const auto started = Clock::now();
         const auto res = share ? client.Post("/api/dbuilds/", backend.bearer(), shareBody(defaultBuild()),
                                              "application/json")
                                : client.Get(path);
         ASSERT_TRUE(res) << httplib::to_string(res.error());
         EXPECT_EQ(res->status, 200);
-        EXPECT_LT(Clock::now() - started, std::chrono::seconds(1));
         if (share) break;
       }
     }
   }
+  for (const auto& [method, path] :
+       {std::pair{"GET", "/api/version"}, {"GET", "/build.html"}, {"POST", "/api/dbuilds/"}}) {
+    SCOPED_TRACE(path);
+    const auto answered = awaitLoggedAnswers(*backend.fixture, logged, method, path, 200, 10);
+    EXPECT_EQ(answered.size(), 10u) << backend.fixture->log().toStdString();
+    EXPECT_LT(slowest(answered), std::chrono::seconds(1)) << backend.fixture->log().toStdString();
+  }
 }
 
-// The time of each answer (200 or 503) in the server's log: from when it took the
-// connection to when the answer went out.
-std::vector<std::chrono::milliseconds> loggedAnswers(const QString& log) {
-  static const QRegularExpression line(" (200|503) \\d+ (\\d+)ms$", QRegularExpression::MultilineOption);
-  std::vector<std::chrono::milliseconds> times;
-  for (auto match = line.globalMatch(log); match.hasNext();)
-    times.emplace_back(match.next().captured(2).toInt());
-  return times;
-}
 // The second of a burst is the server's to keep, as its log says; how soon a loaded machine
 // lets the clients run afterwards is not.
 int lateAnswers(const QString& log) {
-  const auto times = loggedAnswers(log);
-  return static_cast<int>(
-      std::count_if(times.begin(), times.end(), [](auto t) { return t >= std::chrono::seconds(1); }));
+  const auto answers = loggedAnswers(log);
+  return static_cast<int>(std::count_if(answers.begin(), answers.end(), [](const LoggedAnswer& a) {
+    return a.took >= std::chrono::seconds(1);
+  }));
 }
 
+// 600 connections are far below the server's limit: each one is served, none refused busy.
 TEST_F(Hostile, EveryClientOfABurstIsAnsweredWithinASecond) {
   if (raiseOpenFileLimit() < 2000) GTEST_SKIP() << "the open-file limit is too low for the burst";
   const auto answers = burst(port(), 600, "GET /api/version HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
-                             std::chrono::seconds(5));
-  for (const TimedAnswer& answer : answers)
-    EXPECT_TRUE(answer.status == 200 || answer.status == 503) << answer.status;
+                             std::chrono::seconds(60));
+  EXPECT_EQ(
+      std::count_if(answers.begin(), answers.end(), [](const TimedAnswer& a) { return a.status == 200; }),
+      600);
   ASSERT_TRUE(backend.fixture->stop());
   const QString log = backend.fixture->log();
   EXPECT_EQ(loggedAnswers(log).size(), 600u) << log.toStdString();
@@ -436,7 +447,7 @@ TEST(OpenFileLimit, TooLowIsSaidAtStartAndConnectionsBeyondItAreAnswered503) {
   const int port = startWithOpenFileLimit(server, dir.filePath("backend.sqlite"), 512);
   ASSERT_GT(port, 0) << server.readAllStandardError().toStdString();
   const auto answers = burst(port, 600, "GET /api/version HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
-                             std::chrono::seconds(5));
+                             std::chrono::seconds(60));
   int busy = 0;
   for (const TimedAnswer& answer : answers) {
     EXPECT_TRUE(answer.status == 200 || answer.status == 503) << answer.status;

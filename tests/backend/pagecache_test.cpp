@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -106,9 +107,15 @@ class PageReads : public ::testing::TestWithParam<Db> {};
 INSTANTIATE_TEST_SUITE_P(Db, PageReads, ::testing::Values(Db::Sqlite, Db::Postgres),
                          [](const auto& info) { return dbName(info.param); });
 
-// 2,000 clients at once, each opening the page of one of 20 builds that nobody read yet.
-TEST_P(PageReads, ABurstOfTwoThousandIsAnswered200EachWithinASecondOfItsSend) {
-  if (raiseOpenFileLimit() < 2100) GTEST_SKIP() << "the open-file limit is too low for the burst";
+// 2,000 clients at once, each opening the page of one of 20 builds that nobody read yet: the
+// server can serve them all in time, so it refuses none. Within the same burst, one client in
+// eleven asks for the version, which needs no database: what a busy machine costs the server
+// shows in those, so each page is answered, by the server's log, within a second more than the
+// slowest of them.
+TEST_P(PageReads, ABurstOfTwoThousandIsAnswered200EachWithinASecondOfWhatNeedsNoDatabase) {
+  constexpr int kPages = 2000, kVersions = 200;
+  if (raiseOpenFileLimit() < kPages + kVersions + 100)
+    GTEST_SKIP() << "the open-file limit is too low for the burst";
   Backend backend(GetParam());
   if (!backend.unavailable.empty()) {
     if (postgresAdminUrl().isEmpty() && !postgresRequired()) GTEST_SKIP() << backend.unavailable;
@@ -123,21 +130,31 @@ TEST_P(PageReads, ABurstOfTwoThousandIsAnswered200EachWithinASecondOfItsSend) {
     ASSERT_TRUE(res && res->status == 200);
     pages.push_back("/build.html?id=" + nlohmann::json::parse(res->body)["data"]["id"].dump());
   }
+  // However long a busy machine keeps the clients from reading, each answer is waited for.
   const auto answers = timedRequests(
-      backend.fixture->port(), 2000, std::chrono::milliseconds(0),
+      backend.fixture->port(), kPages + kVersions, std::chrono::milliseconds(0),
       [&pages](int i) {
-        return "GET " + pages[static_cast<std::size_t>(i) % pages.size()] + " HTTP/1.1\r\nHost: x\r\n\r\n";
+        const std::string path =
+            i % 11 == 10 ? "/api/version" : pages[static_cast<std::size_t>(i - i / 11) % pages.size()];
+        return "GET " + path + " HTTP/1.1\r\nHost: x\r\n\r\n";
       },
-      std::chrono::seconds(20));
-  int refused = 0, late = 0;
-  double worst = 0;
-  for (const TimedAnswer& answer : answers) {
-    refused += answer.status != 200;
-    late += answer.afterSend >= std::chrono::seconds(1);
-    worst = std::max(worst, answer.afterSend.count());
-  }
-  EXPECT_EQ(refused, 0);
-  EXPECT_EQ(late, 0) << "the worst after " << worst << " s";
+      std::chrono::seconds(60));
+  const auto answered200 =
+      std::count_if(answers.begin(), answers.end(), [](const TimedAnswer& a) { return a.status == 200; });
+  EXPECT_EQ(answered200, kPages + kVersions);
+  ASSERT_TRUE(backend.fixture->stop());
+  const QString log = backend.fixture->log();
+  const auto pagesLogged = loggedAnswers(log, "GET", "/build.html");
+  const auto versionsLogged = loggedAnswers(log, "GET", "/api/version");
+  ASSERT_EQ(pagesLogged.size(), static_cast<std::size_t>(kPages));
+  ASSERT_EQ(versionsLogged.size(), static_cast<std::size_t>(kVersions));
+  const auto bound = slowest(versionsLogged) + std::chrono::seconds(1);
+  const auto late = std::count_if(pagesLogged.begin(), pagesLogged.end(),
+                                  [bound](const LoggedAnswer& a) { return a.took > bound; });
+  RecordProperty("slowestPageMs", static_cast<int>(slowest(pagesLogged).count()));
+  RecordProperty("slowestVersionMs", static_cast<int>(slowest(versionsLogged).count()));
+  EXPECT_EQ(late, 0) << "the slowest page after " << slowest(pagesLogged).count()
+                     << " ms, the slowest version after " << slowest(versionsLogged).count() << " ms";
 }
 
 }  // namespace

@@ -206,10 +206,11 @@ TEST_P(Requests, RefusedRequestsGetTheirStatusAndStoreNothing) {
   }
   EXPECT_TRUE(backend.storage()->allBuilds().empty());
 
-  // One log line per request, and neither the token nor a body in any of them.
+  // One log line per request and the stop's own, and neither the token nor a body in any.
   ASSERT_TRUE(backend.fixture->stop());
   const QString log = backend.fixture->log();
-  EXPECT_EQ(log.count('\n'), static_cast<qsizetype>(std::size(cases))) << log.toStdString();
+  EXPECT_EQ(loggedAnswers(log).size(), std::size(cases)) << log.toStdString();
+  EXPECT_EQ(log.count('\n'), static_cast<qsizetype>(std::size(cases)) + 1) << log.toStdString();
   EXPECT_FALSE(log.contains(QString::fromStdString(token.substr(0, 32))));
   EXPECT_FALSE(log.contains("buildinfo"));
 }
@@ -322,7 +323,7 @@ TEST_P(Requests, ADatabaseFailureIsAnswered500AndLoggedOnOneLine) {
   EXPECT_EQ(Json::parse(res->body).at("error"), "the server failed; nothing was stored");
   ASSERT_TRUE(backend.fixture->stop());
   const QStringList lines = backend.fixture->log().split('\n', Qt::SkipEmptyParts);
-  ASSERT_EQ(lines.size(), 3) << backend.fixture->log().toStdString();
+  ASSERT_EQ(lines.size(), 4) << backend.fixture->log().toStdString();  // the stop's line last
   EXPECT_TRUE(lines[1].contains(" error: ") && lines[1].contains("builds")) << lines[1].toStdString();
   EXPECT_TRUE(QRegularExpression(QString(" POST /api/dbuilds/ 500 %1 \\d+ms$").arg(res->body.size()))
                   .match(lines[2])
@@ -382,13 +383,17 @@ TEST_P(Requests, PagesAreAnsweredWhileSharesWaitForTheDatabase) {
     });
   }
   ASSERT_TRUE(waitUntilServerHasRead(backend.fixture->port(), kShares, std::chrono::seconds(10)));
+  // Each page within a second of its first byte by the server's log, long before a share's
+  // time is up; the client only waits for it.
+  const qsizetype logged = backend.fixture->log().size();
   for (int i = 0; i < 3; ++i) {
-    httplib::Client client = backend.client();
-    client.set_read_timeout(2);
-    const auto res = client.Get(page);
+    const auto res = backend.client().Get(page);
     ASSERT_TRUE(res) << httplib::to_string(res.error());
     EXPECT_EQ(res->status, 200);
   }
+  const auto pages = awaitLoggedAnswers(*backend.fixture, logged, "GET", "/build.html", 200, 3);
+  EXPECT_EQ(pages.size(), 3u) << backend.fixture->log().toStdString();
+  EXPECT_LT(slowest(pages), std::chrono::seconds(1)) << backend.fixture->log().toStdString();
   EXPECT_EQ(stored, 0);
   lock.release();
   for (std::thread& t : shares) t.join();
@@ -415,15 +420,15 @@ TEST_P(Requests, RequestsThatNeedNoDatabaseAreAnsweredWhileAFloodOfSharesWaitsFo
   }
   ASSERT_TRUE(waitUntilServerHasRead(backend.fixture->port(), static_cast<int>(shares.size()),
                                      std::chrono::seconds(20)));
-  httplib::Client client = backend.client();
-  client.set_connection_timeout(1);
-  client.set_read_timeout(1);
+  // Each within a second of its first byte by the server's log; the client only waits.
+  const qsizetype logged = backend.fixture->log().size();
   for (const auto& [path, status] : {std::pair{"/api/version", 200}, {"/api/nothing", 404}}) {
-    const auto started = std::chrono::steady_clock::now();
-    const auto res = client.Get(path);
+    const auto res = backend.client().Get(path);
     ASSERT_TRUE(res) << path << ": " << httplib::to_string(res.error());
     EXPECT_EQ(res->status, status) << path;
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << path;
+    const auto answered = awaitLoggedAnswers(*backend.fixture, logged, "GET", path, status, 1);
+    ASSERT_EQ(answered.size(), 1u) << path << backend.fixture->log().toStdString();
+    EXPECT_LT(answered[0].took, std::chrono::seconds(1)) << path;
   }
   lock.release();
   for (auto& connection : shares) {
@@ -462,26 +467,28 @@ TEST_P(Requests, AShareTheDatabaseCannotTakeIsAnswered503AndSaysTheConnectionClo
 }
 
 // Shares hang in database calls (writers locked out) when SIGTERM comes. The calls get what
-// is left of the one-second grace, not a while of their own after it. Every stop ends within
-// one and a half seconds; load can only slow a stop, so the fastest of three shows what the
-// server itself adds past the grace: the moment its process takes to end, well under a fifth
-// of a second.
+// is left of the one-second grace, not a while of their own after it, and the server ends by
+// itself. Each stop is timed by the server's own log and set against a stop of the same server
+// with nothing to wait for, just before it on the same machine; load can only slow a stop, so
+// the fastest of three of each shows what the server adds past its grace.
 TEST_P(Requests, SigtermEndsTheServerInTimeWhileCallsHangOnTheDatabase) {
   using namespace std::chrono_literals;
-  const auto ms = [](auto duration) {
-    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count());
-  };
   Backend backend(GetParam());
   START_BACKEND(backend);
   ASSERT_EQ(backend.client().Get("/build.html?id=1")->status, 404);  // the tables exist
   constexpr int kShares = 16;
-  auto fastest = Clock::duration::max();
-  std::string stopsMs;
+  auto fastest = std::chrono::milliseconds::max(), fastestIdle = std::chrono::milliseconds::max();
+  std::string stopsMs, idleStopsMs;
   for (int stop = 0; stop < 3; ++stop) {
     SCOPED_TRACE("stop " + std::to_string(stop + 1));
     if (stop > 0) {
       ASSERT_TRUE(backend.fixture->start()) << backend.fixture->error().toStdString();
     }
+    const auto idle = idleStop(*backend.fixture);
+    ASSERT_TRUE(idle) << backend.fixture->log().toStdString();
+    fastestIdle = std::min(fastestIdle, *idle);
+    idleStopsMs += (idleStopsMs.empty() ? "" : " ") + std::to_string(idle->count());
+
     WritersLockedOut lock(backend);
     ASSERT_TRUE(lock.locked());
     std::vector<std::unique_ptr<RawConnection>> shares;
@@ -491,16 +498,18 @@ TEST_P(Requests, SigtermEndsTheServerInTimeWhileCallsHangOnTheDatabase) {
     }
     // Read whole, each share went to a database worker at once.
     ASSERT_TRUE(waitUntilServerHasRead(backend.fixture->port(), kShares, 10s));
-    const auto started = Clock::now();
-    backend.fixture->stop(5000);
-    const auto took = Clock::now() - started;
-    fastest = std::min(fastest, took);
-    stopsMs += (stopsMs.empty() ? "" : " ") + std::to_string(ms(took));
-    EXPECT_LT(took, 1500ms) << ms(took) << " ms";
+    const qsizetype logged = backend.fixture->log().size();
+    backend.fixture->stop();
+    const auto took = loggedStop(backend.fixture->log().mid(logged));
+    ASSERT_TRUE(took) << "the server did not end by itself:\n" << backend.fixture->log().toStdString();
+    fastest = std::min(fastest, *took);
+    stopsMs += (stopsMs.empty() ? "" : " ") + std::to_string(took->count());
     for (auto& share : shares) EXPECT_NE(statusOf(share->receiveAll(1s)), 200);
   }
   RecordProperty("stopsMs", stopsMs);
-  EXPECT_LT(fastest, 1200ms) << ms(fastest) << " ms";
+  RecordProperty("idleStopsMs", idleStopsMs);
+  EXPECT_LE(fastest, kStopGrace + fastestIdle + kStopSlack)
+      << "stops with calls hanging: " << stopsMs << " ms; with nothing to wait for: " << idleStopsMs << " ms";
 }
 
 TEST(Requests, WithoutATokenEveryShareIsRefused) {

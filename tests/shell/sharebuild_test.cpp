@@ -21,9 +21,11 @@
 
 namespace {
 
-// Long enough for an answer on a machine busy with the rest of the suite; a silent server
-// still costs each test only this long.
-constexpr std::chrono::milliseconds kTimeout(1500);
+// Where the server answers, the time limit never ends the request, however busy the machine:
+// the test waits for the answer. Where it stays silent, the limit is what ends the request,
+// and costs the test only this long.
+constexpr std::chrono::milliseconds kTimeout(60000);
+constexpr std::chrono::milliseconds kSilentTimeout(1500);
 
 class FakeClipboard : public qm::Clipboard {
  public:
@@ -119,7 +121,8 @@ class ShareBuildTest : public QObject {
     QFETCH(QString, id);
     if (kind == "answer") server_->answer(status, body);
     if (kind == "silent") server_->staySilent();
-    connectTo(kind == "refused" ? apptest::refusingAddress() : server_->address());
+    connectTo(kind == "refused" ? apptest::refusingAddress() : server_->address(), kDefaultPageAddress,
+              kind == "silent" ? kSilentTimeout : kTimeout);
     const std::string before = qm::exportdata(home_->state());
     QSignalSpy dialogs(share_.get(), &qm::ShareBuild::showSimpleDialogs);
     QSignalSpy shows(snackBars_.get(), &qm::SnackBarQueue::currentChanged);
@@ -310,7 +313,7 @@ class ShareBuildTest : public QObject {
     if (kind == "answer") server_->answer(status, body);
     if (kind == "silent") server_->staySilent();
     qm::BackendClient client(kind == "refused" ? apptest::refusingAddress() : server_->address(), kToken,
-                             kTimeout);
+                             kind == "silent" ? kSilentTimeout : kTimeout);
     QSignalSpy rebuilt(home_.get(), &qm::HomePage::rebuilt);
 
     qm::fetchserverversion(client, *home_);
@@ -412,8 +415,10 @@ class ShareBuildTest : public QObject {
   inline static const QString kRefused =
       QStringLiteral("The address must be https, or http to this computer: ");
 
-  void connectTo(const QString& address, const QString& pageAddress = "https://builds.example.org") {
-    backend_ = std::make_unique<qm::BackendClient>(address, kToken, kTimeout);
+  inline static const QString kDefaultPageAddress = QStringLiteral("https://builds.example.org");
+  void connectTo(const QString& address, const QString& pageAddress = kDefaultPageAddress,
+                 std::chrono::milliseconds timeout = kTimeout) {
+    backend_ = std::make_unique<qm::BackendClient>(address, kToken, timeout);
     share_ = std::make_unique<qm::ShareBuild>(
         *home_, *snackBars_, *backend_, clipboard_, [this] { return &opener_; }, pageAddress);
   }
