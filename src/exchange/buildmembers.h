@@ -1,7 +1,8 @@
 #pragma once
 // The members of the build record: which field each key carries, in the record's fixed
-// order, whether a reader must find it, and which whole numbers the tables that read the
-// field can look up.
+// order, whether a reader must find it, and which values it may hold: the whole numbers
+// the tables that read the field can look up or its control offers, the numbers its control
+// can leave in the field, the keys a picker offers. The controls' own tables give these.
 
 #include <cstddef>
 #include <span>
@@ -20,13 +21,13 @@ struct RuleContext {
 };
 
 // The whole numbers that an integer member accepts: the keys of the table that reads the
-// field, or a range where a formula reads it. Keys are ascending.
+// field, or what its slider or drop-down offers where a formula reads it. Keys are ascending.
 struct ValueRule {
   std::string_view what;  // "a character level", for the message
   std::span<const Int> (*accepted)(const RuleContext&, int piece);
 };
 
-// The numbers a number member accepts that no table keys: the reach of its control.
+// The numbers that a number member no table keys accepts: the reach of its control.
 struct NumberBounds {
   Real lowest = 0;
   Real highest = 0;
