@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "controls/handlers.h"
+#include "controls/pickers.h"
 #include "exchange/buildmembers.h"
 #include "exchange/buildrecord.h"
 #include "support/buildtexts.h"
@@ -235,12 +238,16 @@ TEST(BuildReader, EveryPickedMemberRefusesAValueNothingOffers) {
     EXPECT_EQ(s.weaponatkmap, before.weaponatkmap);
   }
 
-  // What every picker offers is read, a "Custom" key included, and so is a key that the
-  // text spells with escapes.
-  for (const auto& [key, value] : {std::pair{"weapon", R"("bow")"},
-                                   {"weapon", R"("\u0061mos")"},
-                                   {"weapon", R"("wolf")"},
-                                   {"artifactAselect", R"("heartofdepth")"}}) {
+  // What any picker offers is read, "Custom" keys and another weapon type's included, and
+  // so is a key that the text spells with escapes.
+  std::vector<std::pair<std::string, std::string>> offered{{"weapon", R"("\u0061mos")"}};
+  for (const char* type : {"bow", "sword", "claymore", "polearm", "catalyst"})
+    for (const PickerOption& o : weaponPickerOptions(type)) offered.emplace_back("weapon", o.key);
+  for (const PickerOption& o : setPickerOptions())
+    for (const char* slot : {"artifactAselect", "artifactBselect"}) offered.emplace_back(slot, o.key);
+  ASSERT_EQ(offered.size(), 1u + 45u + 40u);
+  for (auto& [key, value] : offered) {
+    if (!value.starts_with('"')) value = "\"" + value + "\"";
     MyHomePageState s;
     Int themeId = 0;
     EXPECT_EQ(setbuild(s, themeId, withMember(base, key, value)), std::nullopt) << key << " = " << value;
