@@ -109,6 +109,12 @@ std::span<const PickerOption> weaponPickerOptions(const MyHomePageState& s) {
   return record ? weaponPickerOptions(record->wtype) : std::span<const PickerOption>{};
 }
 
+bool someWeaponPickerOffers(std::string_view key) {
+  for (std::string_view type : {"bow", "sword", "claymore", "polearm", "catalyst"})
+    if (offers(weaponPickerOptions(type), key)) return true;
+  return false;
+}
+
 std::span<const PickerOption> setPickerOptions() {
   return kSets;
 }

@@ -19,6 +19,8 @@ struct PickerOption {
 std::span<const PickerOption> weaponPickerOptions(std::string_view weaponType);
 // The offer for the current character.
 std::span<const PickerOption> weaponPickerOptions(const MyHomePageState& s);
+// Whether the weapon picker of some weapon type offers the key ("Custom" keys included).
+bool someWeaponPickerOffers(std::string_view key);
 // The twenty sets both set pickers offer, in the pickers' order.
 std::span<const PickerOption> setPickerOptions();
 

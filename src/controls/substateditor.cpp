@@ -25,6 +25,9 @@ constexpr std::array<SubStatRow, 10> kRows{{
 }};
 // clang-format on
 
+// What an arrow moves a percentage row by.
+constexpr double kPercentStep = 0.1;
+
 // One piece's fields, in the row order above.
 struct RowFields {
   Real MyHomePageState::*real;  // null on integer rows
@@ -101,6 +104,11 @@ double roundTo1dp(double x) {
   return ec == std::errc{} && end == text.data() + text.size() ? back : x;
 }
 
+SubStatReach subStatReach(const SubStatRow& row) {
+  if (!row.percent) return {0, row.max};
+  return {roundTo1dp(0 - kPercentStep), roundTo1dp(row.max + kPercentStep)};
+}
+
 namespace {
 
 bool applyToFields(MyHomePageState& s, int piece, const SubStatRow& row, SubStatAction action, double value) {
@@ -124,7 +132,7 @@ bool applyToFields(MyHomePageState& s, int piece, const SubStatRow& row, SubStat
     case SubStatAction::Right:
       if (row.percent) {
         Real& v = s.*f.rows[i].real;
-        if (v < max) v = roundTo1dp(v + 0.1);
+        if (v < max) v = roundTo1dp(v + kPercentStep);
       } else {
         Int& v = s.*f.rows[i].whole;
         if (v < static_cast<Int>(max)) ++v;
@@ -133,7 +141,7 @@ bool applyToFields(MyHomePageState& s, int piece, const SubStatRow& row, SubStat
     case SubStatAction::Left:
       if (row.percent) {
         Real& v = s.*f.rows[i].real;
-        if (v > 0) v = roundTo1dp(v - 0.1);
+        if (v > 0) v = roundTo1dp(v - kPercentStep);
       } else {
         Int& v = s.*f.rows[i].whole;
         if (v > 0) --v;

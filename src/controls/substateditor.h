@@ -26,6 +26,17 @@ std::span<const SubStatRow> subStatRows();
 // The row with that key, or nullptr.
 const SubStatRow* findSubStatRow(std::string_view key);
 
+// The values a row's controls can leave in its field when they start from any value in
+// the same reach: 0 to the row's top, and on a percentage row one step of 0.1 past either
+// end, where an arrow lands from a value off the 0.1 grid (0.04 steps down to -0.1, 34.75
+// up to 34.9); from there the arrows stop. A build text holding any of these values is one
+// the page itself can write.
+struct SubStatReach {
+  double lowest = 0;
+  double highest = 0;
+};
+SubStatReach subStatReach(const SubStatRow& row);
+
 constexpr int kFirstPiece = 1;  // flower
 constexpr int kLastPiece = 5;   // circlet
 

@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <iostream>
 #include <unordered_map>
 #include <vector>
 
+#include "controls/handlers.h"
+#include "controls/substateditor.h"
 #include "state/tables.h"
 
 namespace qm {
@@ -96,9 +99,28 @@ std::span<const Int> pieceLevels(const RuleContext& c, int piece) {
   return {};
 }
 
-template <Int First, Int Last>
-std::span<const Int> between(const RuleContext&, int) {
-  static const Keys keys = range(First, Last);
+[[noreturn]] void memberTableFault(std::string_view what, std::string_view name) {
+  // The member table, the field list and the handler table disagree: a programming error,
+  // caught by any test.
+  std::cerr << "build record: " << what << " \"" << name << "\"\n";
+  std::abort();
+}
+
+// The page's control that writes an integer field, of the given kinds; nullptr for none.
+const Handler* controlOf(Int MyHomePageState::*field, std::initializer_list<HandlerKind> kinds) {
+  for (const Handler& h : allHandlers())
+    if (h.count == field && std::find(kinds.begin(), kinds.end(), h.kind) != kinds.end()) return &h;
+  return nullptr;
+}
+
+// The whole numbers the field's slider or drop-down offers, as the handler table gives them.
+template <Int MyHomePageState::*Field>
+std::span<const Int> offered(const RuleContext&, int) {
+  static const Keys keys = [] {
+    const Handler* h = controlOf(Field, {HandlerKind::Slider, HandlerKind::DropDown});
+    if (!h) memberTableFault("no slider or drop-down writes the field of a member that one rules", "");
+    return range(static_cast<Int>(h->range.lo), static_cast<Int>(h->range.hi));
+  }();
   return keys;
 }
 
@@ -109,19 +131,19 @@ std::span<const Int> keysOfTable(const RuleContext&, int) {
 }
 
 // Constellation, refinement, the main-stat codes and the enemy's level and defence feed
-// formulas rather than tables; their ranges are those of the page's own controls.
+// formulas rather than tables; they take what the page's own controls offer.
 const ValueRule kCharacterLevel{"a character level", characterLevels};
 const ValueRule kTalentLevel{"a talent level", talentLevels};
-const ValueRule kConstellation{"a constellation", between<0, 6>};
+const ValueRule kConstellation{"a constellation", offered<&MyHomePageState::constellation>};
 const ValueRule kWeaponLevel{"a weapon level", keysOfTable<tables::initialweaponatkmap>};
-const ValueRule kRefinement{"a refinement", between<1, 5>};
+const ValueRule kRefinement{"a refinement", offered<&MyHomePageState::weaponref>};
 const ValueRule kRarity{"an artifact rarity", rarities};
 const ValueRule kPieceLevel{"an artifact level at this rarity", pieceLevels};
-const ValueRule kSandsCode{"a sands main-stat code", between<1, 5>};
-const ValueRule kGobletCode{"a goblet main-stat code", between<1, 11>};
-const ValueRule kCircletCode{"a circlet main-stat code", between<1, 7>};
-const ValueRule kEnemyLevel{"an enemy level", between<1, 100>};
-const ValueRule kEnemyDefence{"a defence reduction", between<0, 100>};
+const ValueRule kSandsCode{"a sands main-stat code", offered<&MyHomePageState::artifact3mainstatcat>};
+const ValueRule kGobletCode{"a goblet main-stat code", offered<&MyHomePageState::artifact4mainstatcat>};
+const ValueRule kCircletCode{"a circlet main-stat code", offered<&MyHomePageState::artifact5mainstatcat>};
+const ValueRule kEnemyLevel{"an enemy level", offered<&MyHomePageState::enemylv>};
+const ValueRule kEnemyDefence{"a defence reduction", offered<&MyHomePageState::enemydefinput>};
 const ValueRule kEnemyType{"an enemy type", keysOfTable<tables::enemyresmap>};
 const ValueRule kBennetLevel{"a talent level", keysOfTable<tables::bennetqatkmap>};
 const ValueRule kKujoLevel{"a talent level", keysOfTable<tables::kujoeatkmap>};
@@ -137,22 +159,23 @@ struct Row {
   std::string_view key;
   std::string_view field;
   const ValueRule* rule;
+  PickedKey picked = PickedKey::None;
 };
 
 // Members 1 to 11: the character, its levels, the weapon and the set slots.
 // clang-format off
 const Row kHead[] = {
-    {"character",       "currentcharacter", nullptr},
+    {"character",       "currentcharacter", nullptr,          PickedKey::Character},
     {"level",           "level",            &kCharacterLevel},
     {"normalatklv",     "normalatklv",      &kTalentLevel},
     {"eskilllv",        "eskilllv",         &kTalentLevel},
     {"eburstlv",        "eburstlv",         &kTalentLevel},
     {"Constellation",   "constellation",    &kConstellation},
-    {"weapon",          "weapon",           nullptr},
+    {"weapon",          "weapon",           nullptr,          PickedKey::Weapon},
     {"weaponlv",        "weaponlv",         &kWeaponLevel},
     {"weaponref",       "weaponref",        &kRefinement},
-    {"artifactAselect", "artifactAselect",  nullptr},
-    {"artifactBselect", "artifactBselect",  nullptr},
+    {"artifactAselect", "artifactAselect",  nullptr,          PickedKey::Set},
+    {"artifactBselect", "artifactBselect",  nullptr,          PickedKey::Set},
 };
 
 // Members 12 to 124: each piece is its head members, then twenty sub-stat members.
@@ -244,24 +267,42 @@ constexpr std::string_view kControllerSuffix = "controller";
 
 const FieldInfo& field(std::string_view name) {
   const FieldInfo* f = findField(name);
-  if (!f || f->kind == FieldKind::Table) {
-    // The member table and the field list disagree: a programming error, caught by any test.
-    std::cerr << "build record: no scalar field \"" << name << "\"\n";
-    std::abort();
-  }
+  if (!f || f->kind == FieldKind::Table) memberTableFault("no scalar field", name);
   return *f;
+}
+
+// What a number member that no table keys may hold: a sub-stat, what its row of the
+// sub-stat editor can leave in the field; a typed number down to the most negative number
+// its field's digits spell (a read build may carry a sign, which the field shows), and up
+// to what size alone allows, since the field shows a longer read number whole.
+NumberBounds boundsOf(std::string_view key, const FieldInfo& f, int piece) {
+  const std::string prefix = "stat" + std::to_string(piece);
+  if (piece != 0 && key.starts_with(prefix)) {
+    const SubStatRow* row = findSubStatRow(key.substr(prefix.size()));
+    if (!row) memberTableFault("no sub-stat row for", key);
+    const SubStatReach reach = subStatReach(*row);
+    return {reach.lowest, reach.highest, "a sub-stat value"};
+  }
+  const Handler* h = f.kind == FieldKind::Int ? controlOf(f.intField, {HandlerKind::DigitText}) : nullptr;
+  if (!h) memberTableFault("no control bounds the number member", key);
+  Int longest = 0;
+  for (int d = 0; d < h->digits; ++d) longest = longest * 10 + 9;
+  return {static_cast<Real>(-longest), static_cast<Real>(kLargestReadNumber), {}};
 }
 
 std::vector<BuildMember> makeMembers() {
   std::vector<BuildMember> members;
   members.reserve(kBuildMemberCount);
   auto add = [&](std::string key, std::string_view fieldName, bool required, const ValueRule* rule,
-                 int piece = 0, bool counted = false) {
+                 int piece = 0, bool counted = false, PickedKey picked = PickedKey::None) {
     const FieldInfo* controller = findField(std::string(fieldName) + std::string(kControllerSuffix));
+    const FieldInfo& f = field(fieldName);
+    const bool number = (f.kind == FieldKind::Int && !rule) || f.kind == FieldKind::Real;
+    const NumberBounds bounds = number ? boundsOf(key, f, piece) : NumberBounds{};
     members.push_back(
-        {std::move(key), &field(fieldName), required, rule, piece, counted, rule == &kRarity, controller});
+        {std::move(key), &f, required, rule, bounds, picked, piece, counted, rule == &kRarity, controller});
   };
-  for (const Row& r : kHead) add(std::string(r.key), r.field, true, r.rule);
+  for (const Row& r : kHead) add(std::string(r.key), r.field, true, r.rule, 0, false, r.picked);
   for (int p = 1; p <= 5; ++p) {
     const Piece& piece = kPieces[p - 1];
     if (!piece.code.empty()) add(std::string(piece.code), piece.code, true, piece.codeRule, p);
@@ -274,10 +315,7 @@ std::vector<BuildMember> makeMembers() {
     }
   }
   for (const Row& r : kTail) add(std::string(r.key), r.field, false, r.rule);
-  if (members.size() != kBuildMemberCount) {
-    std::cerr << "build record: " << members.size() << " members\n";
-    std::abort();
-  }
+  if (members.size() != kBuildMemberCount) memberTableFault("member count", std::to_string(members.size()));
   return members;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The members of the build record: which field each key carries, in the record's fixed
-// order, whether a reader must find it, and which whole numbers the tables that read the
-// field can look up.
+// order, whether a reader must find it, and which values it may hold: the whole numbers
+// the tables that read the field can look up or its control offers, the numbers its control
+// can leave in the field, the keys a picker offers. The controls' own tables give these.
 
 #include <cstddef>
 #include <span>
@@ -20,17 +21,31 @@ struct RuleContext {
 };
 
 // The whole numbers that an integer member accepts: the keys of the table that reads the
-// field, or a range where a formula reads it. Keys are ascending.
+// field, or what its slider or drop-down offers where a formula reads it. Keys are ascending.
 struct ValueRule {
   std::string_view what;  // "a character level", for the message
   std::span<const Int> (*accepted)(const RuleContext&, int piece);
 };
 
+// The numbers that a number member no table keys accepts: the reach of its control.
+struct NumberBounds {
+  Real lowest = 0;
+  Real highest = 0;
+  // "a sub-stat value", for the message that names the ends; empty where an end is one of
+  // size alone, refused as too small or too large.
+  std::string_view what;
+};
+
+// The string members whose values are a picker's keys.
+enum class PickedKey : unsigned char { None, Character, Weapon, Set };
+
 struct BuildMember {
   std::string key;
   const FieldInfo* field;                 // the field that the member carries
   bool required;                          // members 1 to 124; the others may be missing or null
-  const ValueRule* rule;                  // integer members the tables read; nullptr: any
+  const ValueRule* rule;                  // integer members the tables read or a list offers
+  NumberBounds bounds;                    // the other integer members and every real one
+  PickedKey picked;                       // string members
   int piece;                              // artifact piece 1 to 5 of a piece member, else 0
   bool counted;                           // a sub-stat flag, counted in its piece's OnCount
   bool rarity;                            // the piece's rarity, which its level rule reads
@@ -39,10 +54,10 @@ struct BuildMember {
 
 inline constexpr std::size_t kBuildMemberCount = 180;
 
-// The largest magnitude read for an integer member that no table looks up (the typed
-// numbers and the sub-stat amounts). Far beyond anything a control produces, yet the pass
-// adds these up, converts them to reals and back: up to 2^53 a real holds them exactly,
-// and even every such member at once sums to far less than 64 bits hold.
+// The largest amount read for a number typed into a digit field. The field shows a read
+// number whole, also one longer than typing allows, so only size bounds it: the pass adds
+// these up, converts them to reals and back, and up to 2^53 a real holds them exactly;
+// even every such member at once sums to far less than 64 bits hold.
 inline constexpr Int kLargestReadNumber = Int{1} << 53;
 
 // The members, in record order.

@@ -14,9 +14,11 @@
 #include <string_view>
 #include <utility>
 
+#include "controls/pickers.h"
 #include "exchange/buildmembers.h"
 #include "exchange/buildrecord.h"
 #include "state/jsontext.h"
+#include "state/numberform.h"
 #include "state/sets.h"
 #include "state/weapons.h"
 
@@ -211,6 +213,15 @@ std::string expected(const BuildMember& m, std::string_view what, const Arrived&
   return memberError(m, "expected " + std::string(what) + ", got " + describe(a));
 }
 
+std::string keyList(std::span<const PickerOption> options) {
+  std::string out;
+  for (const PickerOption& o : options) {
+    if (!out.empty()) out += ", ";
+    out += o.key;
+  }
+  return out;
+}
+
 std::string characterKeys() {
   std::string out;
   for (const auto& [key, record] : tables::characterinfo()) {
@@ -218,6 +229,51 @@ std::string characterKeys() {
     out += key;
   }
   return out;
+}
+
+// A picker's key, which a record must hold as a picker offers it: a key nothing offers
+// would leave a blank card and a weapon or set without stats behind no notice.
+std::optional<std::string> checkPicked(const BuildMember& m, const std::string& key, RuleContext& context) {
+  switch (m.picked) {
+    case PickedKey::None:
+      break;
+    case PickedKey::Character:
+      if (!tables::characterinfo().find(key))
+        return memberError(m, quotedForMessage(key) + " is not a character (" + characterKeys() + ")");
+      context.character = key;
+      break;
+    case PickedKey::Weapon:
+      // Any weapon type's, as the record's own character may be shown with another type's.
+      if (!someWeaponPickerOffers(key)) {
+        const CharacterRecord* character = tables::characterinfo().find(std::string(context.character));
+        const std::string_view type = character ? std::string_view(character->wtype) : std::string_view();
+        return memberError(m, quotedForMessage(key) + " is not a weapon (" + std::string(type) + ": " +
+                                  keyList(weaponPickerOptions(type)) + ")");
+      }
+      break;
+    case PickedKey::Set:
+      if (std::none_of(setPickerOptions().begin(), setPickerOptions().end(),
+                       [&](const PickerOption& o) { return o.key == key; }))
+        return memberError(
+            m, quotedForMessage(key) + " is not an artifact set (" + keyList(setPickerOptions()) + ")");
+      break;
+  }
+  return std::nullopt;
+}
+
+// A number within the member's bounds; the message names the ends where they are a
+// control's, and only the direction where size alone sets them.
+std::optional<std::string> checkBounds(const BuildMember& m, const Arrived& a) {
+  const NumberBounds& b = m.bounds;
+  const bool whole = m.field->kind == FieldKind::Int;
+  // Whole numbers compare as such: beyond 2^53 a real could not tell them from the end.
+  const bool low = whole ? a.integer < static_cast<Int>(b.lowest) : a.real < b.lowest;
+  const bool high = whole ? a.integer > static_cast<Int>(b.highest) : a.real > b.highest;
+  if (!low && !high) return std::nullopt;
+  if (b.what.empty()) return memberError(m, describe(a) + (high ? " is too large" : " is too small"));
+  auto end = [&](Real v) { return whole ? formatWhole(static_cast<Int>(v)) : formatReal(v); };
+  return memberError(m, describe(a) + " is not " + std::string(b.what) + " (" + end(b.lowest) + " to " +
+                            end(b.highest) + ")");
 }
 
 // Checks every member of a decoded record; gives the message of the first member, in
@@ -237,11 +293,7 @@ std::optional<std::string> check(const Record& record) {
     switch (kind) {
       case FieldKind::Text:
         if (a.got != Got::String) return expected(m, "a string", a);
-        if (i == kCharacter) {
-          if (!tables::characterinfo().find(a.text))
-            return memberError(m, quotedForMessage(a.text) + " is not a character (" + characterKeys() + ")");
-          context.character = a.text;
-        }
+        if (auto error = checkPicked(m, a.text, context)) return error;
         break;
       case FieldKind::Bool:
         if (a.got != Got::Boolean) return expected(m, "true or false", a);
@@ -254,9 +306,8 @@ std::optional<std::string> check(const Record& record) {
           if (!std::binary_search(accepted.begin(), accepted.end(), a.integer))
             return memberError(m, std::to_string(a.integer) + " is not " + std::string(m.rule->what) + " (" +
                                       describeValues(accepted) + ")");
-        } else if (a.integer > kLargestReadNumber || a.integer < -kLargestReadNumber) {
-          return memberError(m,
-                             std::to_string(a.integer) + (a.integer > 0 ? " is too large" : " is too small"));
+        } else if (auto error = checkBounds(m, a)) {
+          return error;
         }
         if (m.rarity) context.rarity[m.piece] = a.integer;
         break;
@@ -265,6 +316,7 @@ std::optional<std::string> check(const Record& record) {
         if (a.got != Got::Integer && a.got != Got::HugeInteger && a.got != Got::Real)
           return expected(m, "a number", a);
         if (!std::isfinite(a.real)) return memberError(m, cut(a.text) + " is too large");
+        if (auto error = checkBounds(m, a)) return error;
         break;
       case FieldKind::Table:
         break;
@@ -306,8 +358,7 @@ void apply(MyHomePageState& s, Int& themeId, const Record& record, std::ostream*
   for (int piece = 1; piece <= 5; ++piece) s.*onCountField(piece) = onCount[piece];
   // Neither call reads or writes another member's field, so making them once every member
   // is stored is the same as making them right after "weapon" and "artifactBselect". The
-  // empty slot makes the second call only recompute the set flags: a set key that happened
-  // to read "A" or "B" would otherwise be copied into that slot.
+  // empty slot makes the second call only recompute the set flags from the two slots.
   weaponstatcontrol(s, s.weapon);
   artifactstatcontrol(s, "", s.artifactBselect);
 

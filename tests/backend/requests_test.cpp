@@ -105,8 +105,7 @@ TEST_P(Requests, VideosComeNewestFirstWithTheirOptionalMembers) {
 TEST_P(Requests, ShareStoresTheBuildAndItsPageShowsItEscaped) {
   Backend backend(GetParam());
   START_BACKEND(backend);
-  // The reader takes any text as a weapon's name, so markup can reach the page.
-  const std::string build = withMember("weapon", R"("<script>alert(1)</script>&'\"")");
+  const std::string build = withMember("weapon", R"("skywardharp")");
   auto res = backend.client().Post("/api/dbuilds/", backend.bearer(), shareBody(build),
                                    "application/json; charset=UTF-8");
   ASSERT_TRUE(res);
@@ -125,10 +124,23 @@ TEST_P(Requests, ShareStoresTheBuildAndItsPageShowsItEscaped) {
   EXPECT_EQ(res->status, 200);
   EXPECT_EQ(res->get_header_value("Content-Type"), "text/html; charset=utf-8");
   EXPECT_NE(res->body.find("ganyu"), std::string::npos);
-  EXPECT_NE(res->body.find("<td>weapon</td><td>&lt;script&gt;alert(1)&lt;/script&gt;&amp;&#39;&quot;</td>"),
-            std::string::npos);
+  EXPECT_NE(res->body.find("<td>weapon</td><td>skywardharp</td>"), std::string::npos);
   EXPECT_NE(res->body.find("<td>level</td><td>80</td>"), std::string::npos);
   EXPECT_NE(res->body.find("<td>stat1atkpercent</td><td>0.0</td>"), std::string::npos);
+
+  // A share takes only weapons a picker offers, but a build stored before the check knew
+  // them may name markup as its weapon: its page shows the markup as text.
+  const std::string markup = withMember("weapon", R"("<script>alert(1)</script>&'\"")");
+  res = backend.client().Post("/api/dbuilds/", backend.bearer(), shareBody(markup),
+                              "application/json; charset=UTF-8");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 400);
+  const backend::StoredBuild earlier = backend.storage()->addBuild("ganyu", markup);
+  res = backend.client().Get("/build.html?id=" + std::to_string(earlier.id));
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+  EXPECT_NE(res->body.find("<td>weapon</td><td>&lt;script&gt;alert(1)&lt;/script&gt;&amp;&#39;&quot;</td>"),
+            std::string::npos);
   EXPECT_EQ(res->body.find("<script>"), std::string::npos);
 }
 

@@ -1,20 +1,26 @@
-// Integer members of the build record far beyond anything a control produces, and at the
+// Number members of the build record far beyond anything a control produces, and at the
 // ends of what their controls produce. A far value is either refused, naming the member and
-// changing nothing, or read and computed with soundly; a control's own ends are always read.
+// changing nothing, or read and computed with soundly, on every panel and in the panel
+// analysis; a control's own ends are always read.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "analysis/panelanalysis.h"
 #include "controls/handlers.h"
 #include "controls/substateditor.h"
+#include "damage/damagepanels.h"
 #include "damage/pass.h"
+#include "damage/statpanelrows.h"
 #include "exchange/buildmembers.h"
 #include "exchange/buildrecord.h"
+#include "state/numberform.h"
 #include "state/registry.h"
 #include "support/buildtexts.h"
 #include "support/fieldsnapshot.h"
@@ -44,6 +50,57 @@ std::vector<std::string> unsoundFields(const MyHomePageState& s) {
     if (unsound) names.emplace_back(f.name);
   }
   return names;
+}
+
+bool spellsNoNumber(const std::string& text) {
+  return text.find("NaN") != std::string::npos || text.find("Infinity") != std::string::npos;
+}
+
+// What the page shows after a pass that no number can be: every amount, bar and gain of the
+// four stat panels, the four damage panels and the panel analysis, and their texts.
+std::vector<std::string> unsoundOutput(const MyHomePageState& s) {
+  std::vector<std::string> found = unsoundFields(s);
+  const Translate english = [](std::string_view key) { return std::string(key); };
+  for (DamagePanel panel :
+       {DamagePanel::Normal, DamagePanel::Skill, DamagePanel::Burst, DamagePanel::Reactions})
+    for (const PanelLine& line : damagePanelLines(s, panel, english)) {
+      bool unsound = std::any_of(line.valueTexts.begin(), line.valueTexts.end(), spellsNoNumber);
+      for (double v : line.values) unsound = unsound || !std::isfinite(v);
+      for (double w : line.widths) unsound = unsound || !std::isfinite(w);
+      if (unsound) found.push_back("damage panel: " + panelLineText(line));
+    }
+  for (StatPanelId id :
+       {StatPanelId::Basic, StatPanelId::Crit, StatPanelId::Damageplus, StatPanelId::Reaction})
+    for (const PanelSection& section : statPanelRows(s, id).sections) {
+      for (const LegendEntry& e : section.entries)
+        if (e.shown && (!std::isfinite(e.amount) || spellsNoNumber(e.value) || spellsNoNumber(e.tail)))
+          found.push_back("stat panel: " + entryCaption(e) + " " + e.value);
+      for (const BarSlot& bar : section.bars)
+        if (bar.shown && !std::isfinite(bar.width)) found.push_back("stat panel: a bar");
+    }
+  for (const GainRow& row : panelAnalysis(s).rows)
+    for (const std::optional<GainStep>& step : {std::optional<GainStep>(row.large), row.roll})
+      if (step && !std::isfinite(step->gain))
+        found.push_back("analysis: " + std::string(step->stat) + std::string(step->step) + " " +
+                        gainText(step->gain, kGainWordKey));
+  return found;
+}
+
+// What no control can bring about either: a negative total of a stat or a negative damage.
+std::vector<std::string> negativeOutput(const MyHomePageState& s) {
+  std::vector<std::string> found;
+  for (const char* total : {"allatk", "allHP", "alldef", "allEM"}) {
+    const FieldInfo* f = findField(total);
+    const Real v = f->kind == FieldKind::Real ? s.*f->realField : static_cast<Real>(s.*f->intField);
+    if (v < 0) found.push_back(std::string(total) + " " + std::to_string(v));
+  }
+  const Translate english = [](std::string_view key) { return std::string(key); };
+  for (DamagePanel panel :
+       {DamagePanel::Normal, DamagePanel::Skill, DamagePanel::Burst, DamagePanel::Reactions})
+    for (const PanelLine& line : damagePanelLines(s, panel, english))
+      if (std::any_of(line.values.begin(), line.values.end(), [](double v) { return v < 0; }))
+        found.push_back("damage panel: " + panelLineText(line));
+  return found;
 }
 
 // What reading a build text onto a page leaves: its state and theme id, and the refusal.
@@ -95,12 +152,41 @@ TEST(BuildReader, EveryIntegerMemberFarOutIsRefusedOrComputedSoundly) {
           EXPECT_EQ(r.themeId, scene.themeId);
         } else {
           rebuild(r.state, r.themeId);
-          EXPECT_EQ(unsoundFields(r.state), std::vector<std::string>{});
+          EXPECT_EQ(unsoundOutput(r.state), std::vector<std::string>{});
+          EXPECT_EQ(negativeOutput(r.state), std::vector<std::string>{});
         }
       }
     }
   }
   EXPECT_EQ(members, 65 * 11);
+}
+
+// The real members (the sub-stat percentages) hold a value beside a switch, and a switch
+// that is off keeps the value out of every total; but a tick in the sub-stat editor brings
+// it in, so a far value counts as if its switch were on.
+TEST(BuildReader, EveryRealMemberFarOutIsRefusedOrComputedSoundly) {
+  const char* far[] = {"-1e300", "-1e12", "1e12", "1e300"};
+  int members = 0;
+  for (const Scene& scene : everyCharacter()) {
+    for (const BuildMember& m : buildMembers()) {
+      if (m.field->kind != FieldKind::Real) continue;
+      ++members;
+      for (const char* value : far) {
+        SCOPED_TRACE(scene.character + ": " + m.key + " = " + value);
+        Read r = scene.read(withMember(scene.text, m.key, value));
+        if (r.error) {
+          EXPECT_TRUE(r.error->starts_with("\"" + m.key + "\": " + value + " ")) << *r.error;
+          EXPECT_EQ(fieldtest::differingFields(scene.state, r.state), std::vector<std::string>{});
+          EXPECT_EQ(r.themeId, scene.themeId);
+        } else {
+          rebuild(r.state, r.themeId);
+          EXPECT_EQ(unsoundOutput(r.state), std::vector<std::string>{});
+          EXPECT_EQ(negativeOutput(r.state), std::vector<std::string>{});
+        }
+      }
+    }
+  }
+  EXPECT_EQ(members, 30 * 11);
 }
 
 // The ends of what a member's control produces: a slider's or drop-down's range (both
@@ -141,7 +227,7 @@ TEST(BuildReader, EveryIntegerMemberAtTheEndsOfItsControlIsRead) {
         ASSERT_EQ(r.error, std::nullopt);
         EXPECT_EQ(r.state.*m.field->intField, value);
         rebuild(r.state, r.themeId);
-        EXPECT_EQ(unsoundFields(r.state), std::vector<std::string>{});
+        EXPECT_EQ(unsoundOutput(r.state), std::vector<std::string>{});
       }
       lowest = withMember(lowest, m.key, std::to_string(ends.front()));
       highest = withMember(highest, m.key, std::to_string(ends[1]));
@@ -151,7 +237,77 @@ TEST(BuildReader, EveryIntegerMemberAtTheEndsOfItsControlIsRead) {
       Read r = scene.read(text);
       ASSERT_EQ(r.error, std::nullopt) << scene.character;
       rebuild(r.state, r.themeId);
-      EXPECT_EQ(unsoundFields(r.state), std::vector<std::string>{}) << scene.character;
+      EXPECT_EQ(unsoundOutput(r.state), std::vector<std::string>{}) << scene.character;
+    }
+  }
+}
+
+// The sub-stat editor's row of a piece member, with the piece's prefix "stat<n>".
+const SubStatRow& rowOf(const BuildMember& m) {
+  return *findSubStatRow(std::string_view(m.key).substr(std::string("stat1").size()));
+}
+
+// A percentage sub-stat at the ends of its row's slider, and one arrow step past them where
+// an arrow lands from a value off the 0.1 grid: read as written, and computed with soundly.
+TEST(BuildReader, EveryRealMemberAtTheEndsOfItsEditorIsRead) {
+  for (const Scene& scene : everyCharacter()) {
+    std::string lowest = scene.text, highest = scene.text;
+    for (const BuildMember& m : buildMembers()) {
+      if (m.field->kind != FieldKind::Real) continue;
+      const SubStatRow& row = rowOf(m);
+      const SubStatReach reach = subStatReach(row);
+      for (Real value : {reach.lowest, 0.0, row.max, reach.highest}) {
+        SCOPED_TRACE(scene.character + ": " + m.key + " = " + formatReal(value));
+        Read r = scene.read(withMember(scene.text, m.key, formatReal(value)));
+        ASSERT_EQ(r.error, std::nullopt);
+        EXPECT_EQ(r.state.*m.field->realField, value);
+        rebuild(r.state, r.themeId);
+        EXPECT_EQ(unsoundOutput(r.state), std::vector<std::string>{});
+        EXPECT_EQ(negativeOutput(r.state), std::vector<std::string>{});
+      }
+      lowest = withMember(lowest, m.key, formatReal(reach.lowest));
+      highest = withMember(highest, m.key, formatReal(reach.highest));
+    }
+    for (const std::string& text : {lowest, highest}) {
+      Read r = scene.read(text);
+      ASSERT_EQ(r.error, std::nullopt) << scene.character;
+      rebuild(r.state, r.themeId);
+      EXPECT_EQ(unsoundOutput(r.state), std::vector<std::string>{}) << scene.character;
+      EXPECT_EQ(negativeOutput(r.state), std::vector<std::string>{}) << scene.character;
+    }
+  }
+}
+
+// Whatever the sub-stat editor leaves in a field, starting from any value the reader took
+// (off the 0.1 grid too), the page writes into a build text that reads back the same.
+TEST(BuildReader, WhatTheSubStatEditorLeavesReadsBack) {
+  const std::string base = defaultBuild();
+  for (const BuildMember& m : buildMembers()) {
+    if (m.piece == 0 || m.counted || !m.key.starts_with("stat")) continue;
+    const SubStatRow& row = rowOf(m);
+    const SubStatReach reach = subStatReach(row);
+    const bool percent = m.field->kind == FieldKind::Real;
+    std::vector<std::string> starts{formatWhole(0), formatWhole(static_cast<Int>(row.max))};
+    if (percent)
+      starts = {formatReal(reach.lowest), "0.04", formatReal(row.max - 0.05), formatReal(reach.highest)};
+    for (const std::string& start : starts) {
+      MyHomePageState read;
+      Int themeId = 0;
+      ASSERT_EQ(setbuild(read, themeId, withMember(base, m.key, start)), std::nullopt)
+          << m.key << " = " << start;
+      for (const auto& [action, position] : {std::pair{SubStatAction::Left, 0.0},
+                                             {SubStatAction::Right, 0.0},
+                                             {SubStatAction::Slider, 0.0},
+                                             {SubStatAction::Slider, row.max}}) {
+        SCOPED_TRACE(m.key + " from " + start + ", action " + std::to_string(static_cast<int>(action)));
+        MyHomePageState edited = read;
+        applySubStatAction(edited, m.piece, row, action, position);
+        const std::string written = exportdata(edited);
+        MyHomePageState again;
+        Int againTheme = 0;
+        ASSERT_EQ(setbuild(again, againTheme, written), std::nullopt);
+        EXPECT_EQ(exportdata(again), written);
+      }
     }
   }
 }

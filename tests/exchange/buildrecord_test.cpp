@@ -42,7 +42,7 @@ TEST(BuildRecord, MemberKindsAndTheRenamedKeys) {
   EXPECT_EQ(buildMemberIndex("constellation"), -1);
 }
 
-// A value away from the default for every member, each accepted by the tables.
+// A value away from the default for every member, each one the reader accepts.
 MyHomePageState everyMemberChanged() {
   MyHomePageState s;
   RuleContext context{"hutao"};
@@ -51,7 +51,8 @@ MyHomePageState everyMemberChanged() {
     const std::size_t i = static_cast<std::size_t>(&m - buildMembers().data());
     switch (f.kind) {
       case FieldKind::Int: {
-        Int v = 1000 + static_cast<Int>(i);
+        Int v = std::clamp(1000 + static_cast<Int>(i), static_cast<Int>(m.bounds.lowest),
+                           static_cast<Int>(m.bounds.highest));
         if (m.rule) {
           const auto accepted = m.rule->accepted(context, m.piece);
           v = accepted.back() != s.*f.intField ? accepted.back() : accepted.front();
@@ -72,23 +73,23 @@ MyHomePageState everyMemberChanged() {
     }
   }
   s.currentcharacter = "hutao";
-  // Keys no weapon or set uses, to carry every escape through a round trip.
-  s.weapon = "bow \"custom\" \\ \n\t\x01 \xC3\xA9\xE4\xB8\xAD";
+  s.weapon = "bow";  // the bows' "Custom" entry
   s.artifactAselect = "troupe";
-  s.artifactBselect = "witch/\x7F";
-  // The awkward reals: whole, sums that do not add up, exponent forms, the extremes.
+  s.artifactBselect = "witch";
+  // The awkward reals: whole, sums that do not add up, tiny, signed zero, and the ends of
+  // what the sub-stat editor's arrows can leave in a field.
   s.stat1atkpercent = 20.0;
   s.stat1hppercent = 0.1 + 0.2;
-  s.stat1defpercent = 1e21;
+  s.stat1defpercent = 43.75;
   s.stat1CDpercent = 1e-7;
   s.stat1CRpercent = -0.0;
   s.stat1ERpercent = std::numeric_limits<Real>::denorm_min();
-  s.stat2atkpercent = std::numeric_limits<Real>::max();
-  s.stat2hppercent = -5.8;
+  s.stat2atkpercent = 34.9;
+  s.stat2hppercent = -0.1;
   s.manualatk = -50;
-  // The largest whole numbers a reader takes for a number no table looks up.
-  s.stat1EM = -kLargestReadNumber;
-  s.stat1atk = kLargestReadNumber;
+  // The largest typed number a reader takes, and the most negative one a field's digits spell.
+  s.kazuhaem = kLargestReadNumber;
+  s.manualresdebuff = -99;
   return s;
 }
 
@@ -101,14 +102,17 @@ TEST(BuildRecord, RoundTripOfEveryMemberAwayFromItsDefault) {
   const std::string text = exportdata(written);
   EXPECT_NE(text.find(R"("stat1atkpercent":20.0,)"), std::string::npos);
   EXPECT_NE(text.find(R"("stat1hppercent":0.30000000000000004,)"), std::string::npos);
-  EXPECT_NE(text.find(R"("stat1defpercent":1e+21,)"), std::string::npos);
   EXPECT_NE(text.find(R"("stat1CRpercent":-0.0,)"), std::string::npos);
-  EXPECT_NE(text.find(R"("weapon":"bow \"custom\" \\ \n\t\u0001 é中")"), std::string::npos);
   EXPECT_NE(text.find(R"("manualatk":-50,)"), std::string::npos);
-  // The writer writes whatever a field holds, also a number that a reader refuses.
+  // The writer writes whatever a field holds, also a number or a key that a reader refuses.
   MyHomePageState extreme = written;
   extreme.stat1EM = std::numeric_limits<Int>::min();
-  EXPECT_NE(exportdata(extreme).find(R"("stat1EM":-9223372036854775808,)"), std::string::npos);
+  extreme.stat1defpercent = 1e21;
+  extreme.weapon = "bow \"custom\" \\ \n\t\x01 \xC3\xA9\xE4\xB8\xAD";
+  const std::string extremeText = exportdata(extreme);
+  EXPECT_NE(extremeText.find(R"("stat1EM":-9223372036854775808,)"), std::string::npos);
+  EXPECT_NE(extremeText.find(R"("stat1defpercent":1e+21,)"), std::string::npos);
+  EXPECT_NE(extremeText.find(R"("weapon":"bow \"custom\" \\ \n\t\u0001 é中")"), std::string::npos);
 
   MyHomePageState read;
   Int themeId = 0;
@@ -155,7 +159,6 @@ TEST(BuildReader, TheRecordsWeaponSurvivesTheRebuildThatSwitchesCharacter) {
 
 TEST(BuildReader, MembersInAnyOrderAndUnknownMembersIgnored) {
   const std::string text = exportdata(everyMemberChanged());
-  // The weapon key of that build holds a comma-free text, so the members split cleanly.
   std::vector<std::string> members = splitMembers(text);
   std::reverse(members.begin(), members.end());
   members.insert(members.begin() + 7, R"("constellation":9)");
@@ -197,9 +200,9 @@ TEST(BuildReader, SetFlagsFromBothSlots) {
   EXPECT_TRUE(page.s.blizzard2On && page.s.blizzard4On && page.s.blizzard4frozenOn);
   EXPECT_FALSE(page.s.troupe2On);
 
-  // A set key that reads like a slot name stays a set key.
-  ASSERT_EQ(page.read(withMember(defaultBuild(), "artifactAselect", R"("A")")), std::nullopt);
-  EXPECT_EQ(page.s.artifactAselect, "A");
+  // A set key that reads like a slot name is no set, and fills neither slot.
+  ASSERT_NE(page.read(withMember(defaultBuild(), "artifactAselect", R"("A")")), std::nullopt);
+  EXPECT_EQ(page.s.artifactAselect, "blizzard");
   EXPECT_EQ(page.s.artifactBselect, "blizzard");
 }
 

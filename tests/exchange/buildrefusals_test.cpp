@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "controls/handlers.h"
+#include "controls/pickers.h"
+#include "exchange/buildmembers.h"
 #include "exchange/buildrecord.h"
 #include "support/buildtexts.h"
 #include "support/fieldsnapshot.h"
@@ -67,6 +72,17 @@ TEST(BuildReader, RefusedRecordsChangeNothing) {
        R"("stat1EM": 9223372036854775808 is too large)"},
       {"too large for a real", withMember(base, "stat1atkpercent", "1e999"),
        R"("stat1atkpercent": 1e999 is too large)"},
+      {"sub-stat beyond its editor", withMember(base, "stat1atkpercent", "-1e300"),
+       R"("stat1atkpercent": -1e300 is not a sub-stat value (-0.1 to 34.9))"},
+      {"whole sub-stat beyond its editor", withMember(base, "stat3EM", "139"),
+       R"("stat3EM": 139 is not a sub-stat value (0 to 138))"},
+      {"typed number below its field's digits", withMember(base, "manualresdebuff", "-100"),
+       R"("manualresdebuff": -100 is too small)"},
+      {"unknown weapon", withMember(base, "weapon", R"("amosbow")"),
+       R"("weapon": "amosbow" is not a weapon (bow: amos, skywardharp, thunderingpulse, )"
+       R"(prototypecrescent, rust, polarstar, hamayumi, bow))"},
+      {"unknown set", withMember(base, "artifactBselect", R"("blizard")"),
+       R"("artifactBselect": "blizard" is not an artifact set (blizzard, troupe, ...)"},
       {"object for an integer", withMember(base, "level", R"({"value":80})"),
        R"("level": expected an integer, got an object)"},
       // The last member fails: every member before it is refused with it.
@@ -178,6 +194,63 @@ TEST(BuildReader, EveryRangeRuleRefusesJustOutsideEachEnd) {
           setbuild(s, themeId, withMember(base, r.key, std::to_string(value)));
       EXPECT_FALSE(error.has_value()) << r.key << " = " << value << ": " << error.value_or("");
     }
+  }
+}
+
+// Every member whose value a picker or a drop-down offers, given a value none of them
+// offers: refused, naming the member and the value, and nothing changes. Weapons and sets
+// are offered whatever the character, so an unknown one is a key no picker lists.
+TEST(BuildReader, EveryPickedMemberRefusesAValueNothingOffers) {
+  struct Unknown {
+    std::string key;
+    std::string value;  // as written in the text and in the message
+  };
+  std::vector<Unknown> unknowns;
+  for (const BuildMember& m : buildMembers()) {
+    if (m.picked != PickedKey::None) unknowns.push_back({m.key, "\"" + m.key + "-unknown\""});
+    for (const Handler& h : allHandlers())
+      if (h.kind == HandlerKind::DropDown && m.field->kind == FieldKind::Int && h.count == m.field->intField)
+        for (Int value : {static_cast<Int>(h.range.lo) - 1, static_cast<Int>(h.range.hi) + 100})
+          unknowns.push_back({m.key, std::to_string(value)});
+  }
+  // clang-format off
+  const std::vector<std::string> expected{
+      "character", "weapon", "artifactAselect", "artifactBselect", "artifact3mainstatcat",
+      "artifact4mainstatcat", "artifact5mainstatcat", "enemytype", "bennetqlv", "kujoelv",
+      "raidenelv", "gorouelv", "shenheelv", "shenheqlv", "yunjinqlv", "yunjinpartynum", "monaqlv"};
+  // clang-format on
+  std::vector<std::string> keys;
+  for (const Unknown& u : unknowns)
+    if (keys.empty() || keys.back() != u.key) keys.push_back(u.key);
+  EXPECT_EQ(keys, expected);
+
+  const std::string base = defaultBuild();
+  for (const Unknown& u : unknowns) {
+    SCOPED_TRACE(u.key + " = " + u.value);
+    Int themeId = 0;
+    MyHomePageState s = buildOnScreen(themeId);
+    const MyHomePageState before = s;
+    const std::optional<std::string> error = setbuild(s, themeId, withMember(base, u.key, u.value));
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->starts_with("\"" + u.key + "\": " + u.value + " is not ")) << *error;
+    EXPECT_EQ(themeId, 3);
+    EXPECT_EQ(fieldtest::differingFields(before, s), std::vector<std::string>{});
+    EXPECT_EQ(s.weaponatkmap, before.weaponatkmap);
+  }
+
+  // What any picker offers is read, "Custom" keys and another weapon type's included, and
+  // so is a key that the text spells with escapes.
+  std::vector<std::pair<std::string, std::string>> offered{{"weapon", R"("\u0061mos")"}};
+  for (const char* type : {"bow", "sword", "claymore", "polearm", "catalyst"})
+    for (const PickerOption& o : weaponPickerOptions(type)) offered.emplace_back("weapon", o.key);
+  for (const PickerOption& o : setPickerOptions())
+    for (const char* slot : {"artifactAselect", "artifactBselect"}) offered.emplace_back(slot, o.key);
+  ASSERT_EQ(offered.size(), 1u + 45u + 40u);
+  for (auto& [key, value] : offered) {
+    if (!value.starts_with('"')) value = "\"" + value + "\"";
+    MyHomePageState s;
+    Int themeId = 0;
+    EXPECT_EQ(setbuild(s, themeId, withMember(base, key, value)), std::nullopt) << key << " = " << value;
   }
 }
 

@@ -17,10 +17,14 @@ fi
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+# The handler table deduces one std::array from some 270 rows, past clang's default nesting
+# limit of 256 for the fold expression that deduction expands to.
 flags=(-std=c++20 -g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined
-  -fno-sanitize-recover=undefined -I"$src")
+  -fno-sanitize-recover=undefined -fbracket-depth=1024 -I"$src")
+# The reader takes its ranges and keys from the handler table, the sub-stat editor and the pickers.
 sources=("$src"/state/*.cpp "$src"/exchange/buildmembers.cpp "$src"/exchange/buildreader.cpp
-  "$src"/exchange/buildrecord.cpp "$here/fuzz_setbuild.cpp")
+  "$src"/exchange/buildrecord.cpp "$src"/controls/handlertable.cpp "$src"/controls/substateditor.cpp
+  "$src"/controls/pickers.cpp "$here/fuzz_setbuild.cpp")
 
 printf '%s\n' "${sources[@]}" |
   xargs -P "$(nproc)" -I{} sh -c "\"$cxx\" ${flags[*]} -c \"{}\" -o \"$work/\$(basename \"{}\" .cpp).o\""
