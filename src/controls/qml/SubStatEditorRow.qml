@@ -25,7 +25,9 @@ ItemDelegate {
     // A press on the row outside its controls only refreshes the page.
     onClicked: acted("press", 0)
 
-    contentItem: RowLayout {
+    // takeFocus() reads the tick box by its id, which makes the row at once rather than
+    // deferred as the style would.
+    contentItem: RowLayout { // qmllint disable deferred-property-id
         spacing: 4
 
         CheckBox {
