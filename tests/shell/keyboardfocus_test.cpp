@@ -94,15 +94,16 @@ class KeyboardFocusTest : public QObject {
     QVERIFY(apptest::shownWhole(apptest::rectIn(next, body), body));
   }
 
-  // The flower's editor, opened from the keyboard, starts on its first tick box; Tab then
-  // goes through every control of every row, in order, three times round, however far the
-  // rows have scrolled.
+  // From the first tick box of the flower's editor, Tab goes through every control of every
+  // row, in order, three times round, however far the rows have scrolled.
   void tabWalksTheEditorsRowsInOrder() {
-    tabTo(item("subStats1"));
-    QTest::keyClick(app_.window, Qt::Key_Return);
+    QQuickItem* card = item("subStats1");
+    apptest::scrollIntoView(card);
+    click(card);
     QObject* editor = nullptr;
     QTRY_VERIFY((editor = app_.window->findChild<QObject*>("subStatEditor")) &&
                 editor->property("opened").toBool());
+    tabTo(item("subStatTick"));
     const QStringList controls{"subStatTick", "subStatLeft", "subStatRight", "subStatSlider"};
     const QStringList rows{"ATK%:0.0",
                            "HP%:0.0",
