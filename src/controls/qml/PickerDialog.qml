@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Templates as T
 import Quillmere
 
 // A picker: a title over a list of options, each a picture and a translated name. It
@@ -19,8 +18,9 @@ PageDialog {
     property var options: []
     // The key of the choice in use.
     property string current
-    property bool keyboardInUse: false
-    property T.Control keyboardOpener: null
+    // A key was pressed in it.
+    property bool keyPressed: false
+    readonly property bool keyboardInUse: opener.control !== null || keyPressed
     // How each option is drawn (PickerOption).
     property int optionHeight: 150
     property int pictureSize: 140
@@ -31,21 +31,7 @@ PageDialog {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     width: Math.min(implicitWidth, parent ? parent.width - 16 : implicitWidth)
 
-    onAboutToShow: {
-        const opener = parent ? parent.Window.activeFocusItem as T.Control : null;
-        keyboardInUse = opener !== null && opener.visualFocus;
-        keyboardOpener = keyboardInUse ? opener : null;
-    }
-    // Qt gives the focus back to the page as it closes, as a focus without a keyboard
-    // reason, which would take the opener's mark.
-    onClosed: {
-        const opener = keyboardOpener;
-        if (opener)
-            Qt.callLater(() => {
-                opener.forceActiveFocus(Qt.TabFocusReason);
-                opener.focusReason = Qt.TabFocusReason;
-            });
-    }
+    onAboutToShow: keyPressed = false
     // Taken down with the page while open, the frame can still be laid out again as the
     // window goes (the notice leaving gives it room), after this dialog is gone: an empty
     // list makes no rows that would look for it then.
@@ -63,7 +49,7 @@ PageDialog {
         focus: true
         model: dialog.options
         Keys.onPressed: event => {
-            dialog.keyboardInUse = true;
+            dialog.keyPressed = true;
             event.accepted = false;
         }
 

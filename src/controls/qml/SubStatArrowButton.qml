@@ -15,4 +15,9 @@ RoundButton {
         font.pixelSize: 30
         color: button.Material.primary
     }
+
+    FocusMark {
+        anchors.fill: button.background
+        radius: width / 2
+    }
 }

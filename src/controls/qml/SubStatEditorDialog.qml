@@ -34,19 +34,31 @@ PageDialog {
         }
     }
 
+    // The keyboard starts on the first row's tick box, marked when the keyboard opened the
+    // editor.
+    onOpened: {
+        const first = rowRepeater.itemAt(0) as SubStatEditorRow;
+        if (first)
+            first.takeFocus(dialog.opener.control ? Qt.TabFocusReason : Qt.PopupFocusReason);
+    }
+
     // Every row is at least 400 wide, so each slider spans a usable width. The rows read
-    // the list by its id, which makes it at once rather than deferred as the style would.
-    contentItem: DialogList { // qmllint disable deferred-property-id
-        id: list
+    // the column by its id, which makes it at once rather than deferred as the style would.
+    contentItem: DialogColumn { // qmllint disable deferred-property-id
+        id: rowColumn
 
-        model: 10
+        Repeater {
+            id: rowRepeater
 
-        delegate: SubStatEditorRow {
-            required property int index
+            model: 10
 
-            width: list.rowWidth
-            row: dialog.rows[index] ?? ({})
-            onActed: (name, value) => EditorDialogs.subStatAction(dialog.piece, row.key, name, value)
+            SubStatEditorRow {
+                required property int index
+
+                width: rowColumn.rowWidth
+                row: dialog.rows[index] ?? ({})
+                onActed: (name, value) => EditorDialogs.subStatAction(dialog.piece, row.key, name, value)
+            }
         }
     }
 }

@@ -14,22 +14,33 @@ ItemDelegate {
 
     signal acted(string name, real value)
 
+    // Gives the keyboard's focus to the row's first control.
+    function takeFocus(reason: int) {
+        tick.forceActiveFocus(reason);
+    }
+
     padding: 2
     focusPolicy: Qt.NoFocus
     Accessible.name: caption
     // A press on the row outside its controls only refreshes the page.
     onClicked: acted("press", 0)
 
-    contentItem: RowLayout {
+    // takeFocus() reads the tick box by its id, which makes the row at once rather than
+    // deferred as the style would.
+    contentItem: RowLayout { // qmllint disable deferred-property-id
         spacing: 4
 
         CheckBox {
+            id: tick
+
             objectName: "subStatTick"
             // Not self-checking: a refused tick must go on showing the box clear.
             checkable: false
             checked: root.row.ticked ?? false
             Accessible.name: root.caption
             onClicked: root.acted("tick", checked ? 0 : 1)
+
+            FocusMark {}
         }
 
         ColumnLayout {
@@ -71,6 +82,8 @@ ItemDelegate {
                 value: root.row.position ?? 0
                 Accessible.name: root.caption
                 onMoved: root.acted("slider", value)
+
+                FocusMark {}
             }
         }
     }

@@ -9,6 +9,21 @@ Item {
     id: root
 
     property DialogFileChooser chooser: BuildTools.dialogs
+    // A file dialog, or the question whether to replace a file, is showing.
+    readonly property bool asking: openDialog.visible || saveDialog.visible || overwriteDialog.visible
+    // The button that asked for a file from the keyboard gets the focus back, marked, once
+    // the whole exchange is over (choosing again after "Cancel" on the question included).
+    readonly property KeyboardOpener opener: KeyboardOpener {}
+
+    onAskingChanged: {
+        if (!asking)
+            opener.giveBack();
+    }
+
+    function startAsking() {
+        if (!asking)
+            opener.take(Window.window);
+    }
 
     FileDialog {
         id: openDialog
@@ -84,12 +99,14 @@ Item {
         target: root.chooser
 
         function onOpenRequested(folder) {
+            root.startAsking();
             openDialog.currentFolder = folder;
             openDialog.open();
             root.chooser.holdOpenDialog(openDialog);
         }
 
         function onSaveRequested(suggestedFile) {
+            root.startAsking();
             saveDialog.selectedFile = suggestedFile;
             saveDialog.open();
             root.chooser.holdOpenDialog(saveDialog);

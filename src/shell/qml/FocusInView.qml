@@ -6,8 +6,9 @@ import QtQuick
 // enough to show the item whole, with a little room around it. Focus that came from a
 // press is left alone, so a control is never moved from under the pointer.
 // The focused item is also followed when the layout moves it (a rebuild that grows the
-// panels above it, a tile that opens above it, a view that shrinks): each view it was in
-// sight in scrolls with it, so it stays where it was, and is then shown whole as above.
+// panels above it, a tile that opens above it, a view that shrinks): while it was in sight,
+// the views around it scroll with it, so it stays where it was, and it is then shown whole
+// as above. Scrolling is never answered: an item the user scrolled out of sight stays there.
 //     FocusInView { host: theWindow }
 QtObject {
     id: follower
@@ -15,6 +16,9 @@ QtObject {
     required property Window host
     // Room kept between the item and the view's edge, so its focus mark shows whole.
     property real margin: 8
+    // Less than this is no move: where an item stands in a view's content is read through
+    // the window, so scrolling the view alone shifts it by rounding errors.
+    readonly property real still: 0.5
     // Where the focused item stood in the last frame: placement(item).
     property var placed: []
 
@@ -37,7 +41,9 @@ QtObject {
     // The scrolling views around the item, innermost first, each with where in its content
     // the item stands (for the innermost) or the inner view that holds it (for the others),
     // its own size and whether the item showed in it. Scrolling moves none of these
-    // positions; a layout change that moves the item moves at least one.
+    // positions; a layout change that moves the item moves at least one. The item is in
+    // sight only where it shows in every one of them: a column as tall as its content
+    // shows all of it, also what the page around it has scrolled away.
     function placement(item) {
         const links = [];
         if (!item)
@@ -63,14 +69,13 @@ QtObject {
     }
 
     // Scrolls each view around the item, innermost first, by as much as the item moved in
-    // it, and was in sight in, then shows it whole. What a view cannot take (it does not
-    // scroll, or reached its end) passes on to the view around it. An item the user
-    // scrolled out of sight stays out of sight.
+    // it, then shows it whole; only while it was in sight. What a view cannot take (it does
+    // not scroll, or reached its end) passes on to the view around it.
     function follow(item) {
         const was = placed;
         const now = placement(item);
         placed = now;
-        if (now.length === 0 || now.length !== was.length)
+        if (now.length === 0 || now.length !== was.length || !was.every(link => link.inSight))
             return;
         let moved = false;
         let carryX = 0;
@@ -82,10 +87,9 @@ QtObject {
                 return;
             const dx = now[i].x - before.x + carryX;
             const dy = now[i].y - before.y + carryY;
-            if (dx === 0 && dy === 0 && now[i].width === before.width && now[i].height === before.height)
+            if (Math.abs(dx) < still && Math.abs(dy) < still && Math.abs(now[i].width - before.width) < still
+                    && Math.abs(now[i].height - before.height) < still)
                 continue;
-            if (!before.inSight)
-                break;
             moved = true;
             carryX = dx;
             carryY = dy;
@@ -105,6 +109,12 @@ QtObject {
         if (moved) {
             reveal(item);
             placed = placement(item);
+        } else {
+            // Measured from where the item last moved to, so that a layout that creeps, less
+            // than `still` a frame, is followed too.
+            placed = was.map((link, i) => Object.assign({}, link, {
+                                                            "inSight": now[i].inSight
+                                                        }));
         }
     }
 

@@ -1,0 +1,240 @@
+// The keyboard's focus on the real main page in a 1000 by 700 window, driven with real key
+// presses and wheel events: the wheel scrolls the page away from the focused control, Tab
+// walks the sub-stat editor's rows in order cycle after cycle, and a control that opened a
+// dialog from the keyboard has the focus back, with its mark, when the dialog closes. Any
+// QML warning fails the test.
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QQuickItem>
+#include <QWheelEvent>
+#include <QtTest>
+
+#include "exchange/buildrecord.h"
+#include "support/apptestsupport.h"
+
+namespace {
+
+// The row of the sub-stat editor that holds an item, by its caption: the item itself when
+// it is none of the editor's.
+QString editorRowOf(QQuickItem* item) {
+  for (QQuickItem* at = item; at; at = at->parentItem())
+    if (at->metaObject()->indexOfProperty("caption") >= 0 && at->metaObject()->indexOfProperty("row") >= 0)
+      return at->property("caption").toString();
+  return item->metaObject()->className();
+}
+
+}  // namespace
+
+class KeyboardFocusTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { qm::configureApplication(); }
+
+  void init() {
+    QVERIFY(dir_.isValid());
+    log_.start();
+    app_.start(std::make_unique<qm::SettingsPreferences>(apptest::preferencesFile(dir_)), {});
+    QVERIFY(app_.window);
+    app_.window->showNormal();
+    app_.window->resize(1000, 700);
+    QTRY_COMPARE(app_.window->contentItem()->size(), QSizeF(1000, 700));
+    QVERIFY(apptest::nextFrame(app_.window));
+    app_.window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(app_.window));
+  }
+
+  void cleanup() {
+    app_.engine.reset();
+    app_.shell.reset();
+    log_.stopAndVerify();
+  }
+
+  void theWheelScrollsAwayFromTheFocusedControl_data() {
+    QTest::addColumn<QString>("control");
+    QTest::newRow("EnemyLv") << "enemyLv";
+    QTest::newRow("a damage tile's Expand") << "tileExpander";
+  }
+
+  // With the keyboard's focus on a control far down the page, the wheel scrolls the page up
+  // notch by notch all the way to its top, never back to the control, which keeps the
+  // focus. The next Tab brings the page back to the focus.
+  void theWheelScrollsAwayFromTheFocusedControl() {
+    QFETCH(QString, control);
+    QQuickItem* target = item(control);
+    tabTo(target);
+    QQuickItem* focused = app_.window->activeFocusItem();
+    QQuickItem* body = item("pageBody");
+    QTRY_VERIFY(!body->property("moving").toBool());
+    double y = body->property("contentY").toDouble();
+    QVERIFY2(y > 700, qPrintable(QString::number(y)));
+
+    // Low in the window: the character column, which scrolls by itself, stays above the
+    // pointer all the way up.
+    const QPoint over(500, 650);
+    for (int notch = 1; y > 0; ++notch) {
+      QVERIFY2(notch <= 300, qPrintable(QString("stuck at %1").arg(y)));
+      QWheelEvent wheel(over, app_.window->mapToGlobal(over), QPoint(), QPoint(0, 120), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+      // A notch now and then, as a hand turns the wheel: the view's speed comes from the
+      // time between them.
+      wheel.setTimestamp(ulong(notch) * 400);
+      QGuiApplication::sendEvent(app_.window, &wheel);
+      QTRY_VERIFY(!body->property("moving").toBool());
+      const double now = body->property("contentY").toDouble();
+      QVERIFY2(now < y, qPrintable(QString("notch %1: from %2 to %3").arg(notch).arg(y).arg(now)));
+      y = now;
+    }
+    QCOMPARE(app_.window->activeFocusItem(), focused);
+
+    QTest::keyClick(app_.window, Qt::Key_Tab);
+    QQuickItem* next = app_.window->activeFocusItem();
+    QVERIFY(next != focused);
+    QVERIFY(apptest::shownWhole(apptest::rectIn(next, body), body));
+  }
+
+  // From the first tick box of the flower's editor, Tab goes through every control of every
+  // row, in order, three times round, however far the rows have scrolled.
+  void tabWalksTheEditorsRowsInOrder() {
+    QQuickItem* card = item("subStats1");
+    apptest::scrollIntoView(card);
+    click(card);
+    QObject* editor = nullptr;
+    QTRY_VERIFY((editor = app_.window->findChild<QObject*>("subStatEditor")) &&
+                editor->property("opened").toBool());
+    tabTo(item("subStatTick"));
+    const QStringList controls{"subStatTick", "subStatLeft", "subStatRight", "subStatSlider"};
+    const QStringList rows{"ATK%:0.0",
+                           "HP%:0.0",
+                           "DEF%:0.0",
+                           "Critical Rate%:0.0",
+                           "Critical Damage%:0.0",
+                           "Elemental Mastery:0",
+                           "Energy Recharge%:0.0",
+                           "HP:0",
+                           "ATK:0",
+                           "DEF:0"};
+    QStringList expected;
+    QStringList seen;
+    for (int step = 0; step < 3 * 40; ++step) {
+      expected << rows[step / 4 % 10] + " " + controls[step % 4];
+      QQuickItem* at = app_.window->activeFocusItem();
+      seen << editorRowOf(at) + " " + at->objectName();
+      QTest::keyClick(app_.window, Qt::Key_Tab);
+    }
+    QCOMPARE(seen, expected);
+  }
+
+  void focusComesBackMarked_data() {
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("close");  // "Escape", or "import": a build file chosen
+    QTest::newRow("sub-stat editor") << "subStats1"
+                                     << "subStatEditor"
+                                     << "Escape";
+    QTest::newRow("weapon picker") << "weaponCard"
+                                   << "weaponPicker"
+                                   << "Escape";
+    QTest::newRow("Panel Analysis") << "panelAnalysisButton"
+                                    << "panelAnalysisDialog"
+                                    << "Escape";
+    QTest::newRow("Import Data, Escape") << "importDataButton"
+                                         << "openBuildDialog"
+                                         << "Escape";
+    QTest::newRow("Import Data, a build imported") << "importDataButton"
+                                                   << "openBuildDialog"
+                                                   << "import";
+    QTest::newRow("Export Data, Escape") << "exportDataButton"
+                                         << "saveBuildDialog"
+                                         << "Escape";
+  }
+
+  // Reached with Tab and opened with Enter, a dialog closes with the keyboard's focus back
+  // on the control that opened it, and its focus mark showing.
+  void focusComesBackMarked() {
+    QFETCH(QString, opener);
+    QFETCH(QString, dialog);
+    QFETCH(QString, close);
+    QTemporaryDir home;
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", previousHome); });
+
+    QQuickItem* control = item(opener);
+    tabTo(control);
+    QVERIFY(apptest::findItem(control, "focusMark")->isVisible());
+    QTest::keyClick(app_.window, Qt::Key_Return);
+    // Pickers and editors go once they have closed.
+    QPointer<QObject> popup;
+    QTRY_VERIFY((popup = app_.window->findChild<QObject*>(dialog)) && popup->property("visible").toBool());
+    if (popup->metaObject()->indexOfProperty("opened") >= 0) QTRY_VERIFY(popup->property("opened").toBool());
+    if (dialog == "subStatEditor") {
+      // It opens on its first control, marked.
+      QQuickItem* at = app_.window->activeFocusItem();
+      QCOMPARE(at->objectName(), "subStatTick");
+      QCOMPARE(editorRowOf(at), "ATK%:0.0");
+      QVERIFY(apptest::findItem(at, "focusMark")->isVisible());
+    }
+
+    if (close == "import") {
+      qm::MyHomePageState build = app_.shell->home().state();
+      build.enemylv = 77;
+      QFile saved(home.filePath("build.txt"));
+      QVERIFY(saved.open(QIODevice::WriteOnly));
+      saved.write(QByteArray::fromStdString(qm::exportdata(build)));
+      saved.close();
+      // The only file in the folder: chosen, then opened with the dialog's "Open".
+      QQuickItem* file = nullptr;
+      QTRY_VERIFY((file = apptest::findItem(app_.window->contentItem(), "fileDialogDelegate0")));
+      click(file);
+      click(buttonIn(app_.window->contentItem(), "Open"));
+      QTRY_COMPARE((app_.shell->home().flush(), app_.shell->home().state().enemylv), 77);
+    } else {
+      QTest::keyClick(app_.window, Qt::Key_Escape);
+    }
+    QTRY_VERIFY(!popup || !popup->property("visible").toBool());
+    QTRY_COMPARE(app_.window->activeFocusItem(), control);
+    QTRY_VERIFY(apptest::findItem(control, "focusMark")->isVisible());
+  }
+
+ private:
+  QQuickItem* item(const QString& objectName) const {
+    QQuickItem* found = apptest::findItem(app_.window->contentItem(), objectName);
+    if (!found) qFatal("no item %s", qPrintable(objectName));
+    return found;
+  }
+
+  void click(QQuickItem* target) {
+    QVERIFY(target);
+    QTest::mouseClick(app_.window, Qt::LeftButton, {},
+                      target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+  }
+
+  // The shown button of that text under an item (the file dialog's buttons have no name).
+  static QQuickItem* buttonIn(QQuickItem* under, const QString& text) {
+    if (under->isVisible() && under->inherits("QQuickAbstractButton") &&
+        under->property("text").toString() == text)
+      return under;
+    for (QQuickItem* child : under->childItems())
+      if (QQuickItem* found = buttonIn(child, text)) return found;
+    return nullptr;
+  }
+
+  // Presses Tab from where the focus is until it is on the control (or inside it).
+  void tabTo(QQuickItem* control) {
+    const auto reached = [&] {
+      QQuickItem* at = app_.window->activeFocusItem();
+      return at && (at == control || control->isAncestorOf(at));
+    };
+    for (int tabs = 0; tabs < 1000 && !reached(); ++tabs) QTest::keyClick(app_.window, Qt::Key_Tab);
+    QVERIFY2(reached(), qPrintable(control->objectName() + " is not reached with Tab"));
+  }
+
+  QTemporaryDir dir_;
+  apptest::RunningApp app_;
+  apptest::LogCapture log_;
+};
+
+QTEST_MAIN(KeyboardFocusTest)
+#include "keyboardfocus_test.moc"
