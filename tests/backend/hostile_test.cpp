@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backendtestsupport.h"
+#include "leanclient.h"
 #include "rawclient.h"
 #include "timedrequests.h"
 
@@ -71,7 +72,8 @@ TEST_F(Hostile, AmbiguousOrOversizedRequestsAreRefusedBeforeTheBody) {
       {"Host twice",                           post + "Host: y\r\n" + length,                  true, 400},
       {"chunked",                              post + "Transfer-Encoding: chunked\r\n",        true, 411},
       {"no Content-Length",                    post,                                           true, 411},
-      {"a PRI body without Content-Length",    "PRI / HTTP/1.1\r\nHost: x\r\n",                     false, 411},
+      {"chunked on two lines",                 post + "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n", true, 411},
+      {"PRI, a method without a body",         "PRI / HTTP/1.1\r\nHost: x\r\n",                     false, 400},
       {"over 64 KiB announced",                post + "Content-Length: 65537\r\n",             true, 413},
       {"compressed",                           post + length + "Content-Encoding: gzip\r\n",   true, 415},
       {"a body on a GET",                      "GET /api/version HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n", false, 400},
@@ -193,6 +195,9 @@ TEST_F(Hostile, AnAnswerSaysConnectionCloseExactlyWhenTheConnectionCloses) {
       {"a share of no readable build",      post(shareBody("hello"), true),                           400, true},
       {"an unknown address",                "GET /nothing HTTP/1.1\r\nHost: x\r\n\r\n",               404, true},
       {"a method the address does not take","OPTIONS /api/version HTTP/1.1\r\nHost: x\r\n\r\n",       405, true},
+      {"PUT without a body",                "PUT /api/version HTTP/1.1\r\nHost: x\r\n\r\n",           405, true},
+      {"DELETE without a body",             "DELETE /build.html HTTP/1.1\r\nHost: x\r\n\r\n",         405, true},
+      {"PATCH without a body",              "PATCH /api/dbuilds/ HTTP/1.1\r\nHost: x\r\n\r\n",        405, true},
       {"an unknown method",                 "FOO /api/version HTTP/1.1\r\nHost: x\r\n\r\n",           400, false},
       {"a share without the token",         post(shareBody(defaultBuild()), false),                   401, false},
       {"a request line over the limit",     "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n", 414, false},
@@ -209,6 +214,9 @@ TEST_F(Hostile, AnAnswerSaysConnectionCloseExactlyWhenTheConnectionCloses) {
     const std::vector<std::string> heads = answerHeads(answers);
     ASSERT_EQ(heads.size(), c.kept ? 2u : 1u) << answers;
     EXPECT_EQ(statusOf(heads[0]), c.status) << answers;
+    if (c.status == 405) {
+      EXPECT_NE(heads[0].find("\r\nAllow: "), std::string::npos) << answers;
+    }
     EXPECT_EQ(heads[0].find("\r\nConnection: close\r\n") == std::string::npos, c.kept) << answers;
     EXPECT_EQ(answers.find("Keep-Alive"), std::string::npos) << answers;
   }
@@ -309,6 +317,49 @@ TEST_F(Hostile, SigtermEndsTheServerWithinOneAndAHalfSecondsUnderSlowConnections
   const auto started = Clock::now();
   EXPECT_TRUE(backend.fixture->stop(5000)) << backend.fixture->log().toStdString();
   EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(1500));
+}
+
+// SIGTERM while answers are stuck on their way to clients that read nothing, each with more
+// requests queued behind it; the first answer of each came from a database worker. The
+// server ends cleanly, whatever handlers were still queued when its loops stopped (under
+// AddressSanitizer, scripts/test.sh, a fault there ends it with an error).
+TEST_F(Hostile, SigtermWhileAnswersAreStillBeingWrittenAndQueuedEndsCleanly) {
+  constexpr int kClients = 8;
+  std::vector<std::unique_ptr<RawConnection>> clients;
+  for (int i = 0; i < kClients; ++i) {
+    const auto shared = backend.client().Post("/api/dbuilds/", backend.bearer(), shareBody(defaultBuild()),
+                                              "application/json");
+    ASSERT_TRUE(shared && shared->status == 200);
+    const std::string page =
+        "GET /build.html?id=" + nlohmann::json::parse(shared->body)["data"]["id"].dump() +
+        " HTTP/1.1\r\nHost: x\r\n\r\n";
+    std::string pipelined;
+    for (int request = 0; request < 200; ++request) pipelined += page;
+    clients.push_back(std::make_unique<RawConnection>(port(), 4096));
+    ASSERT_TRUE(clients.back()->send(pipelined));
+  }
+  // Every connection's answers wait for its client to read.
+  const auto deadline = Clock::now() + std::chrono::seconds(20);
+  while (serverSockets(port()).unsent < kClients) {
+    ASSERT_LT(Clock::now(), deadline) << "the answers were not stuck";
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));  // polls the condition above
+  }
+  EXPECT_TRUE(backend.fixture->stop()) << backend.fixture->log().toStdString();
+  EXPECT_FALSE(backend.fixture->log().contains("Sanitizer")) << backend.fixture->log().toStdString();
+}
+
+// The load tool's client on a kept-alive connection that the server closed at its idle
+// limit: it opens a new one instead of counting a failed request.
+TEST_F(Hostile, TheLoadToolsClientConnectsAgainAfterTheServerClosedAnIdleConnection) {
+  const std::string version = "GET /api/version HTTP/1.1\r\nHost: x\r\n\r\n";
+  LeanClient client(port());
+  ASSERT_EQ(client.exchange(version).status, 200);
+  const auto deadline = Clock::now() + std::chrono::seconds(20);
+  while (serverSockets(port()).held > 0) {
+    ASSERT_LT(Clock::now(), deadline) << "the server kept the idle connection";
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));  // polls the condition above
+  }
+  EXPECT_EQ(client.exchange(version).status, 200);
 }
 
 TEST_F(Hostile, ASecondServerOnATakenPortExitsWith2) {
@@ -601,8 +652,9 @@ TEST_F(Hostile, PipelinedSharesAreEachAnsweredWithTheirOwnBuild) {
 // Every limit of the intake just under, exactly at and just over it, sent in one write and
 // trickled, with the status and message the README gives.
 struct LimitCase {
+  using Request = std::function<std::string(const std::string& authorization)>;
   std::string name;
-  std::function<std::string(const std::string& authorization)> request;
+  Request request;
   int status;           // 0: the connection is closed without an answer
   std::string message;  // the refusal's "error"
   int pieces = 1;       // sent evenly over `spread`
@@ -615,6 +667,10 @@ struct LimitCase {
   // The least time from the request's first byte sent (or, after an answered request, from
   // that one sent) to the answer or the close that the README's limit allows.
   std::chrono::milliseconds notBefore{0};
+  // A pause between the connect and the first byte (a preconnected socket); its answer's
+  // logged time then counts from the first byte, not from the connect.
+  std::chrono::milliseconds connectedBefore{0};
+  bool afterAShare = false;  // a build is shared first, so that build 1 exists
 };
 
 std::string versionRequest(const std::string& fields = "") {
@@ -709,6 +765,21 @@ std::vector<LimitCase> limitCases() {
   cases.push_back({"ShareWholeWithin4000ms", share, 200, "", 10, milliseconds(4000)});
   cases.push_back({"ShareBodyUnfinished", share, 408, late, 1, {}, true, {}, false, milliseconds(5000)});
   cases.push_back({"NextRequestAfter1000msIdle", version, 200, "", 1, {}, false, milliseconds(1000)});
+  // Together longer than a request's time from the connect, each well within its own.
+  const auto pageOfBuild1 = [](const std::string&) {
+    return std::string("GET /build.html?id=1 HTTP/1.1\r\nHost: x\r\n\r\n");
+  };
+  for (const bool page : {false, true}) {
+    LimitCase c{std::string(page ? "Page" : "Share") + "WholeWithin2700msAfterAConnected1900ms",
+                page ? LimitCase::Request(pageOfBuild1) : LimitCase::Request(share),
+                200,
+                "",
+                10,
+                milliseconds(2700)};
+    c.connectedBefore = milliseconds(1900);
+    c.afterAShare = page;
+    cases.push_back(std::move(c));
+  }
   cases.push_back(
       {"IdleConnectionClosed", version, 0, "", 1, {}, false, milliseconds(0), true, milliseconds(2000)});
   return cases;
@@ -720,7 +791,15 @@ TEST_P(IntakeLimits, AreAnsweredWithTheReadmesStatusAndMessage) {
   const LimitCase& c = GetParam();
   Backend backend(Db::Sqlite);
   ASSERT_TRUE(backend.fixture->start()) << backend.fixture->error().toStdString();
+  if (c.afterAShare) {
+    const auto shared = backend.client().Post("/api/dbuilds/", backend.bearer(), shareBody(defaultBuild()),
+                                              "application/json");
+    ASSERT_TRUE(shared && shared->status == 200);
+    ASSERT_EQ(nlohmann::json::parse(shared->body)["data"]["id"], 1);
+  }
   RawConnection connection(backend.fixture->port());
+  // Paced on purpose: a pause shorter than the idle limit, from the connect.
+  if (c.connectedBefore.count() > 0) std::this_thread::sleep_for(c.connectedBefore);
   auto firstByteSent = Clock::now();
   if (c.idleBefore.count() >= 0) {
     ASSERT_TRUE(connection.send(versionRequest()));
@@ -746,6 +825,17 @@ TEST_P(IntakeLimits, AreAnsweredWithTheReadmesStatusAndMessage) {
   const std::string answer = c.status == 200 ? connection.receiveAnswer(std::chrono::seconds(10))
                                              : connection.receiveAll(std::chrono::seconds(10), &closed);
   EXPECT_GE(Clock::now() - firstByteSent, c.notBefore);
+  if (c.connectedBefore.count() > 0) {
+    // The server took the first byte after it was sent and logged the answer before it ended.
+    ASSERT_TRUE(backend.fixture->stop());
+    const auto firstByteToEnd = Clock::now() - firstByteSent;
+    const QStringList lines = backend.fixture->log().split('\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    const auto logged = QRegularExpression(" (\\d+)ms$").match(lines.back());
+    ASSERT_TRUE(logged.hasMatch()) << lines.back().toStdString();
+    EXPECT_LE(std::chrono::milliseconds(logged.captured(1).toInt()), firstByteToEnd)
+        << lines.back().toStdString();
+  }
   if (c.status == 0) {
     EXPECT_EQ(answer, "");
     EXPECT_TRUE(closed);
