@@ -330,17 +330,18 @@ TEST_F(Hostile, SigtermWhileAnswersAreStillBeingWrittenAndQueuedEndsCleanly) {
     const auto shared = backend.client().Post("/api/dbuilds/", backend.bearer(), shareBody(defaultBuild()),
                                               "application/json");
     ASSERT_TRUE(shared && shared->status == 200);
+    // More answers than the server's socket takes, and more requests than it reads at once.
     const std::string page =
         "GET /build.html?id=" + nlohmann::json::parse(shared->body)["data"]["id"].dump() +
-        " HTTP/1.1\r\nHost: x\r\n\r\n";
+        " HTTP/1.1\r\nHost: x\r\nX-Pad: " + std::string(200, 'a') + "\r\n\r\n";
     std::string pipelined;
-    for (int request = 0; request < 200; ++request) pipelined += page;
+    for (int request = 0; request < 900; ++request) pipelined += page;
     clients.push_back(std::make_unique<RawConnection>(port(), 4096));
     ASSERT_TRUE(clients.back()->send(pipelined));
   }
-  // Every connection's answers wait for its client to read.
+  // Every connection's answers wait for its client to read, its next requests behind them.
   const auto deadline = Clock::now() + std::chrono::seconds(20);
-  while (serverSockets(port()).unsent < kClients) {
+  while (serverSockets(port()).stuck < kClients) {
     ASSERT_LT(Clock::now(), deadline) << "the answers were not stuck";
     std::this_thread::sleep_for(std::chrono::milliseconds(10));  // polls the condition above
   }

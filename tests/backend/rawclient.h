@@ -66,7 +66,9 @@ struct ServerSockets {
   int waitingToBeTaken = 0;
   int held = 0;
   int unread = 0;
-  int unsent = 0;  // held ones with bytes the client has not taken yet
+  // Held ones with answers the client has not taken yet and requests the server has not read:
+  // the server waits for the client before it reads on.
+  int stuck = 0;
 };
 inline ServerSockets serverSockets(int port) {
   ServerSockets sockets;
@@ -85,7 +87,7 @@ inline ServerSockets serverSockets(int port) {
     } else if (state == "01") {
       ++sockets.held;
       sockets.unread += received > 0;
-      sockets.unsent += unsent > 0;
+      sockets.stuck += unsent > 0 && received > 0;
     }
   }
   return sockets;
