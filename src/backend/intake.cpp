@@ -92,6 +92,7 @@ std::string parseFailure(const boost::beast::error_code& ec, bool bothFramings) 
 // `transferEncodings` and `contentLengths` count the lines of each.
 std::string withOneTransferEncoding(std::string_view head, std::size_t& transferEncodings,
                                     std::size_t& contentLengths) {
+  constexpr std::string_view kEncoding = "Transfer-Encoding";
   const auto nameIs = [](std::string_view line, std::string_view name) {
     return line.size() > name.size() && line[name.size()] == ':' &&
            equalsIgnoringCase(line.substr(0, name.size()), name);
@@ -110,19 +111,21 @@ std::string withOneTransferEncoding(std::string_view head, std::size_t& transfer
     from = end;
     lines.push_back(line);
     if (lines.size() > 1 && nameIs(line, "Content-Length")) ++contentLengths;
-    if (lines.size() == 1 || !nameIs(line, "Transfer-Encoding")) continue;
+    if (lines.size() == 1 || !nameIs(line, kEncoding)) continue;
     ++transferEncodings;
-    const std::string_view value = trimmed(line.substr(18, line.size() - 20));
+    // After the name and its colon, before the CR LF.
+    const std::string_view value =
+        trimmed(line.substr(kEncoding.size() + 1, line.size() - kEncoding.size() - 3));
     if (!value.empty()) values += (values.empty() ? "" : ", ") + std::string(value);
   }
   if (transferEncodings < 2) return std::string(head);
   std::string joined;
   bool written = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i == 0 || !nameIs(lines[i], "Transfer-Encoding")) {
+    if (i == 0 || !nameIs(lines[i], kEncoding)) {
       joined += lines[i];
     } else if (!written) {
-      joined += "Transfer-Encoding: " + values + "\r\n";
+      joined += std::string(kEncoding) + ": " + values + "\r\n";
       written = true;
     }
   }
