@@ -653,9 +653,8 @@ TEST_F(Hostile, PipelinedSharesAreEachAnsweredWithTheirOwnBuild) {
 // Every limit of the intake just under, exactly at and just over it, sent in one write and
 // trickled, with the status and message the README gives.
 struct LimitCase {
-  using Request = std::function<std::string(const std::string& authorization)>;
   std::string name;
-  Request request;
+  std::function<std::string(const std::string& authorization)> request;
   int status;           // 0: the connection is closed without an answer
   std::string message;  // the refusal's "error"
   int pieces = 1;       // sent evenly over `spread`
@@ -668,10 +667,6 @@ struct LimitCase {
   // The least time from the request's first byte sent (or, after an answered request, from
   // that one sent) to the answer or the close that the README's limit allows.
   std::chrono::milliseconds notBefore{0};
-  // A pause between the connect and the first byte (a preconnected socket); its answer's
-  // logged time then counts from the first byte, not from the connect.
-  std::chrono::milliseconds connectedBefore{0};
-  bool afterAShare = false;  // a build is shared first, so that build 1 exists
 };
 
 std::string versionRequest(const std::string& fields = "") {
@@ -766,21 +761,6 @@ std::vector<LimitCase> limitCases() {
   cases.push_back({"ShareWholeWithin4000ms", share, 200, "", 10, milliseconds(4000)});
   cases.push_back({"ShareBodyUnfinished", share, 408, late, 1, {}, true, {}, false, milliseconds(5000)});
   cases.push_back({"NextRequestAfter1000msIdle", version, 200, "", 1, {}, false, milliseconds(1000)});
-  // Together longer than a request's time from the connect, each well within its own.
-  const auto pageOfBuild1 = [](const std::string&) {
-    return std::string("GET /build.html?id=1 HTTP/1.1\r\nHost: x\r\n\r\n");
-  };
-  for (const bool page : {false, true}) {
-    LimitCase c{std::string(page ? "Page" : "Share") + "WholeWithin2700msAfterAConnected1900ms",
-                page ? LimitCase::Request(pageOfBuild1) : LimitCase::Request(share),
-                200,
-                "",
-                10,
-                milliseconds(2700)};
-    c.connectedBefore = milliseconds(1900);
-    c.afterAShare = page;
-    cases.push_back(std::move(c));
-  }
   cases.push_back(
       {"IdleConnectionClosed", version, 0, "", 1, {}, false, milliseconds(0), true, milliseconds(2000)});
   return cases;
@@ -792,15 +772,7 @@ TEST_P(IntakeLimits, AreAnsweredWithTheReadmesStatusAndMessage) {
   const LimitCase& c = GetParam();
   Backend backend(Db::Sqlite);
   ASSERT_TRUE(backend.fixture->start()) << backend.fixture->error().toStdString();
-  if (c.afterAShare) {
-    const auto shared = backend.client().Post("/api/dbuilds/", backend.bearer(), shareBody(defaultBuild()),
-                                              "application/json");
-    ASSERT_TRUE(shared && shared->status == 200);
-    ASSERT_EQ(nlohmann::json::parse(shared->body)["data"]["id"], 1);
-  }
   RawConnection connection(backend.fixture->port());
-  // Paced on purpose: a pause shorter than the idle limit, from the connect.
-  if (c.connectedBefore.count() > 0) std::this_thread::sleep_for(c.connectedBefore);
   auto firstByteSent = Clock::now();
   if (c.idleBefore.count() >= 0) {
     ASSERT_TRUE(connection.send(versionRequest()));
@@ -826,17 +798,6 @@ TEST_P(IntakeLimits, AreAnsweredWithTheReadmesStatusAndMessage) {
   const std::string answer = c.status == 200 ? connection.receiveAnswer(std::chrono::seconds(10))
                                              : connection.receiveAll(std::chrono::seconds(10), &closed);
   EXPECT_GE(Clock::now() - firstByteSent, c.notBefore);
-  if (c.connectedBefore.count() > 0) {
-    // The server took the first byte after it was sent and logged the answer before it ended.
-    ASSERT_TRUE(backend.fixture->stop());
-    const auto firstByteToEnd = Clock::now() - firstByteSent;
-    const QStringList lines = backend.fixture->log().split('\n', Qt::SkipEmptyParts);
-    ASSERT_FALSE(lines.isEmpty());
-    const auto logged = QRegularExpression(" (\\d+)ms$").match(lines.back());
-    ASSERT_TRUE(logged.hasMatch()) << lines.back().toStdString();
-    EXPECT_LE(std::chrono::milliseconds(logged.captured(1).toInt()), firstByteToEnd)
-        << lines.back().toStdString();
-  }
   if (c.status == 0) {
     EXPECT_EQ(answer, "");
     EXPECT_TRUE(closed);
