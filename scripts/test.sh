@@ -19,6 +19,12 @@ UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir "$ubsan" --output-on-failure -
 # count as well, and the README's commands run on it below.
 bash "$here/scripts/build.sh" 2>&1 | tee -a "$build_log"
 
+# The back end and its tests once more under AddressSanitizer, for its stop tests (run below,
+# with the PostgreSQL cluster): a use after free as the server stops ends it with the report.
+asan="$here/build-asan"
+cmake -S "$here" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMERE_ASAN=ON
+cmake --build "$asan" --target quillmere_backend_tests 2>&1 | tee -a "$build_log"
+
 # The project's own code builds without a warning (-Wall -Wextra); what this run compiled shows it.
 if grep -q 'warning:' "$build_log"; then
   grep -A3 'warning:' "$build_log"
@@ -66,4 +72,5 @@ if ! { "${as_pg[@]}" "$pg_bin/initdb" -D "$pg_dir/data" -U quillmere --auth=scra
 fi
 export QUILLMERE_TEST_POSTGRES_URL="postgresql://quillmere@127.0.0.1:$pg_port/postgres"
 export PGPASSWORD="$pg_password" QUILLMERE_REQUIRE_POSTGRES=1
+ctest --test-dir "$asan" --output-on-failure -j "$(nproc)" -R 'backend\..*Sigterm'
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

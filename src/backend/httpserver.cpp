@@ -126,13 +126,21 @@ struct Shard {
   // On the shard's thread: drops requests still arriving and ends the rest within a second.
   void beginStop();
   void sessionEnded(Session* session);
+  // A session's shared pointer ends it here: on the shard's thread, or, from any other
+  // thread, by a handler posted to it, so a session leaves `sessions` only where the loop
+  // walks it. After `ended` no loop runs and it ends at once.
+  void release(Session* session);
 
   HttpServer::Loop& loop;
+  // Declared before the context so that they outlive it: handlers still queued when the loop
+  // stopped are destroyed by the context's destructor, and the sessions they hold leave the
+  // set then.
+  std::unordered_set<Session*> sessions;
+  bool stopBegun = false;
+  std::atomic<bool> ended{false};  // set once the loops and the workers have ended
   asio::io_context io{1};
   asio::executor_work_guard<asio::io_context::executor_type> work = asio::make_work_guard(io);
-  std::unordered_set<Session*> sessions;
   asio::steady_timer stopTimer{io};
-  bool stopBegun = false;
 };
 
 }  // namespace
@@ -207,7 +215,13 @@ class Session : public std::enable_shared_from_this<Session> {
     shard_.sessionEnded(this);
   }
 
-  void start() { awaitRequest(); }
+  void start() {
+    // Bytes there already may have come with the connect, so the first request counts from
+    // the accept; any other request counts from when its first byte is seen.
+    if (takeBytes() == Outcome::Ended) return close();
+    firstFromAccept_ = !in_.empty();
+    awaitRequest();
+  }
 
   // The server stops: a request still arriving is dropped; an answer being made or written
   // is left to finish within its (shortened) time.
@@ -270,11 +284,9 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void startRequest() {
     phase_ = Phase::Reading;
-    const Clock::time_point now = Clock::now();
-    // The first request's time counts from the connection's accept.
-    if (served_ > 0) arrived_ = now;
+    if (served_ > 0 || !firstFromAccept_) arrived_ = Clock::now();
     handedOver_ = false;
-    deadline_ = now + limits_.request;
+    deadline_ = arrived_ + limits_.request;
     readHead();
   }
 
@@ -321,7 +333,8 @@ class Session : public std::enable_shared_from_this<Session> {
     if (head_.refusal) return refusal = head_.refusal, Parsed::Refused;
     route_ = decodedPath(path_);
     if (loop_.intakeCheck && (refusal = loop_.intakeCheck(head_.header, route_))) return Parsed::Refused;
-    if ((refusal = checkBody(head_.header, limits_.intake))) return Parsed::Refused;
+    if ((refusal = checkBody(head_.header, limits_.intake, loop_.routes.has(method_, route_))))
+      return Parsed::Refused;
 
     // The checks let only a body of at most maxBody bytes through.
     bodyLength_ = announcedBodyLength(head_.header);
@@ -531,7 +544,8 @@ class Session : public std::enable_shared_from_this<Session> {
 
   std::string in_;  // received, not yet taken as a request
   std::string out_;
-  Clock::time_point arrived_;  // the current request's first byte (the first: the accept)
+  Clock::time_point arrived_;  // the current request's first byte, or the accept (start())
+  bool firstFromAccept_ = false;
   Clock::time_point deadline_;
   bool handedOver_ = false;  // the current request was taken by the worker of the one before
   std::size_t headStart_ = 0, headLength_ = 0, bodyLength_ = 0;
@@ -564,6 +578,9 @@ void HttpServer::Loop::run() {
   const Clock::time_point deadline =
       stopping ? std::max(stopDeadline(), Clock::now() + std::chrono::milliseconds(20)) : Clock::now();
   workersEnded = workers->shutdown(deadline);
+  // Sessions the workers handed back after their loop had stopped wait in its queue; they
+  // end with the contexts, on the thread that destroys the server.
+  for (Shard& shard : shards) shard.ended = true;
 }
 
 void HttpServer::Loop::accept() {
@@ -598,7 +615,9 @@ void HttpServer::Loop::accepted(Shard& shard, tcp::socket socket) {
     // session counts itself out as it ends.
     ++connections;
     asio::post(shard.io, [&shard, socket = std::move(socket), now]() mutable {
-      std::make_shared<Session>(shard, std::move(socket), now)->start();
+      std::shared_ptr<Session>(new Session(shard, std::move(socket), now), [&shard](Session* session) {
+        shard.release(session);
+      })->start();
     });
     return;
   }
@@ -658,7 +677,16 @@ void Shard::beginStop() {
 
 void Shard::sessionEnded(Session* session) {
   sessions.erase(session);
-  if (stopBegun && sessions.empty()) io.stop();
+  if (stopBegun && sessions.empty() && !ended) io.stop();
+}
+
+void Shard::release(Session* session) {
+  if (ended || io.get_executor().running_in_this_thread()) {
+    delete session;
+    return;
+  }
+  // Run on the loop, or destroyed with the context if the loop has stopped.
+  asio::post(io, [owned = std::unique_ptr<Session>(session)] {});
 }
 
 }  // namespace

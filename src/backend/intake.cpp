@@ -8,6 +8,7 @@
 #include <boost/beast/http/parser.hpp>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace qm::backend {
 
@@ -39,7 +40,7 @@ Refusal badRequest(std::string message) {
 
 // The methods that carry a body; any other request's body would stay unread.
 bool takesBody(std::string_view method) {
-  return method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE" || method == "PRI";
+  return method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE";
 }
 
 std::string kibText(std::size_t bytes) {
@@ -74,14 +75,61 @@ Refusal headerLineTooLong(const IntakeLimits& limits) {
   return {431, "a header line is longer than " + kibText(limits.maxHeaderLine)};
 }
 
-// What the parser's refusal of a head says to the client.
-std::string parseFailure(const boost::beast::error_code& ec) {
+// What the parser's refusal of a head says to the client. The parser refuses the second of
+// Content-Length and Transfer-Encoding under that one's name, whichever came first.
+std::string parseFailure(const boost::beast::error_code& ec, bool bothFramings) {
   using boost::beast::http::error;
   if (ec == error::bad_method || ec == error::bad_target || ec == error::bad_version)
     return "the request line cannot be read";
+  if ((ec == error::bad_content_length || ec == error::bad_transfer_encoding) && bothFramings)
+    return "Content-Length and Transfer-Encoding are refused together";
   if (ec == error::bad_content_length) return "Content-Length must be a decimal number";
-  if (ec == error::bad_transfer_encoding) return "Content-Length and Transfer-Encoding are refused together";
   return "a header line cannot be read";
+}
+
+// The head with its Transfer-Encoding lines as one, their values joined by commas, as a
+// field given on several lines reads (RFC 9110): the parser refuses a second one outright.
+// `transferEncodings` and `contentLengths` count the lines of each.
+std::string withOneTransferEncoding(std::string_view head, std::size_t& transferEncodings,
+                                    std::size_t& contentLengths) {
+  constexpr std::string_view kEncoding = "Transfer-Encoding";
+  const auto nameIs = [](std::string_view line, std::string_view name) {
+    return line.size() > name.size() && line[name.size()] == ':' &&
+           equalsIgnoringCase(line.substr(0, name.size()), name);
+  };
+  const auto trimmed = [](std::string_view value) {
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+    return value;
+  };
+  transferEncodings = contentLengths = 0;
+  std::string values;
+  std::vector<std::string_view> lines;  // each with its CR LF
+  for (std::size_t from = 0; from < head.size();) {
+    const std::size_t end = std::min(head.find('\n', from), head.size() - 1) + 1;
+    const std::string_view line = head.substr(from, end - from);
+    from = end;
+    lines.push_back(line);
+    if (lines.size() > 1 && nameIs(line, "Content-Length")) ++contentLengths;
+    if (lines.size() == 1 || !nameIs(line, kEncoding)) continue;
+    ++transferEncodings;
+    // After the name and its colon, before the CR LF.
+    const std::string_view value =
+        trimmed(line.substr(kEncoding.size() + 1, line.size() - kEncoding.size() - 3));
+    if (!value.empty()) values += (values.empty() ? "" : ", ") + std::string(value);
+  }
+  if (transferEncodings < 2) return std::string(head);
+  std::string joined;
+  bool written = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i == 0 || !nameIs(lines[i], kEncoding)) {
+      joined += lines[i];
+    } else if (!written) {
+      joined += std::string(kEncoding) + ": " + values + "\r\n";
+      written = true;
+    }
+  }
+  return joined;
 }
 
 bool isValidPort(std::string_view digits) {
@@ -205,16 +253,18 @@ ParsedHead parseHead(std::string_view head, const IntakeLimits& limits) {
     return out;
   }
 
+  std::size_t encodingLines = 0, lengthLines = 0;
+  const std::string framed = withOneTransferEncoding(head, encodingLines, lengthLines);
   http::request_parser<http::empty_body> parser;
-  parser.header_limit(static_cast<std::uint32_t>(std::min<std::size_t>(head.size() + 1, UINT32_MAX)));
+  parser.header_limit(static_cast<std::uint32_t>(std::min<std::size_t>(framed.size() + 1, UINT32_MAX)));
   // The body's size is this server's check (after the access token's), not the parser's.
   parser.body_limit(std::numeric_limits<std::uint64_t>::max());
   parser.eager(false);
   boost::beast::error_code ec;
-  parser.put(boost::asio::buffer(head.data(), head.size()), ec);
+  parser.put(boost::asio::buffer(framed.data(), framed.size()), ec);
   if (!ec && !parser.is_header_done()) ec = http::error::partial_message;
   if (ec) {
-    out.refusal = badRequest(parseFailure(ec));
+    out.refusal = badRequest(parseFailure(ec, encodingLines > 0 && lengthLines > 0));
     return out;
   }
   out.header = std::move(parser.get().base());
@@ -266,7 +316,8 @@ std::size_t announcedBodyLength(const http::request_header<>& req) {
   return length;
 }
 
-std::optional<Refusal> checkBody(const http::request_header<>& req, const IntakeLimits& limits) {
+std::optional<Refusal> checkBody(const http::request_header<>& req, const IntakeLimits& limits,
+                                 bool routeReadsBody) {
   if (req.count(http::field::transfer_encoding) > 0)
     return Refusal{411, "a body must come with Content-Length; chunked bodies are not taken"};
   const bool announced = req.count(http::field::content_length) > 0;
@@ -277,7 +328,10 @@ std::optional<Refusal> checkBody(const http::request_header<>& req, const Intake
     if (length > 0) return badRequest("this request takes no body");
     return std::nullopt;
   }
-  if (!announced) return Refusal{411, "a body must come with Content-Length"};
+  if (!announced) {
+    if (!routeReadsBody) return std::nullopt;
+    return Refusal{411, "a body must come with Content-Length"};
+  }
   if (length > limits.maxBody)
     return Refusal{413, "the body is larger than " + std::to_string(limits.maxBody / 1024) + " KiB"};
   const auto codings = req.equal_range(http::field::content_encoding);

@@ -60,8 +60,11 @@ ParsedHead parseHead(std::string_view head, const IntakeLimits& limits);
 // Whether the body a parsed request announces is taken: a body needs Content-Length (411;
 // chunked bodies are refused, not counted), at most `maxBody` bytes (413), no compression
 // (415; `identity` is none), and only methods that carry a body may announce one (400), since
-// any other request's body would be read as the next request.
-std::optional<Refusal> checkBody(const http::request_header<>& req, const IntakeLimits& limits);
+// any other request's body would be read as the next request. A request that announces no
+// body has none: it is asked for its length (411) only where `routeReadsBody` (a route of
+// its method and path reads one); elsewhere it is answered as it is (405, 404).
+std::optional<Refusal> checkBody(const http::request_header<>& req, const IntakeLimits& limits,
+                                 bool routeReadsBody);
 
 // The body's length as announced (0 when none is); only for a head that parseHead() took.
 std::size_t announcedBodyLength(const http::request_header<>& req);

@@ -61,6 +61,7 @@ class Routes {
   void onFailure(FailureHandler handler) { onFailure_ = std::move(handler); }
 
   // `path` as decodedPath() gives it.
+  bool has(std::string_view method, std::string_view path) const { return find(method, path) != nullptr; }
   bool needsDatabase(std::string_view method, std::string_view path) const;
   Answer answer(const Request& req) const;
   std::optional<Answer> answerFromMemory(const Request& req) const;

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <csignal>
 #include <iostream>
 #include <thread>
 
@@ -116,6 +117,9 @@ double at(const std::vector<double>& sorted, double share) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The HTTP client writes without MSG_NOSIGNAL: a write to a connection that the server
+  // refused over its limit fails and is counted; it does not end the tool.
+  signal(SIGPIPE, SIG_IGN);
   QCoreApplication app(argc, argv);
   int slow = 0, idle = 0, seconds = 20, burstCount = 0;
   Db db = Db::Sqlite;

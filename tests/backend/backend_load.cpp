@@ -9,76 +9,26 @@
 // With --postgres it runs on a fresh database of the cluster that QUILLMERE_TEST_POSTGRES_URL
 // names, and exits with 77 (skipped) when there is none, unless QUILLMERE_REQUIRE_POSTGRES=1.
 
-#include <netinet/tcp.h>
-
 #include <QCoreApplication>
 #include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <chrono>
+#include <csignal>
 #include <iostream>
 #include <map>
 #include <thread>
 #include <vector>
 
 #include "backendtestsupport.h"
+#include "leanclient.h"
 #include "rawclient.h"
 
 using namespace qm::backendtest;
 
-namespace {
-
-// A keep-alive client that sends each request whole in one call and waits for the answer in
-// blocking reads: beside the server, it costs the machine as little as a client can, as
-// pgbench does beside PostgreSQL. It connects again when the server closes the connection.
-class LeanClient {
- public:
-  explicit LeanClient(int port) : port_(port) {}
-
-  struct Answer {
-    int status = -1;  // -1: the connection failed
-    std::string body;
-  };
-  Answer exchange(std::string_view request) {
-    if (!connection_ && !connect()) return {};
-    Answer answer;
-    if (connection_->send(request)) answer = receive();
-    if (answer.status < 0 || closes_) connection_.reset();
-    return answer;
-  }
-
- private:
-  bool connect() {
-    connection_ = std::make_unique<RawConnection>(port_);
-    const int on = 1;
-    const timeval limit{30, 0};
-    ::setsockopt(connection_->fd(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    ::setsockopt(connection_->fd(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    if (!connection_->connected()) connection_.reset();
-    return connection_ != nullptr;
-  }
-  Answer receive() {
-    in_.clear();
-    while (!holdsWholeAnswer(in_)) {
-      const ssize_t n = ::recv(connection_->fd(), buffer_, sizeof buffer_, 0);
-      if (n <= 0) return {};
-      in_.append(buffer_, static_cast<std::size_t>(n));
-    }
-    const std::size_t headEnd = in_.find("\r\n\r\n");
-    closes_ = in_.substr(0, headEnd).find("\r\nConnection: close\r\n") != std::string::npos;
-    return {statusOf(in_), in_.substr(headEnd + 4)};
-  }
-
-  int port_;
-  std::unique_ptr<RawConnection> connection_;
-  bool closes_ = false;
-  std::string in_;
-  char buffer_[64 * 1024];
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
+  // A write to a connection the server has closed fails; it does not end the tool.
+  signal(SIGPIPE, SIG_IGN);
   QCoreApplication app(argc, argv);
   int posts = 2000;
   int reads = 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backendtestsupport.h"
+#include "leanclient.h"
 #include "rawclient.h"
 #include "timedrequests.h"
 
@@ -71,7 +72,8 @@ TEST_F(Hostile, AmbiguousOrOversizedRequestsAreRefusedBeforeTheBody) {
       {"Host twice",                           post + "Host: y\r\n" + length,                  true, 400},
       {"chunked",                              post + "Transfer-Encoding: chunked\r\n",        true, 411},
       {"no Content-Length",                    post,                                           true, 411},
-      {"a PRI body without Content-Length",    "PRI / HTTP/1.1\r\nHost: x\r\n",                     false, 411},
+      {"chunked on two lines",                 post + "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n", true, 411},
+      {"PRI, a method without a body",         "PRI / HTTP/1.1\r\nHost: x\r\n",                     false, 400},
       {"over 64 KiB announced",                post + "Content-Length: 65537\r\n",             true, 413},
       {"compressed",                           post + length + "Content-Encoding: gzip\r\n",   true, 415},
       {"a body on a GET",                      "GET /api/version HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n", false, 400},
@@ -195,6 +197,9 @@ TEST_F(Hostile, AnAnswerSaysConnectionCloseExactlyWhenTheConnectionCloses) {
       {"a share of no readable build",      post(shareBody("hello"), true),                           400, true},
       {"an unknown address",                "GET /nothing HTTP/1.1\r\nHost: x\r\n\r\n",               404, true},
       {"a method the address does not take","OPTIONS /api/version HTTP/1.1\r\nHost: x\r\n\r\n",       405, true},
+      {"PUT without a body",                "PUT /api/version HTTP/1.1\r\nHost: x\r\n\r\n",           405, true},
+      {"DELETE without a body",             "DELETE /build.html HTTP/1.1\r\nHost: x\r\n\r\n",         405, true},
+      {"PATCH without a body",              "PATCH /api/dbuilds/ HTTP/1.1\r\nHost: x\r\n\r\n",        405, true},
       {"an unknown method",                 "FOO /api/version HTTP/1.1\r\nHost: x\r\n\r\n",           400, false},
       {"a share without the token",         post(shareBody(defaultBuild()), false),                   401, false},
       {"a request line over the limit",     "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n", 414, false},
@@ -211,6 +216,9 @@ TEST_F(Hostile, AnAnswerSaysConnectionCloseExactlyWhenTheConnectionCloses) {
     const std::vector<std::string> heads = answerHeads(answers);
     ASSERT_EQ(heads.size(), c.kept ? 2u : 1u) << answers;
     EXPECT_EQ(statusOf(heads[0]), c.status) << answers;
+    if (c.status == 405) {
+      EXPECT_NE(heads[0].find("\r\nAllow: "), std::string::npos) << answers;
+    }
     EXPECT_EQ(heads[0].find("\r\nConnection: close\r\n") == std::string::npos, c.kept) << answers;
     EXPECT_EQ(answers.find("Keep-Alive"), std::string::npos) << answers;
   }
@@ -320,6 +328,50 @@ TEST_F(Hostile, SigtermEndsTheServerInTimeUnderSlowConnections) {
   const auto took = loggedStop(backend.fixture->log().mid(logged));
   ASSERT_TRUE(took) << backend.fixture->log().toStdString();
   EXPECT_LE(*took, kStopGrace + *idle + kStopSlack) << "with nothing to wait for: " << idle->count() << " ms";
+}
+
+// SIGTERM while answers are stuck on their way to clients that read nothing, each with more
+// requests queued behind it; the first answer of each came from a database worker. The
+// server ends cleanly, whatever handlers were still queued when its loops stopped (under
+// AddressSanitizer, scripts/test.sh, a fault there ends it with an error).
+TEST_F(Hostile, SigtermWhileAnswersAreStillBeingWrittenAndQueuedEndsCleanly) {
+  constexpr int kClients = 8;
+  std::vector<std::unique_ptr<RawConnection>> clients;
+  for (int i = 0; i < kClients; ++i) {
+    const auto shared = backend.client().Post("/api/dbuilds/", backend.bearer(), shareBody(defaultBuild()),
+                                              "application/json");
+    ASSERT_TRUE(shared && shared->status == 200);
+    // More answers than the server's socket takes, and more requests than it reads at once.
+    const std::string page =
+        "GET /build.html?id=" + nlohmann::json::parse(shared->body)["data"]["id"].dump() +
+        " HTTP/1.1\r\nHost: x\r\nX-Pad: " + std::string(200, 'a') + "\r\n\r\n";
+    std::string pipelined;
+    for (int request = 0; request < 900; ++request) pipelined += page;
+    clients.push_back(std::make_unique<RawConnection>(port(), 4096));
+    ASSERT_TRUE(clients.back()->send(pipelined));
+  }
+  // Every connection's answers wait for its client to read, its next requests behind them.
+  const auto deadline = Clock::now() + std::chrono::seconds(20);
+  while (serverSockets(port()).stuck < kClients) {
+    ASSERT_LT(Clock::now(), deadline) << "the answers were not stuck";
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));  // polls the condition above
+  }
+  EXPECT_TRUE(backend.fixture->stop()) << backend.fixture->log().toStdString();
+  EXPECT_FALSE(backend.fixture->log().contains("Sanitizer")) << backend.fixture->log().toStdString();
+}
+
+// The load tool's client on a kept-alive connection that the server closed at its idle
+// limit: it opens a new one instead of counting a failed request.
+TEST_F(Hostile, TheLoadToolsClientConnectsAgainAfterTheServerClosedAnIdleConnection) {
+  const std::string version = "GET /api/version HTTP/1.1\r\nHost: x\r\n\r\n";
+  LeanClient client(port());
+  ASSERT_EQ(client.exchange(version).status, 200);
+  const auto deadline = Clock::now() + std::chrono::seconds(20);
+  while (serverSockets(port()).held > 0) {
+    ASSERT_LT(Clock::now(), deadline) << "the server kept the idle connection";
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));  // polls the condition above
+  }
+  EXPECT_EQ(client.exchange(version).status, 200);
 }
 
 TEST_F(Hostile, ASecondServerOnATakenPortExitsWith2) {

@@ -66,6 +66,9 @@ struct ServerSockets {
   int waitingToBeTaken = 0;
   int held = 0;
   int unread = 0;
+  // Held ones with answers the client has not taken yet and requests the server has not read:
+  // the server waits for the client before it reads on.
+  int stuck = 0;
 };
 inline ServerSockets serverSockets(int port) {
   ServerSockets sockets;
@@ -78,11 +81,13 @@ inline ServerSockets serverSockets(int port) {
     fields >> slot >> local >> remote >> state >> queues;
     if (std::strtol(local.substr(local.find(':') + 1).c_str(), nullptr, 16) != port) continue;
     const long received = std::strtol(queues.substr(queues.find(':') + 1).c_str(), nullptr, 16);
+    const long unsent = std::strtol(queues.substr(0, queues.find(':')).c_str(), nullptr, 16);
     if (state == "0A") {
       sockets.waitingToBeTaken += static_cast<int>(received);  // a listening socket's queue
     } else if (state == "01") {
       ++sockets.held;
       sockets.unread += received > 0;
+      sockets.stuck += unsent > 0 && received > 0;
     }
   }
   return sockets;
@@ -102,7 +107,11 @@ inline bool waitUntilServerHasRead(int port, int connections, std::chrono::milli
 // One TCP connection of raw bytes.
 class RawConnection {
  public:
-  explicit RawConnection(int port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+  // With `receiveBuffer`, the socket takes at most about that many bytes the client has not
+  // read.
+  explicit RawConnection(int port, int receiveBuffer = 0)
+      : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    if (receiveBuffer > 0) ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     const sockaddr_in address = loopback(port);
     connected_ = ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
   }

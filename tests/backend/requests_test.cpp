@@ -458,6 +458,46 @@ std::string shareRequest(const Backend& backend) {
          "\r\n\r\n" + body;
 }
 
+// A client that connects, waits (a browser's preconnect, a proxy's pooled socket), then
+// sends a request slowly: together longer than a request's time from the connect, each
+// well within its own. The time counts from the request's first byte, in the log too.
+TEST_P(Requests, AFirstRequestsTimeCountsFromItsFirstByteNotFromTheConnect) {
+  using namespace std::chrono_literals;
+  Backend backend(GetParam());
+  START_BACKEND(backend);
+  const std::int64_t shared = shareDefaultBuild(backend);
+  ASSERT_GT(shared, 0);
+  // Not read yet: a worker reads the page from the database.
+  const std::string page = "GET /build.html?id=" + std::to_string(shared) + " HTTP/1.1\r\nHost: x\r\n\r\n";
+  std::vector<Clock::time_point> firstBytesSent;
+  for (const std::string& request : {shareRequest(backend), page}) {
+    SCOPED_TRACE(request.substr(0, 4));
+    RawConnection connection(backend.fixture->port());
+    // Paced on purpose: a wait shorter than the idle limit, then ten pieces over 2.7 s.
+    std::this_thread::sleep_for(1900ms);
+    firstBytesSent.push_back(Clock::now());
+    constexpr int kPieces = 10;
+    for (int i = 0; i < kPieces; ++i) {
+      if (i > 0) std::this_thread::sleep_for(2700ms / (kPieces - 1));
+      const std::size_t from = request.size() * i / kPieces, to = request.size() * (i + 1) / kPieces;
+      ASSERT_TRUE(connection.send(std::string_view(request).substr(from, to - from)));
+    }
+    const std::string answer = connection.receiveAnswer(10s);
+    EXPECT_EQ(statusOf(answer), 200) << answer;
+  }
+  // The server took each first byte after it was sent and logged its answer before it ended.
+  ASSERT_TRUE(backend.fixture->stop());
+  const auto ended = Clock::now();
+  static const QRegularExpression answered(" \\d{3} \\d+ (\\d+)ms$", QRegularExpression::MultilineOption);
+  std::vector<int> loggedMs;
+  for (auto match = answered.globalMatch(backend.fixture->log()); match.hasNext();)
+    loggedMs.push_back(match.next().captured(1).toInt());
+  ASSERT_EQ(loggedMs.size(), 3u) << backend.fixture->log().toStdString();
+  for (std::size_t i = 0; i < firstBytesSent.size(); ++i)
+    EXPECT_LE(std::chrono::milliseconds(loggedMs[i + 1]), ended - firstBytesSent[i])
+        << backend.fixture->log().toStdString();
+}
+
 TEST_P(Requests, AShareTheDatabaseCannotTakeIsAnswered503AndSaysTheConnectionCloses) {
   Backend backend(GetParam());
   START_BACKEND(backend);
