@@ -50,7 +50,7 @@ TEST(Readme, GivesTheServersOwnNumbers) {
       std::to_string(PageCache::kShards) + " shards of " +
           std::to_string(kPageCacheBytes / PageCache::kShards >> 20) + " MiB",
       "to its body's last | " + seconds(limits.request) + " s |",
-      "without a next request | " + seconds(limits.idle) + " s |",
+      "connection without a request | " + seconds(limits.idle) + " s |",
       "one deadline " + seconds(limits.databaseTime) + " s after that byte",
       "ends a statement after " + seconds(storage.statementLimit) + " s",
   };
