@@ -110,6 +110,8 @@ struct Storage::Connection {
   virtual bool usable() { return true; }
   // Whether it is open, as its holder left it.
   virtual bool isOpen() const { return true; }
+  // Whether the answer to a statement that ran out of time is still to be read.
+  virtual bool answerDue() const { return false; }
 };
 
 namespace {
@@ -259,7 +261,17 @@ class PostgresConnection final : public Storage::Connection {
     try {
       return runOnce(statement, params, deadline);
     } catch (const Lost& lost) {
-      close();
+      // A call that ran out of time does not cost the connection: its answer is left for the
+      // pool to read (the cluster ends a statement past its limit by itself), and the
+      // statements are prepared anew under new names, as the one sent may have been a
+      // preparation.
+      if (lost.answerDue) {
+        answerDue_ = true;
+        prepared_.fill(false);
+        ++generation_;
+      } else {
+        close();
+      }
       const bool maybeStored = writes(statement) && lost.sent;
       throw LostConnection(lost.message,
                            maybeStored ? StorageError::Kind::Unknown : StorageError::Kind::Unavailable,
@@ -272,6 +284,35 @@ class PostgresConnection final : public Storage::Connection {
     return conn_ != nullptr;
   }
   bool isOpen() const override { return conn_ != nullptr; }
+  bool answerDue() const override { return answerDue_; }
+  void close() {
+    if (conn_) PQfinish(conn_);
+    conn_ = nullptr;
+    answerDue_ = false;
+  }
+  int socket() const { return PQsocket(conn_); }
+
+  enum class Drained { Idle, Due, Closed };
+  // Reads what arrived of the answer due, without waiting: Idle once it is all read, Closed
+  // when the connection broke meanwhile.
+  Drained drain() {
+    if (!PQconsumeInput(conn_)) {
+      close();
+      return Drained::Closed;
+    }
+    while (!PQisBusy(conn_)) {
+      PGresult* result = PQgetResult(conn_);
+      if (result) {
+        PQclear(result);
+        continue;
+      }
+      answerDue_ = false;
+      if (PQstatus(conn_) == CONNECTION_OK) return Drained::Idle;
+      close();
+      return Drained::Closed;
+    }
+    return Drained::Due;
+  }
 
   // Starts opening a connection without waiting: PQconnectPoll takes it on. Null when libpq
   // is out of memory.
@@ -309,6 +350,7 @@ class PostgresConnection final : public Storage::Connection {
     std::string message;
     bool sent = false;
     bool timedOut = false;
+    bool answerDue = false;  // timed out with the whole request sent: the answer may still come
   };
 
   std::vector<Row> runOnce(Storage::Statement statement, const std::vector<Value>& params,
@@ -363,11 +405,6 @@ class PostgresConnection final : public Storage::Connection {
     }
   }
 
-  void close() {
-    if (conn_) PQfinish(conn_);
-    conn_ = nullptr;
-  }
-
   // An idle connection has nothing to read unless the server is closing it (a restart, a
   // crash, an administrator's command: its last message, then the end): such a one is
   // dropped before anything is sent.
@@ -406,7 +443,9 @@ class PostgresConnection final : public Storage::Connection {
       while (PQisBusy(conn_)) {
         if (!wait(conn_, POLLIN, deadline)) {
           PQclear(first);
-          throw lost("the database did not answer in time", true);
+          Lost due = lost("the database did not answer in time", true);
+          due.answerDue = true;
+          throw due;
         }
         if (!PQconsumeInput(conn_)) {
           PQclear(first);
@@ -455,6 +494,7 @@ class PostgresConnection final : public Storage::Connection {
 
   StorageConfig config_;
   PGconn* conn_ = nullptr;
+  bool answerDue_ = false;
   std::array<bool, kStatements.size()> prepared_{};
   int generation_ = 0;
 };
@@ -512,6 +552,8 @@ struct Storage::Pool {
   void connectLoop();
   // After an attempt: the slot's connection, or the failure.
   void connected(Connection* slot, PGconn* conn, const std::string& failure);
+  // After an answer due was read (`idle`), or the connection was closed instead.
+  void drained(Connection* slot, bool idle);
 
   const StorageConfig config;
   std::mutex mutex;
@@ -526,6 +568,7 @@ struct Storage::Pool {
   // PostgreSQL: the slots waiting for an attempt, how many hold an open connection (lent or
   // not), and how the attempts went of late.
   std::vector<Connection*> empty;
+  std::vector<Connection*> draining;  // open, with an answer due
   int open = 0;
   int failures = 0;  // attempts failed in a row
   std::string lastFailure;
@@ -552,9 +595,14 @@ constexpr std::chrono::milliseconds kStaleAttempt{1000};
 void Storage::Pool::giveBack(Connection& connection, bool write) {
   std::lock_guard lock(mutex);
   if (write) --writing;
-  if (!sqlite() && !connection.isOpen()) {
-    --open;
-    empty.push_back(&connection);
+  // One closed, or with an answer due, goes to the pool's own thread.
+  if (!sqlite() && (!connection.isOpen() || connection.answerDue())) {
+    if (connection.isOpen()) {
+      draining.push_back(&connection);
+    } else {
+      --open;
+      empty.push_back(&connection);
+    }
     wakeOpener();
     // A write that waited for a place among the writing ones may take a free connection.
     if (write && !free.empty() && readsWaiting == 0) writable.notify_one();
@@ -598,10 +646,23 @@ void Storage::Pool::connected(Connection* slot, PGconn* conn, const std::string&
   }
 }
 
+void Storage::Pool::drained(Connection* slot, bool idle) {
+  std::lock_guard lock(mutex);
+  if (idle) {
+    free.push_back(slot);
+    (readsWaiting > 0 ? readable : writable).notify_one();
+  } else {
+    --open;
+    empty.push_back(slot);
+  }
+}
+
 // Opens the empty slots' connections, each attempt without waiting on it, so one thread
 // drives them all and ends at once when the storage does. While attempts succeed every
 // empty slot is opened at once (a restart closed them all); after a failure one attempt at
-// a time, after the back-off.
+// a time, after the back-off. It also reads the answers due on connections whose calls ran
+// out of time; one whose answer does not come within the statement limit and a second more
+// (the cluster hangs) is closed.
 void Storage::Pool::connectLoop() {
   struct Attempt {
     Connection* slot;
@@ -609,7 +670,13 @@ void Storage::Pool::connectLoop() {
     Clock::time_point started;
     PostgresPollingStatusType state = PGRES_POLLING_WRITING;
   };
+  struct Drain {
+    PostgresConnection* connection;
+    Clock::time_point until;
+  };
   std::vector<Attempt> attempts;
+  std::vector<Drain> drains;
+  const auto drainLimit = config.statementLimit + std::chrono::seconds(1);
   std::vector<pollfd> fds;
   for (;;) {
     std::vector<Connection*> starting;
@@ -618,6 +685,9 @@ void Storage::Pool::connectLoop() {
       std::lock_guard lock(mutex);
       if (stopping) break;
       const Clock::time_point now = Clock::now();
+      for (Connection* c : draining)
+        drains.push_back({static_cast<PostgresConnection*>(c), now + drainLimit});
+      draining.clear();
       Clock::time_point youngest{};
       for (const Attempt& a : attempts) youngest = std::max(youngest, a.started);
       if (failures == 0) {
@@ -643,6 +713,11 @@ void Storage::Pool::connectLoop() {
       // One already failed is handled without waiting.
       until = std::min(until, alive ? a.started + config.connectLimit : Clock::now());
     }
+    const std::size_t firstDrain = fds.size();
+    for (const Drain& d : drains) {
+      fds.push_back({d.connection->socket(), POLLIN, 0});
+      until = std::min(until, d.until);
+    }
     ::poll(fds.data(), fds.size(), millisecondsLeft(until));
     if (fds[0].revents) {
       std::uint64_t count;
@@ -664,6 +739,19 @@ void Storage::Pool::connectLoop() {
         pending.push_back(a);
     }
     attempts.swap(pending);
+    std::vector<Drain> due;
+    for (std::size_t i = 0; i < drains.size(); ++i) {
+      const Drain& d = drains[i];
+      using Drained = PostgresConnection::Drained;
+      const Drained state = fds[firstDrain + i].revents ? d.connection->drain() : Drained::Due;
+      if (state == Drained::Due && now < d.until) {
+        due.push_back(d);
+        continue;
+      }
+      if (state == Drained::Due) d.connection->close();
+      drained(d.connection, state == Drained::Idle);
+    }
+    drains.swap(due);
   }
   for (const Attempt& a : attempts) PQfinish(a.conn);
   std::lock_guard lock(mutex);

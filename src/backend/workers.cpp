@@ -21,13 +21,21 @@ bool Workers::push(Job job) {
   {
     std::lock_guard lock(state_->mutex);
     if (state_->stopping) return false;
+    const Clock::time_point now = Clock::now();
     if (state_->idle.empty()) {
       // Every worker is busy: the job waits for as many runs as are queued before it, spread
-      // over the workers, then runs itself.
+      // over the workers, then runs itself. A run takes what runs took of late, or longer
+      // when even the job taken last has run longer than that: the workers are held (a
+      // database that stopped answering), which the answers show only once they come.
+      Clock::time_point youngest{};
+      for (const Worker& worker : state_->workers) youngest = std::max(youngest, worker.started);
+      const Clock::duration run = std::max(state_->meanRun, now - youngest);
       const auto queued = static_cast<Clock::rep>(state_->queue.size());
       const auto workers = static_cast<Clock::rep>(state_->workers.size());
-      const Clock::duration wait = state_->meanRun * (queued + 1) / workers;
-      if (queued >= maxWaiting_ || Clock::now() + wait + state_->meanRun > job.deadline) return false;
+      const Clock::duration wait = run * (queued + 1) / workers;
+      // Taken only with room to spare: these are means, and a job that runs out of time
+      // holds a worker to the end and is answered 503 all the same.
+      if (queued >= maxWaiting_ || (wait + run) * 8 > (job.deadline - now) * 7) return false;
       state_->queue.push_back(std::move(job));
       state_->waiting = state_->queue.size();
       return true;
@@ -36,6 +44,7 @@ bool Workers::push(Job job) {
     state_->idle.pop_back();
     idle->job = std::move(job);
     idle->handed = true;
+    idle->started = now;
   }
   idle->wake.notify_one();
   return true;
@@ -95,6 +104,7 @@ void Workers::work(State& state, Worker& self) {
       job = std::move(state.queue.front());
       state.queue.pop_front();
       state.waiting = state.queue.size();
+      self.started = Clock::now();
     } else {
       state.idle.push_back(&self);
       self.wake.wait(lock, [&] { return state.stopping || self.handed; });

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "backendtestsupport.h"
+#include "streamload.h"
 #include "testcluster.h"
 #include "timedrequests.h"
 
@@ -186,6 +187,64 @@ TEST(DatabaseFaults, WhileTheDatabaseHangsEveryReadOfAStreamIsAnswered503WithinF
   RecordProperty("worstMs", static_cast<int>(worst * 1000));
   EXPECT_EQ(late, 0) << "the worst after " << worst << " s";
 }
+
+// Eight clients each open a request every 10 ms (shares, and reads of pages never read, so
+// each needs the database) while the cluster stalls: about as long as a request may wait,
+// and twice that, long enough for the pool to give up on its connections and open new ones.
+// Calls that ran out of time leave their connections to the pool, which opens connections
+// itself, at most one attempt per slot: the cluster's listen queue never holds more than
+// those, and once it runs again it serves at once, the server and anyone else.
+class StallUnderLoad : public ::testing::TestWithParam<int> {};
+
+TEST_P(StallUnderLoad, TheDatabaseServesAtOnceWhenItRunsAgain) {
+  constexpr int kConnections = 8;
+  ClusterBackend backend(false, kConnections);
+  START_ON_CLUSTER(backend);
+  const std::string token = backend.fixture->token().toStdString();
+  const std::string body = shareBody(defaultBuild());
+  const std::string share =
+      "POST /api/dbuilds/ HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " + token +
+      "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+      "\r\nConnection: close\r\n\r\n" + body;
+  StreamLoad load(backend.fixture->port(), std::chrono::microseconds(10000 / 8), [&](int i) {
+    return i % 2 ? "GET /build.html?id=" + std::to_string(1000000 + i) + " HTTP/1.1\r\nHost: x\r\n\r\n"
+                 : share;
+  });
+  for (const auto until = Clock::now() + std::chrono::seconds(20); load.answered(200) < 100;
+       std::this_thread::sleep_for(std::chrono::milliseconds(10)))
+    ASSERT_LT(Clock::now(), until) << "the load was not served before the stall";
+
+  backend.cluster.pause();
+  // The stall's length is the fault itself; the listen queue is watched throughout.
+  int mostWaiting = 0;
+  for (const auto until = Clock::now() + std::chrono::seconds(GetParam()); Clock::now() < until;
+       std::this_thread::sleep_for(std::chrono::milliseconds(10)))
+    mostWaiting = std::max(mostWaiting, backend.cluster.waitingToBeTaken());
+  load.mark();
+  const auto resumed = Clock::now();
+  backend.cluster.resume();
+  const bool connected = backend.cluster.sql("SELECT 1");
+  const double fresh = std::chrono::duration<double>(Clock::now() - resumed).count();
+  std::optional<Clock::time_point> served;
+  for (const auto until = resumed + std::chrono::seconds(8);
+       !(served = load.firstOkAfterMark()) && Clock::now() < until;
+       std::this_thread::sleep_for(std::chrono::milliseconds(10))) {
+  }
+  load.stop();
+
+  const double first = served ? std::chrono::duration<double>(*served - resumed).count() : -1;
+  RecordProperty("firstOkAfterResumeMs", static_cast<int>(first * 1000));
+  RecordProperty("freshSessionAfterResumeMs", static_cast<int>(fresh * 1000));
+  RecordProperty("mostWaitingToBeTaken", mostWaiting);
+  EXPECT_LE(mostWaiting, kConnections) << "connection attempts beyond one per slot";
+  ASSERT_TRUE(served) << "no request sent after the stall was served within 8 s";
+  EXPECT_LT(first, 3.0);
+  EXPECT_TRUE(connected) << backend.cluster.error().toStdString();
+  EXPECT_LT(fresh, 3.0) << "a new session waited behind abandoned start-ups";
+}
+
+INSTANTIATE_TEST_SUITE_P(DatabaseFaults, StallUnderLoad, ::testing::Values(5, 10),
+                         [](const auto& info) { return std::to_string(info.param) + "Seconds"; });
 
 // A page once read is served from memory, without the database; a build read before it was
 // stored is not remembered as missing.
