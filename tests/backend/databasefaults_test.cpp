@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -245,6 +247,86 @@ TEST_P(StallUnderLoad, TheDatabaseServesAtOnceWhenItRunsAgain) {
 
 INSTANTIATE_TEST_SUITE_P(DatabaseFaults, StallUnderLoad, ::testing::Values(5, 10),
                          [](const auto& info) { return std::to_string(info.param) + "Seconds"; });
+
+// A session of the test's own on the cluster that holds every other session off the builds
+// table until it ends: the database is reachable, and reads and shares wait on the lock.
+class BuildsLocked {
+ public:
+  explicit BuildsLocked(const TestCluster& cluster) {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", kName);
+    db.setHostName("127.0.0.1");
+    db.setPort(cluster.port());
+    db.setUserName("quillmere");
+    db.setDatabaseName("postgres");
+    held_ = db.open() && db.transaction() && QSqlQuery(db).exec("LOCK TABLE builds IN ACCESS EXCLUSIVE MODE");
+  }
+  ~BuildsLocked() {
+    QSqlDatabase::database(kName).close();
+    QSqlDatabase::removeDatabase(kName);
+  }
+  bool held() const { return held_; }
+
+ private:
+  static constexpr const char* kName = "builds-lock";
+  bool held_ = false;
+};
+
+// The milliseconds the server logged for the first answer whose line holds `text` (its own
+// time from the request's first byte), waiting for the line; -1 when none comes.
+int loggedMilliseconds(const testing::BackendFixture& fixture, const QString& text) {
+  for (const auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;
+       std::this_thread::sleep_for(std::chrono::milliseconds(10))) {
+    for (const QString& line : fixture.log().split('\n'))
+      if (line.contains(text)) return line.section(' ', -1).chopped(2).toInt();
+  }
+  return -1;
+}
+
+// A request that needs the database is taken when it can be answered in time as the workers
+// go now: all of a burst larger than the workers are served, while with every worker held on
+// a lock a further request is refused at once instead of waiting out its time in the queue.
+TEST(Admission, AFurtherRequestIs503AtOnceOnlyWhileEveryWorkerIsHeld) {
+  constexpr int kConnections = 8;
+  ClusterBackend backend(false, kConnections);
+  START_ON_CLUSTER(backend);
+  const int port = backend.fixture->port();
+  const std::string unread = "GET /build.html?id=999999 HTTP/1.1\r\nHost: x\r\n\r\n";
+  // Several times as many as the 32 workers, each a call to the database.
+  for (const TimedAnswer& answer : backendtest::burst(port, 200, unread, std::chrono::seconds(20)))
+    EXPECT_EQ(answer.status, 404);
+
+  const BuildsLocked lock(backend.cluster);
+  ASSERT_TRUE(lock.held());
+  // More than the workers, waiting on the lock: the server learns how long calls take now.
+  constexpr int kWorkers = 32, kHeld = kWorkers + 8;
+  for (const TimedAnswer& answer : backendtest::burst(port, kHeld, unread, std::chrono::seconds(20)))
+    EXPECT_EQ(answer.status, 503);
+  auto held = std::async(std::launch::async,
+                         [&] { return backendtest::burst(port, kHeld, unread, std::chrono::seconds(20)); });
+  // Every request read, and the ones beyond the workers answered (at once, or kept waiting).
+  ASSERT_TRUE(waitUntilServerHasRead(port, kWorkers, std::chrono::seconds(10)));
+  ASSERT_TRUE(backend.cluster.waitUntil(
+      QStringLiteral("(SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock') = %1")
+          .arg(kConnections)));
+  // The video list waits on no lock, but on a worker.
+  RawConnection further(port);
+  ASSERT_TRUE(further.send("GET /api/d-videos HTTP/1.1\r\nHost: x\r\n\r\n"));
+  const std::string refused = further.receiveAnswer(std::chrono::seconds(10));
+  EXPECT_EQ(statusOf(refused), 503) << refused;
+  EXPECT_NE(refused.find("the server is busy; try again"), std::string::npos) << refused;
+  // The server's own time: far from the 4.5 s a queued request would wait.
+  const int took = loggedMilliseconds(*backend.fixture, "GET /api/d-videos ");
+  RecordProperty("refusedAfterMs", took);
+  EXPECT_GE(took, 0);
+  EXPECT_LT(took, 1000);
+  held.get();
+
+  // The workers free again, the same request is served.
+  RawConnection later(port);
+  ASSERT_TRUE(later.send("GET /api/d-videos HTTP/1.1\r\nHost: x\r\n\r\n"));
+  const std::string served = later.receiveAnswer(std::chrono::seconds(10));
+  EXPECT_EQ(statusOf(served), 200) << served;
+}
 
 // A page once read is served from memory, without the database; a build read before it was
 // stored is not remembered as missing.
