@@ -248,6 +248,30 @@ TEST_P(StallUnderLoad, TheDatabaseServesAtOnceWhenItRunsAgain) {
 INSTANTIATE_TEST_SUITE_P(DatabaseFaults, StallUnderLoad, ::testing::Values(5, 10),
                          [](const auto& info) { return std::to_string(info.param) + "Seconds"; });
 
+// The pool's attempt to open a connection to a stalled cluster waits on its own time, but
+// never holds up the end of the server.
+TEST(DatabaseFaults, SigtermEndsTheServerInTimeWithAConnectionAttemptWaiting) {
+  ClusterBackend backend(true);
+  START_ON_CLUSTER(backend);
+  ASSERT_EQ(send(backend, "GET", "/build.html?id=1").status, 404);  // the tables exist
+  backend.cluster.pause();
+  // The connection cut under a read is opened again, into the stalled cluster's queue.
+  backend.proxy->cutAtNextStatement();
+  auto read =
+      std::async(std::launch::async, [&] { return send(backend, "GET", "/build.html?id=2", {}, 10); });
+  bool waiting = false;
+  for (const auto until = Clock::now() + std::chrono::seconds(10); !waiting && Clock::now() < until;
+       std::this_thread::sleep_for(std::chrono::milliseconds(10)))
+    waiting = backend.cluster.waitingToBeTaken() > 0;
+  ASSERT_TRUE(waiting) << "no connection attempt reached the cluster";
+  const auto started = Clock::now();
+  backend.fixture->stop(5000);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+  RecordProperty("stopMs", static_cast<int>(took.count()));
+  EXPECT_LT(took, std::chrono::milliseconds(1500));
+  EXPECT_NE(read.get().status, 200);
+}
+
 // A session of the test's own on the cluster that holds every other session off the builds
 // table until it ends: the database is reachable, and reads and shares wait on the lock.
 class BuildsLocked {
