@@ -6,6 +6,15 @@
 
 namespace qm::backend {
 
+namespace {
+
+// On a worker's thread: when the job it runs was queued and must be done, until its first
+// answer (the job's later answers, to requests of the same connection, have times of their
+// own).
+thread_local Workers::Clock::time_point runningQueued, runningDeadline = Workers::Clock::time_point::max();
+
+}  // namespace
+
 Workers::Workers(int count, int maxWaiting) : state_(std::make_shared<State>()), maxWaiting_(maxWaiting) {
   state_->workers.resize(static_cast<std::size_t>(count));
   for (Worker& worker : state_->workers)
@@ -22,6 +31,7 @@ bool Workers::push(Job job) {
     std::lock_guard lock(state_->mutex);
     if (state_->stopping) return false;
     const Clock::time_point now = Clock::now();
+    job.queued = now;
     if (state_->idle.empty()) {
       // Every worker is busy: the job waits for as many runs as are queued before it, spread
       // over the workers, then runs itself. A run takes what runs took of late, or longer
@@ -65,6 +75,14 @@ std::vector<Workers::Job> Workers::takeExpired(Clock::time_point now) {
 }
 
 void Workers::answered(Clock::duration took) {
+  // A run cut off by its deadline shows only that it needed at least all the time it had,
+  // from when it was queued: counted as less, runs that wait out a hung database in the
+  // last moments of jobs that queued long would seem quick, and more jobs would be queued.
+  // Waits on the database end to the millisecond, which may be a little before the deadline.
+  const Clock::time_point now = Clock::now();
+  if (runningDeadline != Clock::time_point::max() && now + std::chrono::milliseconds(5) >= runningDeadline)
+    took = std::max(took, now - runningQueued);
+  runningDeadline = Clock::time_point::max();
   std::lock_guard lock(state_->mutex);
   // A mean over about the last eight answers: quick to follow a database that hangs or
   // comes back, steady over the usual spread of single calls.
@@ -115,6 +133,8 @@ void Workers::work(State& state, Worker& self) {
     }
     ++state.busy;
     lock.unlock();
+    runningQueued = job.queued;
+    runningDeadline = job.deadline;
     job.run();
     job = {};
     lock.lock();

@@ -28,6 +28,7 @@ class Workers {
     // allowed, from arrival to answer, whatever part of it is spent queued here or in a
     // database call.
     Clock::time_point deadline;
+    Clock::time_point queued;  // set by push()
   };
 
   Workers(int count, int maxWaiting);
