@@ -235,7 +235,9 @@ class SqliteConnection final : public Storage::Connection {
 
 // Every exchange with the server is asynchronous and waits on the socket until the
 // call's deadline, so a cluster that hangs or a network that drops packets costs the call
-// its time limit and no more. A connection that timed out is closed: its state is unknown.
+// its time limit and no more. A connection that timed out while its request was still
+// being sent is closed (its state is unknown); one that timed out waiting for the answer is
+// left for the pool to read that answer (drain()).
 class PostgresConnection final : public Storage::Connection {
  public:
   // Opened at once, by `deadline`: the pool's first connections, at the start.

@@ -23,7 +23,9 @@
 // finishes once the cluster runs again, so a stall leaves no trail of abandoned start-ups in
 // the cluster's accept queue. After a failed attempt the next waits a little (longer each
 // time, never past half a second), and while the last attempt failed and no connection is
-// open a call is refused at once.
+// open a call is refused at once. A connection whose call ran out of time waiting for an
+// answer is not closed: the pool reads the answer when it comes (the cluster ends a
+// statement past its limit by itself) and lends the connection again.
 
 #include <chrono>
 #include <cstdint>
