@@ -3,6 +3,8 @@
 #include <libpq-fe.h>
 #include <poll.h>
 #include <sqlite3.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -13,6 +15,11 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "backend/log.h"
 
 namespace qm::backend {
 
@@ -99,7 +106,27 @@ struct Storage::Connection {
   // throws StorageError by `deadline`.
   virtual std::vector<Row> run(Statement statement, const std::vector<Value>& params,
                                Clock::time_point deadline) = 0;
+  // Whether it is open; one that the server closed is closed here first.
+  virtual bool usable() { return true; }
+  // Whether it is open, as its holder left it.
+  virtual bool isOpen() const { return true; }
+  // Whether the answer to a statement that ran out of time is still to be read.
+  virtual bool answerDue() const { return false; }
 };
+
+namespace {
+
+// A connection that broke or ran out of time in a call; `retry` when the call may run once
+// more on another connection (no write was sent that may have been stored, and the time is
+// not up).
+class LostConnection : public StorageError {
+ public:
+  LostConnection(const std::string& message, Kind kind, bool retry)
+      : StorageError(message, kind), retry(retry) {}
+  bool retry;
+};
+
+}  // namespace
 
 namespace {
 
@@ -208,9 +235,12 @@ class SqliteConnection final : public Storage::Connection {
 
 // Every exchange with the server is asynchronous and waits on the socket until the
 // call's deadline, so a cluster that hangs or a network that drops packets costs the call
-// its time limit and no more. A connection that timed out is closed: its state is unknown.
+// its time limit and no more. A connection that timed out while its request was still
+// being sent is closed (its state is unknown); one that timed out waiting for the answer is
+// left for the pool to read that answer (drain()).
 class PostgresConnection final : public Storage::Connection {
  public:
+  // Opened at once, by `deadline`: the pool's first connections, at the start.
   PostgresConnection(const StorageConfig& config, Clock::time_point deadline) : config_(config) {
     open(deadline);
   }
@@ -226,22 +256,93 @@ class PostgresConnection final : public Storage::Connection {
     }
   }
 
+  // A broken connection is closed, for the pool to open again; the statement may run once
+  // more elsewhere: a read always, a write only when it had not been sent.
   std::vector<Row> run(Storage::Statement statement, const std::vector<Value>& params,
                        Clock::time_point deadline) override {
-    const bool write = writes(statement);
-    // A broken connection is opened again and the statement run once more: a read always,
-    // a write only when it had not been sent.
-    for (int attempt = 0;; ++attempt) {
-      try {
-        return runOnce(statement, params, deadline);
-      } catch (const Lost& lost) {
+    try {
+      return runOnce(statement, params, deadline);
+    } catch (const Lost& lost) {
+      // A call that ran out of time does not cost the connection: its answer is left for the
+      // pool to read (the cluster ends a statement past its limit by itself), and the
+      // statements are prepared anew under new names, as the one sent may have been a
+      // preparation.
+      if (lost.answerDue) {
+        answerDue_ = true;
+        prepared_.fill(false);
+        ++generation_;
+      } else {
         close();
-        const bool maybeStored = write && lost.sent;
-        if (attempt == 0 && !maybeStored && !lost.timedOut) continue;
-        throw StorageError(lost.message,
-                           maybeStored ? StorageError::Kind::Unknown : StorageError::Kind::Unavailable);
       }
+      const bool maybeStored = writes(statement) && lost.sent;
+      throw LostConnection(lost.message,
+                           maybeStored ? StorageError::Kind::Unknown : StorageError::Kind::Unavailable,
+                           !maybeStored && !lost.timedOut);
     }
+  }
+
+  bool usable() override {
+    if (conn_) dropIfClosed();
+    return conn_ != nullptr;
+  }
+  bool isOpen() const override { return conn_ != nullptr; }
+  bool answerDue() const override { return answerDue_; }
+  void close() {
+    if (conn_) PQfinish(conn_);
+    conn_ = nullptr;
+    answerDue_ = false;
+  }
+  int socket() const { return PQsocket(conn_); }
+
+  enum class Drained { Idle, Due, Closed };
+  // Reads what arrived of the answer due, without waiting: Idle once it is all read, Closed
+  // when the connection broke meanwhile.
+  Drained drain() {
+    if (!PQconsumeInput(conn_)) {
+      close();
+      return Drained::Closed;
+    }
+    while (!PQisBusy(conn_)) {
+      PGresult* result = PQgetResult(conn_);
+      if (result) {
+        PQclear(result);
+        continue;
+      }
+      answerDue_ = false;
+      if (PQstatus(conn_) == CONNECTION_OK) return Drained::Idle;
+      close();
+      return Drained::Closed;
+    }
+    return Drained::Due;
+  }
+
+  // Starts opening a connection without waiting: PQconnectPoll takes it on. Null when libpq
+  // is out of memory.
+  static PGconn* start(const StorageConfig& config) {
+    // The password comes from PGPASSWORD or the password file, as libpq finds it. The
+    // server ends a statement that runs past its limit by itself.
+    const std::string port = std::to_string(config.port);
+    const std::string options = "-c statement_timeout=" + std::to_string(config.statementLimit.count());
+    std::vector<const char*> keys{"host", "port", "dbname", "client_encoding", "application_name", "options"};
+    std::vector<const char*> values{config.host.c_str(), port.c_str(),   config.database.c_str(), "UTF8",
+                                    "quillmere-backend", options.c_str()};
+    if (!config.user.empty()) keys.push_back("user"), values.push_back(config.user.c_str());
+    if (!config.sslmode.empty()) keys.push_back("sslmode"), values.push_back(config.sslmode.c_str());
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    return PQconnectStartParams(keys.data(), values.data(), 0);
+  }
+
+  // Takes over a connection opened elsewhere (by the pool); the slot had none.
+  bool adopt(PGconn* conn) {
+    if (PQsetnonblocking(conn, 1) != 0) return false;
+    conn_ = conn;
+    // "relation already exists" on every start is no news.
+    PQsetNoticeProcessor(
+        conn_, [](void*, const char*) {}, nullptr);
+    prepared_.fill(false);
+    ++generation_;
+    return true;
   }
 
  private:
@@ -251,18 +352,12 @@ class PostgresConnection final : public Storage::Connection {
     std::string message;
     bool sent = false;
     bool timedOut = false;
+    bool answerDue = false;  // timed out with the whole request sent: the answer may still come
   };
 
   std::vector<Row> runOnce(Storage::Statement statement, const std::vector<Value>& params,
                            Clock::time_point deadline) {
-    if (conn_) dropIfClosed();
-    if (!conn_) {
-      try {
-        open(deadline);
-      } catch (const StorageError& e) {
-        throw Lost{e.what(), false, Clock::now() >= deadline};
-      }
-    }
+    if (!conn_) throw Lost{"the database connection was lost", false, false};
     const auto index = static_cast<std::size_t>(statement);
     const std::string name = "qm" + std::to_string(generation_) + "_" + std::to_string(index);
     if (!prepared_[index]) {
@@ -294,18 +389,7 @@ class PostgresConnection final : public Storage::Connection {
 
   void open(Clock::time_point deadline) {
     close();
-    // The password comes from PGPASSWORD or the password file, as libpq finds it. The
-    // server ends a statement that runs past its limit by itself.
-    const std::string port = std::to_string(config_.port);
-    const std::string options = "-c statement_timeout=" + std::to_string(config_.statementLimit.count());
-    std::vector<const char*> keys{"host", "port", "dbname", "client_encoding", "application_name", "options"};
-    std::vector<const char*> values{config_.host.c_str(), port.c_str(),   config_.database.c_str(), "UTF8",
-                                    "quillmere-backend",  options.c_str()};
-    if (!config_.user.empty()) keys.push_back("user"), values.push_back(config_.user.c_str());
-    if (!config_.sslmode.empty()) keys.push_back("sslmode"), values.push_back(config_.sslmode.c_str());
-    keys.push_back(nullptr);
-    values.push_back(nullptr);
-    PGconn* conn = PQconnectStartParams(keys.data(), values.data(), 0);
+    PGconn* conn = start(config_);
     PostgresPollingStatusType state = PGRES_POLLING_WRITING;
     while (conn && PQstatus(conn) != CONNECTION_BAD && state != PGRES_POLLING_OK &&
            state != PGRES_POLLING_FAILED) {
@@ -316,22 +400,11 @@ class PostgresConnection final : public Storage::Connection {
       }
       state = PQconnectPoll(conn);
     }
-    if (!conn || PQstatus(conn) != CONNECTION_OK || PQsetnonblocking(conn, 1) != 0) {
+    if (!conn || PQstatus(conn) != CONNECTION_OK || !adopt(conn)) {
       const std::string message = conn ? oneLine(PQerrorMessage(conn)) : "out of memory";
       PQfinish(conn);
       throw StorageError(message, StorageError::Kind::Unavailable);
     }
-    conn_ = conn;
-    // "relation already exists" on every start is no news.
-    PQsetNoticeProcessor(
-        conn_, [](void*, const char*) {}, nullptr);
-    prepared_.fill(false);
-    ++generation_;
-  }
-
-  void close() {
-    if (conn_) PQfinish(conn_);
-    conn_ = nullptr;
   }
 
   // An idle connection has nothing to read unless the server is closing it (a restart, a
@@ -372,7 +445,9 @@ class PostgresConnection final : public Storage::Connection {
       while (PQisBusy(conn_)) {
         if (!wait(conn_, POLLIN, deadline)) {
           PQclear(first);
-          throw lost("the database did not answer in time", true);
+          Lost due = lost("the database did not answer in time", true);
+          due.answerDue = true;
+          throw due;
         }
         if (!PQconsumeInput(conn_)) {
           PQclear(first);
@@ -421,6 +496,7 @@ class PostgresConnection final : public Storage::Connection {
 
   StorageConfig config_;
   PGconn* conn_ = nullptr;
+  bool answerDue_ = false;
   std::array<bool, kStatements.size()> prepared_{};
   int generation_ = 0;
 };
@@ -457,12 +533,257 @@ std::string defaultDatabasePath() {
       .toStdString();
 }
 
-Storage::Storage(const StorageConfig& config) : config_(config) {}
+// The connections and their bookkeeping. On PostgreSQL each slot is at any moment open and
+// free, lent for a call, empty, or being opened by the pool's own thread (connectLoop).
+struct Storage::Pool {
+  explicit Pool(const StorageConfig& config) : config(config) {}
+  ~Pool() {
+    if (wake >= 0) ::close(wake);
+  }
+  bool sqlite() const { return config.kind == StorageConfig::Kind::Sqlite; }
+  // The last attempt to open a connection failed and none is open: a call would only wait
+  // for its deadline.
+  bool unreachable() const { return failures > 0 && open == 0; }
+  void wakeOpener() const {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto written = ::write(wake, &one, sizeof one);
+  }
+  // Ends a lease: the connection goes back to the free ones or, found closed, to the slots
+  // to open again.
+  void giveBack(Connection& connection, bool write);
+  void connectLoop();
+  // After an attempt: the slot's connection, or the failure.
+  void connected(Connection* slot, PGconn* conn, const std::string& failure);
+  // After an answer due was read (`idle`), or the connection was closed instead.
+  void drained(Connection* slot, bool idle);
 
-Storage::~Storage() = default;
+  const StorageConfig config;
+  std::mutex mutex;
+  std::condition_variable readable, writable;  // reads and writes waiting for a connection
+  std::vector<std::unique_ptr<Connection>> all;
+  std::vector<Connection*> free;         // PostgreSQL: open ones; SQLite: the reading ones
+  std::vector<Connection*> freeWriters;  // SQLite: its one writing connection
+  int writing = 0;
+  int writeLimit = 1;
+  int readsWaiting = 0;
+
+  // PostgreSQL: the slots waiting for an attempt, how many hold an open connection (lent or
+  // not), and how the attempts went of late.
+  std::vector<Connection*> empty;
+  std::vector<Connection*> draining;  // open, with an answer due
+  int open = 0;
+  int failures = 0;  // attempts failed in a row
+  std::string lastFailure;
+  Clock::time_point retryAt{};
+  int wake = -1;  // an eventfd: a slot to open, or the end
+  bool stopping = false;
+  bool openerEnded = false;
+  std::condition_variable ended;
+  std::thread opener;
+};
+
+namespace {
+
+// After failed attempts the next one waits this long, doubling each time up to the last
+// value: a cluster that comes back is found within half a second.
+constexpr std::chrono::milliseconds kFirstRetry{50};
+constexpr std::chrono::milliseconds kLastRetry{500};
+// While the cluster cannot be reached one attempt is made at a time; one that has waited
+// this long without an answer (its packets may be lost) no longer holds the next back.
+constexpr std::chrono::milliseconds kStaleAttempt{1000};
+
+}  // namespace
+
+void Storage::Pool::giveBack(Connection& connection, bool write) {
+  std::lock_guard lock(mutex);
+  if (write) --writing;
+  // One closed, or with an answer due, goes to the pool's own thread.
+  if (!sqlite() && (!connection.isOpen() || connection.answerDue())) {
+    if (connection.isOpen()) {
+      draining.push_back(&connection);
+    } else {
+      --open;
+      empty.push_back(&connection);
+    }
+    wakeOpener();
+    // A write that waited for a place among the writing ones may take a free connection.
+    if (write && !free.empty() && readsWaiting == 0) writable.notify_one();
+    return;
+  }
+  (write && sqlite() ? freeWriters : free).push_back(&connection);
+  // One waiter is woken, the one that may take this connection: with many workers waiting
+  // for few connections, waking them all for each one freed costs more than the calls.
+  if (sqlite())
+    (write ? writable : readable).notify_one();
+  else
+    (readsWaiting > 0 ? readable : writable).notify_one();
+}
+
+void Storage::Pool::connected(Connection* slot, PGconn* conn, const std::string& failure) {
+  const bool ok = failure.empty() && static_cast<PostgresConnection*>(slot)->adopt(conn);
+  const std::string message = ok                 ? std::string()
+                              : !failure.empty() ? failure
+                              : conn             ? oneLine(PQerrorMessage(conn))
+                                                 : "out of memory";
+  if (!ok) PQfinish(conn);
+  std::lock_guard lock(mutex);
+  if (ok) {
+    if (failures > 0) logEvent("the database is reachable again");
+    failures = 0;
+    ++open;
+    free.push_back(slot);
+    (readsWaiting > 0 ? readable : writable).notify_one();
+    return;
+  }
+  if (failures == 0) logEvent("the database cannot be reached: " + message);
+  ++failures;
+  lastFailure = message;
+  retryAt = Clock::now() +
+            std::min<std::chrono::milliseconds>(kFirstRetry * (1 << std::min(failures - 1, 8)), kLastRetry);
+  empty.push_back(slot);
+  // Calls waiting for a connection end now rather than at their deadlines.
+  if (unreachable()) {
+    readable.notify_all();
+    writable.notify_all();
+  }
+}
+
+void Storage::Pool::drained(Connection* slot, bool idle) {
+  std::lock_guard lock(mutex);
+  if (idle) {
+    free.push_back(slot);
+    (readsWaiting > 0 ? readable : writable).notify_one();
+  } else {
+    --open;
+    empty.push_back(slot);
+  }
+}
+
+// Opens the empty slots' connections, each attempt without waiting on it, so one thread
+// drives them all and ends at once when the storage does. While attempts succeed every
+// empty slot is opened at once (a restart closed them all); after a failure one attempt at
+// a time, after the back-off. It also reads the answers due on connections whose calls ran
+// out of time; one whose answer does not come within the statement limit and a second more
+// (the cluster hangs) is closed.
+void Storage::Pool::connectLoop() {
+  struct Attempt {
+    Connection* slot;
+    PGconn* conn;
+    Clock::time_point started;
+    PostgresPollingStatusType state = PGRES_POLLING_WRITING;
+  };
+  struct Drain {
+    PostgresConnection* connection;
+    Clock::time_point until;
+  };
+  std::vector<Attempt> attempts;
+  std::vector<Drain> drains;
+  const auto drainLimit = config.statementLimit + std::chrono::seconds(1);
+  std::vector<pollfd> fds;
+  for (;;) {
+    std::vector<Connection*> starting;
+    Clock::time_point until = Clock::now() + std::chrono::hours(1);
+    {
+      std::lock_guard lock(mutex);
+      if (stopping) break;
+      const Clock::time_point now = Clock::now();
+      for (Connection* c : draining)
+        drains.push_back({static_cast<PostgresConnection*>(c), now + drainLimit});
+      draining.clear();
+      Clock::time_point youngest{};
+      for (const Attempt& a : attempts) youngest = std::max(youngest, a.started);
+      if (failures == 0) {
+        starting.swap(empty);
+      } else if (!empty.empty()) {
+        const Clock::time_point next = std::max(retryAt, attempts.empty() ? now : youngest + kStaleAttempt);
+        if (next <= now) {
+          starting.push_back(empty.back());
+          empty.pop_back();
+        } else {
+          until = next;
+        }
+      }
+    }
+    for (Connection* slot : starting)
+      attempts.push_back({slot, PostgresConnection::start(config), Clock::now()});
+
+    fds.assign(1, {wake, POLLIN, 0});
+    for (const Attempt& a : attempts) {
+      const bool alive = a.conn && PQstatus(a.conn) != CONNECTION_BAD;
+      fds.push_back({alive ? PQsocket(a.conn) : -1,
+                     static_cast<short>(a.state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0});
+      // One already failed is handled without waiting.
+      until = std::min(until, alive ? a.started + config.connectLimit : Clock::now());
+    }
+    const std::size_t firstDrain = fds.size();
+    for (const Drain& d : drains) {
+      fds.push_back({d.connection->socket(), POLLIN, 0});
+      until = std::min(until, d.until);
+    }
+    ::poll(fds.data(), fds.size(), millisecondsLeft(until));
+    if (fds[0].revents) {
+      std::uint64_t count;
+      [[maybe_unused]] const auto read = ::read(wake, &count, sizeof count);
+    }
+
+    const Clock::time_point now = Clock::now();
+    std::vector<Attempt> pending;
+    for (std::size_t i = 0; i < attempts.size(); ++i) {
+      Attempt& a = attempts[i];
+      if (a.conn && PQstatus(a.conn) != CONNECTION_BAD && fds[i + 1].revents) a.state = PQconnectPoll(a.conn);
+      if (!a.conn || PQstatus(a.conn) == CONNECTION_BAD || a.state == PGRES_POLLING_FAILED)
+        connected(a.slot, a.conn, a.conn ? oneLine(PQerrorMessage(a.conn)) : "out of memory");
+      else if (a.state == PGRES_POLLING_OK)
+        connected(a.slot, a.conn, {});
+      else if (now >= a.started + config.connectLimit)
+        connected(a.slot, a.conn, "the database did not accept a connection in time");
+      else
+        pending.push_back(a);
+    }
+    attempts.swap(pending);
+    std::vector<Drain> due;
+    for (std::size_t i = 0; i < drains.size(); ++i) {
+      const Drain& d = drains[i];
+      using Drained = PostgresConnection::Drained;
+      const Drained state = fds[firstDrain + i].revents ? d.connection->drain() : Drained::Due;
+      if (state == Drained::Due && now < d.until) {
+        due.push_back(d);
+        continue;
+      }
+      if (state == Drained::Due) d.connection->close();
+      drained(d.connection, state == Drained::Idle);
+    }
+    drains.swap(due);
+  }
+  for (const Attempt& a : attempts) PQfinish(a.conn);
+  std::lock_guard lock(mutex);
+  openerEnded = true;
+  ended.notify_all();
+}
+
+Storage::Storage(const StorageConfig& config) : pool_(std::make_shared<Pool>(config)) {}
+
+Storage::~Storage() {
+  Pool& pool = *pool_;
+  if (!pool.opener.joinable()) return;
+  std::unique_lock lock(pool.mutex);
+  pool.stopping = true;
+  pool.wakeOpener();
+  // Its attempts end at once, unless libpq still looks up the host's name: then the thread
+  // is left to end by itself, holding the pool.
+  const bool done =
+      pool.ended.wait_for(lock, std::chrono::milliseconds(500), [&] { return pool.openerEnded; });
+  lock.unlock();
+  done ? pool.opener.join() : pool.opener.detach();
+}
+
+Storage::Clock::time_point Storage::defaultDeadline() const {
+  return Clock::now() + pool_->config.callLimit;
+}
 
 std::unique_ptr<Storage> Storage::open(const StorageConfig& config, std::string& error) {
   std::unique_ptr<Storage> storage(new Storage(config));
+  Pool& pool = *storage->pool_;
   const int connections = std::max(1, config.connections);
   const bool sqlite = config.kind == StorageConfig::Kind::Sqlite;
   try {
@@ -475,31 +796,35 @@ std::unique_ptr<Storage> Storage::open(const StorageConfig& config, std::string&
     }
     const auto deadline = Clock::now() + config.openLimit;
     const auto connect = [&]() -> std::unique_ptr<Connection> {
-      if (sqlite)
-        return std::make_unique<SqliteConnection>(sqlitePath, storage->all_.empty(), config.openLimit);
+      if (sqlite) return std::make_unique<SqliteConnection>(sqlitePath, pool.all.empty(), config.openLimit);
       return std::make_unique<PostgresConnection>(config, deadline);
     };
     // The first connection makes the tables. SQLite writes on that one alone and reads on
     // the others; on PostgreSQL all of them take both.
-    storage->all_.push_back(connect());
-    for (const std::string& statement : schema(config.kind))
-      storage->all_.front()->execute(statement, deadline);
+    pool.all.push_back(connect());
+    for (const std::string& statement : schema(config.kind)) pool.all.front()->execute(statement, deadline);
     if (sqlite) {
       // The folder must take the journal's files too: find out now, not at the first share.
       try {
-        storage->all_.front()->execute("BEGIN IMMEDIATE", deadline);
-        storage->all_.front()->execute("ROLLBACK", deadline);
+        pool.all.front()->execute("BEGIN IMMEDIATE", deadline);
+        pool.all.front()->execute("ROLLBACK", deadline);
       } catch (const StorageError& e) {
         throw StorageError(std::string("it cannot be written: ") + e.what());
       }
     }
-    (sqlite ? storage->freeWriters_ : storage->free_).push_back(storage->all_.front().get());
+    (sqlite ? pool.freeWriters : pool.free).push_back(pool.all.front().get());
     for (int i = sqlite ? 0 : 1; i < connections; ++i) {
-      storage->all_.push_back(connect());
-      storage->free_.push_back(storage->all_.back().get());
+      pool.all.push_back(connect());
+      pool.free.push_back(pool.all.back().get());
     }
     // One PostgreSQL connection stays free for reads however many writes wait.
-    storage->writeLimit_ = sqlite ? 1 : std::max(1, connections - 1);
+    pool.writeLimit = sqlite ? 1 : std::max(1, connections - 1);
+    if (!sqlite) {
+      pool.open = connections;
+      pool.wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+      if (pool.wake < 0) throw StorageError("cannot make an eventfd");
+      pool.opener = std::thread([keep = storage->pool_] { keep->connectLoop(); });
+    }
   } catch (const StorageError& e) {
     error = sqlite ? config.sqlitePath + ": " + e.what() : e.what();
     return nullptr;
@@ -508,59 +833,69 @@ std::unique_ptr<Storage> Storage::open(const StorageConfig& config, std::string&
 }
 
 Storage::Lease::~Lease() {
-  std::lock_guard lock(storage.mutex_);
-  const bool sqlite = storage.config_.kind == StorageConfig::Kind::Sqlite;
-  (write && sqlite ? storage.freeWriters_ : storage.free_).push_back(&connection);
-  if (write) --storage.writing_;
-  // One waiter is woken, the one that may take this connection: with many workers waiting
-  // for few connections, waking them all for each one freed costs more than the calls.
-  if (sqlite)
-    (write ? storage.writable_ : storage.readable_).notify_one();
-  else
-    (storage.readsWaiting_ > 0 ? storage.readable_ : storage.writable_).notify_one();
+  pool.giveBack(connection, write);
 }
 
 Storage::Lease Storage::lease(bool write, Clock::time_point deadline) {
-  std::unique_lock lock(mutex_);
-  const bool sqlite = config_.kind == StorageConfig::Kind::Sqlite;
-  std::vector<Connection*>& pool = write && sqlite ? freeWriters_ : free_;
+  Pool& p = *pool_;
+  const bool sqlite = p.sqlite();
+  std::vector<Connection*>& pool = write && sqlite ? p.freeWriters : p.free;
   const auto writeMayStart = [&] {
-    return !pool.empty() && writing_ < writeLimit_ && (sqlite || readsWaiting_ == 0);
+    return !pool.empty() && p.writing < p.writeLimit && (sqlite || p.readsWaiting == 0);
   };
-  bool free;
-  if (write) {
-    // Reads go first.
-    free = writable_.wait_until(lock, deadline, writeMayStart);
-    if (free) ++writing_;
-  } else {
-    ++readsWaiting_;
-    free = readable_.wait_until(lock, deadline, [&] { return !pool.empty(); });
-    --readsWaiting_;
-  }
-  if (free) {
+  const auto unreachable = [&] {
+    return StorageError("the database cannot be reached: " + p.lastFailure, StorageError::Kind::Unavailable);
+  };
+  for (;;) {
+    std::unique_lock lock(p.mutex);
+    if (p.unreachable()) throw unreachable();
+    bool free;
+    if (write) {
+      // Reads go first.
+      free = p.writable.wait_until(lock, deadline, [&] { return writeMayStart() || p.unreachable(); }) &&
+             writeMayStart();
+      if (free) ++p.writing;
+    } else {
+      ++p.readsWaiting;
+      free = p.readable.wait_until(lock, deadline, [&] { return !pool.empty() || p.unreachable(); }) &&
+             !pool.empty();
+      --p.readsWaiting;
+    }
+    if (!free) {
+      // The last waiting read gone, a waiting write may take a connection that is still free.
+      if (!write && !sqlite && p.readsWaiting == 0 && writeMayStart()) p.writable.notify_one();
+      if (p.unreachable()) throw unreachable();
+      throw StorageError("every database connection stayed busy until the time limit",
+                         StorageError::Kind::Unavailable);
+    }
     Connection* connection = pool.back();
     pool.pop_back();
     // What is still free goes on to the next waiter: a waiting read first, else a write,
     // which on PostgreSQL may start only once no read waits.
     if (!pool.empty()) {
-      if (!write && readsWaiting_ > 0)
-        readable_.notify_one();
+      if (!write && p.readsWaiting > 0)
+        p.readable.notify_one();
       else if (!sqlite && writeMayStart())
-        writable_.notify_one();
+        p.writable.notify_one();
     }
-    return Lease{*this, *connection, write};
+    lock.unlock();
+    // One the server closed (a restart) goes back to be opened again; another is taken.
+    if (connection->usable()) return Lease{p, *connection, write};
+    p.giveBack(*connection, write);
   }
-  // The last waiting read gone, a waiting write may take a connection that is still free.
-  if (!write && !sqlite && readsWaiting_ == 0 && writeMayStart()) writable_.notify_one();
-  throw StorageError("every database connection stayed busy until the time limit",
-                     StorageError::Kind::Unavailable);
 }
 
 std::vector<Storage::Connection::Row> Storage::call(Statement statement,
                                                     const std::vector<Connection::Value>& params,
                                                     Clock::time_point deadline) {
-  const Lease lease = this->lease(writes(statement), deadline);
-  return lease.connection.run(statement, params, deadline);
+  for (int attempt = 0;; ++attempt) {
+    const Lease lease = this->lease(writes(statement), deadline);
+    try {
+      return lease.connection.run(statement, params, deadline);
+    } catch (const LostConnection& lost) {
+      if (attempt > 0 || !lost.retry) throw;
+    }
+  }
 }
 
 namespace {

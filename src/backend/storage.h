@@ -10,17 +10,26 @@
 // on the others, beside it (WAL).
 //
 // Every call ends by its deadline (the request's own, or StorageConfig::callLimit from the
-// call's start), whatever the database does: the wait for a free connection, opening a lost
-// one again, the statement and a read's one retry all count against it. A PostgreSQL
-// connection found closed (the cluster restarted) is opened again before the statement is
-// sent; a read whose connection breaks (with or without a word from the cluster) is run once
-// more on a new one, a write only when its statement never left.
+// call's start), whatever the database does: the wait for a free connection, the statement
+// and a read's one retry all count against it. A read whose connection breaks (with or
+// without a word from the cluster) is run once more on another, a write only when its
+// statement never left.
+//
+// PostgreSQL connections are opened by the pool itself, on a thread of its own, never by a
+// call: a connection found closed (the cluster restarted) or lost is handed back, and the
+// pool opens that slot again, one attempt per slot at a time, each with its own time limit
+// (StorageConfig::connectLimit) whatever the call that found the slot empty does meanwhile.
+// A call gives up on a stalled cluster at its own deadline, but the attempt goes on and
+// finishes once the cluster runs again, so a stall leaves no trail of abandoned start-ups in
+// the cluster's accept queue. After a failed attempt the next waits a little (longer each
+// time, never past half a second), and while the last attempt failed and no connection is
+// open a call is refused at once. A connection whose call ran out of time waiting for an
+// answer is not closed: the pool reads the answer when it comes (the cluster ends a
+// statement past its limit by itself) and lends the connection again.
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -48,6 +57,9 @@ struct StorageConfig {
   std::chrono::milliseconds statementLimit{3000};
   // How long the start may take to connect and make the tables.
   std::chrono::milliseconds openLimit{10000};
+  // How long the pool's attempt to open a connection may take: longer than a stalled
+  // cluster's start-up, so one that resumes finds the attempt still waiting.
+  std::chrono::milliseconds connectLimit{5000};
 };
 
 // Reads "postgresql://USER@HOST:PORT/DATABASE[?sslmode=MODE]" (or "postgres://"). Gives the
@@ -118,32 +130,28 @@ class Storage {
  public:
   struct Connection;
   enum class Statement;
+  struct Pool;
 
  private:
   // A connection lent for one call, given back when the lease ends.
   struct Lease {
-    Storage& storage;
+    Pool& pool;
     Connection& connection;
     bool write;
     ~Lease();
   };
   explicit Storage(const StorageConfig& config);
-  // Waits for a free connection until `deadline`, then throws (Unavailable).
+  // Waits for a free (PostgreSQL: open) connection until `deadline`, then throws
+  // (Unavailable); throws at once while the cluster cannot be reached.
   Lease lease(bool write, Clock::time_point deadline);
   // One statement on a lent connection, by `deadline`.
   std::vector<std::vector<std::optional<std::string>>> call(
       Statement statement, const std::vector<std::optional<std::string>>& params, Clock::time_point deadline);
-  Clock::time_point defaultDeadline() const { return Clock::now() + config_.callLimit; }
+  Clock::time_point defaultDeadline() const;
 
-  StorageConfig config_;
-  std::vector<std::unique_ptr<Connection>> all_;
-  std::mutex mutex_;
-  std::condition_variable readable_, writable_;  // reads and writes waiting for a connection
-  std::vector<Connection*> free_;                // PostgreSQL: all; SQLite: the reading ones
-  std::vector<Connection*> freeWriters_;         // SQLite: its one writing connection
-  int writing_ = 0;
-  int writeLimit_ = 1;
-  int readsWaiting_ = 0;
+  // Shared with the thread that opens connections, which may outlive the storage when a
+  // start-up hangs in a name lookup as the program ends.
+  std::shared_ptr<Pool> pool_;
 };
 
 }  // namespace qm::backend

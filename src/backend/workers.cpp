@@ -6,6 +6,15 @@
 
 namespace qm::backend {
 
+namespace {
+
+// On a worker's thread: when the job it runs was queued and must be done, until its first
+// answer (the job's later answers, to requests of the same connection, have times of their
+// own).
+thread_local Workers::Clock::time_point runningQueued, runningDeadline = Workers::Clock::time_point::max();
+
+}  // namespace
+
 Workers::Workers(int count, int maxWaiting) : state_(std::make_shared<State>()), maxWaiting_(maxWaiting) {
   state_->workers.resize(static_cast<std::size_t>(count));
   for (Worker& worker : state_->workers)
@@ -21,13 +30,22 @@ bool Workers::push(Job job) {
   {
     std::lock_guard lock(state_->mutex);
     if (state_->stopping) return false;
+    const Clock::time_point now = Clock::now();
+    job.queued = now;
     if (state_->idle.empty()) {
       // Every worker is busy: the job waits for as many runs as are queued before it, spread
-      // over the workers, then runs itself.
+      // over the workers, then runs itself. A run takes what runs took of late, or longer
+      // when even the job taken last has run longer than that: the workers are held (a
+      // database that stopped answering), which the answers show only once they come.
+      Clock::time_point youngest{};
+      for (const Worker& worker : state_->workers) youngest = std::max(youngest, worker.started);
+      const Clock::duration run = std::max(state_->meanRun, now - youngest);
       const auto queued = static_cast<Clock::rep>(state_->queue.size());
       const auto workers = static_cast<Clock::rep>(state_->workers.size());
-      const Clock::duration wait = state_->meanRun * (queued + 1) / workers;
-      if (queued >= maxWaiting_ || Clock::now() + wait + state_->meanRun > job.deadline) return false;
+      const Clock::duration wait = run * (queued + 1) / workers;
+      // Taken only with room to spare: these are means, and a job that runs out of time
+      // holds a worker to the end and is answered 503 all the same.
+      if (queued >= maxWaiting_ || (wait + run) * 8 > (job.deadline - now) * 7) return false;
       state_->queue.push_back(std::move(job));
       state_->waiting = state_->queue.size();
       return true;
@@ -36,6 +54,7 @@ bool Workers::push(Job job) {
     state_->idle.pop_back();
     idle->job = std::move(job);
     idle->handed = true;
+    idle->started = now;
   }
   idle->wake.notify_one();
   return true;
@@ -56,6 +75,14 @@ std::vector<Workers::Job> Workers::takeExpired(Clock::time_point now) {
 }
 
 void Workers::answered(Clock::duration took) {
+  // A run cut off by its deadline shows only that it needed at least all the time it had,
+  // from when it was queued: counted as less, runs that wait out a hung database in the
+  // last moments of jobs that queued long would seem quick, and more jobs would be queued.
+  // Waits on the database end to the millisecond, which may be a little before the deadline.
+  const Clock::time_point now = Clock::now();
+  if (runningDeadline != Clock::time_point::max() && now + std::chrono::milliseconds(5) >= runningDeadline)
+    took = std::max(took, now - runningQueued);
+  runningDeadline = Clock::time_point::max();
   std::lock_guard lock(state_->mutex);
   // A mean over about the last eight answers: quick to follow a database that hangs or
   // comes back, steady over the usual spread of single calls.
@@ -95,6 +122,7 @@ void Workers::work(State& state, Worker& self) {
       job = std::move(state.queue.front());
       state.queue.pop_front();
       state.waiting = state.queue.size();
+      self.started = Clock::now();
     } else {
       state.idle.push_back(&self);
       self.wake.wait(lock, [&] { return state.stopping || self.handed; });
@@ -105,6 +133,8 @@ void Workers::work(State& state, Worker& self) {
     }
     ++state.busy;
     lock.unlock();
+    runningQueued = job.queued;
+    runningDeadline = job.deadline;
     job.run();
     job = {};
     lock.lock();

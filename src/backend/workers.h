@@ -1,9 +1,10 @@
 #pragma once
 // Threads that answer requests waiting for the database, with a queue in front. A job goes
 // straight to the worker that fell idle last, whose caches are still warm. A job is taken
-// when it can be answered by its deadline as the workers go now (how long a job has taken
-// of late, how many wait before it), and answered 503 at its deadline if it is still
-// waiting then; the queue's length is bounded only as a last guard of memory.
+// when it can be answered by its deadline, with room to spare, as the workers go now (how
+// long a job has taken of late, or has been running when the workers are held, how many
+// wait before it), and answered 503 at its deadline if it is still waiting then; the
+// queue's length is bounded only as a last guard of memory.
 
 #include <atomic>
 #include <chrono>
@@ -27,6 +28,7 @@ class Workers {
     // allowed, from arrival to answer, whatever part of it is spent queued here or in a
     // database call.
     Clock::time_point deadline;
+    Clock::time_point queued;  // set by push()
   };
 
   Workers(int count, int maxWaiting);
@@ -52,6 +54,7 @@ class Workers {
     std::condition_variable wake;
     bool handed = false;  // `job` holds a job for this worker
     Job job;
+    Clock::time_point started;  // when it took its current (or last) job
   };
   struct State {
     std::mutex mutex;

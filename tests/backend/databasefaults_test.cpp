@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "backendtestsupport.h"
+#include "streamload.h"
 #include "testcluster.h"
 #include "timedrequests.h"
 
@@ -196,6 +199,187 @@ TEST(DatabaseFaults, WhileTheDatabaseHangsEveryReadOfAStreamIsAnswered503WithinF
                                   [](const LoggedAnswer& a) { return a.took >= std::chrono::seconds(5); });
   RecordProperty("worstMs", static_cast<int>(slowest(logged).count()));
   EXPECT_EQ(late, 0) << "the slowest after " << slowest(logged).count() << " ms";
+}
+
+// A session of the test's own on the cluster, as any other client of it opens one; remove it
+// with QSqlDatabase::removeDatabase(name) once every copy is gone.
+QSqlDatabase sessionOn(const TestCluster& cluster, const QString& name) {
+  QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", name);
+  db.setHostName("127.0.0.1");
+  db.setPort(cluster.port());
+  db.setUserName("quillmere");
+  db.setDatabaseName("postgres");
+  return db;
+}
+
+// Whether a new session opens on the cluster and runs a statement.
+bool sessionOpens(const TestCluster& cluster) {
+  bool opened = false;
+  {
+    QSqlDatabase db = sessionOn(cluster, "fresh");
+    opened = db.open() && QSqlQuery(db).exec("SELECT 1");
+    db.close();
+  }
+  QSqlDatabase::removeDatabase("fresh");
+  return opened;
+}
+
+// Eight clients each open a request every 10 ms (shares, and reads of pages never read, so
+// each needs the database) while the cluster stalls: about as long as a request may wait,
+// and twice that, long enough for the pool to give up on its connections and open new ones.
+// Calls that ran out of time leave their connections to the pool, which opens connections
+// itself, at most one attempt per slot: the cluster's listen queue never holds more than
+// those, and once it runs again it serves at once, the server and anyone else.
+class StallUnderLoad : public ::testing::TestWithParam<int> {};
+
+TEST_P(StallUnderLoad, TheDatabaseServesAtOnceWhenItRunsAgain) {
+  constexpr int kConnections = 8;
+  ClusterBackend backend(false, kConnections);
+  START_ON_CLUSTER(backend);
+  const std::string token = backend.fixture->token().toStdString();
+  const std::string body = shareBody(defaultBuild());
+  const std::string share =
+      "POST /api/dbuilds/ HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " + token +
+      "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+      "\r\nConnection: close\r\n\r\n" + body;
+  StreamLoad load(backend.fixture->port(), std::chrono::microseconds(10000 / 8), [&](int i) {
+    return i % 2 ? "GET /build.html?id=" + std::to_string(1000000 + i) + " HTTP/1.1\r\nHost: x\r\n\r\n"
+                 : share;
+  });
+  for (const auto until = Clock::now() + std::chrono::seconds(20); load.answered(200) < 100;
+       std::this_thread::sleep_for(std::chrono::milliseconds(10)))
+    ASSERT_LT(Clock::now(), until) << "the load was not served before the stall";
+
+  backend.cluster.pause();
+  // The stall's length is the fault itself; the listen queue is watched throughout.
+  int mostWaiting = 0;
+  for (const auto until = Clock::now() + std::chrono::seconds(GetParam()); Clock::now() < until;
+       std::this_thread::sleep_for(std::chrono::milliseconds(10)))
+    mostWaiting = std::max(mostWaiting, backend.cluster.waitingToBeTaken());
+  load.mark();
+  const auto resumed = Clock::now();
+  backend.cluster.resume();
+  const bool connected = sessionOpens(backend.cluster);
+  const double fresh = std::chrono::duration<double>(Clock::now() - resumed).count();
+  std::optional<Clock::time_point> served;
+  for (const auto until = resumed + std::chrono::seconds(8);
+       !(served = load.firstOkAfterMark()) && Clock::now() < until;
+       std::this_thread::sleep_for(std::chrono::milliseconds(10))) {
+  }
+  load.stop();
+
+  const double first = served ? std::chrono::duration<double>(*served - resumed).count() : -1;
+  RecordProperty("firstOkAfterResumeMs", static_cast<int>(first * 1000));
+  RecordProperty("freshSessionAfterResumeMs", static_cast<int>(fresh * 1000));
+  RecordProperty("mostWaitingToBeTaken", mostWaiting);
+  EXPECT_LE(mostWaiting, kConnections) << "connection attempts beyond one per slot";
+  ASSERT_TRUE(served) << "no request sent after the stall was served within 8 s";
+  EXPECT_LT(first, 4.0);
+  EXPECT_TRUE(connected);
+  EXPECT_LT(fresh, 4.0) << "a new session waited behind abandoned start-ups";
+}
+
+INSTANTIATE_TEST_SUITE_P(DatabaseFaults, StallUnderLoad, ::testing::Values(5, 10),
+                         [](const auto& info) { return std::to_string(info.param) + "Seconds"; });
+
+// The pool's attempt to open a connection to a stalled cluster waits on its own time, but
+// never holds up the end of the server.
+TEST(DatabaseFaults, SigtermEndsTheServerInTimeWithAConnectionAttemptWaiting) {
+  ClusterBackend backend(true);
+  START_ON_CLUSTER(backend);
+  ASSERT_EQ(send(backend, "GET", "/build.html?id=1").status, 404);  // the tables exist
+  backend.cluster.pause();
+  // The connection cut under a read is opened again, into the stalled cluster's queue.
+  backend.proxy->cutAtNextStatement();
+  auto read =
+      std::async(std::launch::async, [&] { return send(backend, "GET", "/build.html?id=2", {}, 10); });
+  bool waiting = false;
+  for (const auto until = Clock::now() + std::chrono::seconds(10); !waiting && Clock::now() < until;
+       std::this_thread::sleep_for(std::chrono::milliseconds(10)))
+    waiting = backend.cluster.waitingToBeTaken() > 0;
+  ASSERT_TRUE(waiting) << "no connection attempt reached the cluster";
+  const auto started = Clock::now();
+  backend.fixture->stop(5000);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+  RecordProperty("stopMs", static_cast<int>(took.count()));
+  EXPECT_LT(took, std::chrono::milliseconds(1500));
+  EXPECT_NE(read.get().status, 200);
+}
+
+// A session of the test's own on the cluster that holds every other session off the builds
+// table until it ends: the database is reachable, and reads and shares wait on the lock.
+class BuildsLocked {
+ public:
+  explicit BuildsLocked(const TestCluster& cluster) {
+    QSqlDatabase db = sessionOn(cluster, kName);
+    held_ = db.open() && db.transaction() && QSqlQuery(db).exec("LOCK TABLE builds IN ACCESS EXCLUSIVE MODE");
+  }
+  ~BuildsLocked() {
+    QSqlDatabase::database(kName).close();
+    QSqlDatabase::removeDatabase(kName);
+  }
+  bool held() const { return held_; }
+
+ private:
+  static constexpr const char* kName = "builds-lock";
+  bool held_ = false;
+};
+
+// The milliseconds the server logged for the first answer whose line holds `text` (its own
+// time from the request's first byte), waiting for the line; -1 when none comes.
+int loggedMilliseconds(const testing::BackendFixture& fixture, const QString& text) {
+  for (const auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;
+       std::this_thread::sleep_for(std::chrono::milliseconds(10))) {
+    for (const QString& line : fixture.log().split('\n'))
+      if (line.contains(text)) return line.section(' ', -1).chopped(2).toInt();
+  }
+  return -1;
+}
+
+// A request that needs the database is taken when it can be answered in time as the workers
+// go now: all of a burst larger than the workers are served, while with every worker held on
+// a lock a further request is refused at once instead of waiting out its time in the queue.
+TEST(Admission, AFurtherRequestIs503AtOnceOnlyWhileEveryWorkerIsHeld) {
+  constexpr int kConnections = 8;
+  ClusterBackend backend(false, kConnections);
+  START_ON_CLUSTER(backend);
+  const int port = backend.fixture->port();
+  const std::string unread = "GET /build.html?id=999999 HTTP/1.1\r\nHost: x\r\n\r\n";
+  // Several times as many as the 32 workers, each a call to the database.
+  for (const TimedAnswer& answer : backendtest::burst(port, 200, unread, std::chrono::seconds(20)))
+    EXPECT_EQ(answer.status, 404);
+
+  const BuildsLocked lock(backend.cluster);
+  ASSERT_TRUE(lock.held());
+  // More than the workers, waiting on the lock: the server learns how long calls take now.
+  constexpr int kWorkers = 32, kHeld = kWorkers + 8;
+  for (const TimedAnswer& answer : backendtest::burst(port, kHeld, unread, std::chrono::seconds(20)))
+    EXPECT_EQ(answer.status, 503);
+  auto held = std::async(std::launch::async,
+                         [&] { return backendtest::burst(port, kHeld, unread, std::chrono::seconds(20)); });
+  // Every request read, and the ones beyond the workers answered (at once, or kept waiting).
+  ASSERT_TRUE(waitUntilServerHasRead(port, kWorkers, std::chrono::seconds(10)));
+  ASSERT_TRUE(backend.cluster.waitUntil(
+      QStringLiteral("(SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock') = %1")
+          .arg(kConnections)));
+  // The video list waits on no lock, but on a worker.
+  RawConnection further(port);
+  ASSERT_TRUE(further.send("GET /api/d-videos HTTP/1.1\r\nHost: x\r\n\r\n"));
+  const std::string refused = further.receiveAnswer(std::chrono::seconds(10));
+  EXPECT_EQ(statusOf(refused), 503) << refused;
+  EXPECT_NE(refused.find("the server is busy; try again"), std::string::npos) << refused;
+  // The server's own time: far from the 4.5 s a queued request would wait.
+  const int took = loggedMilliseconds(*backend.fixture, "GET /api/d-videos ");
+  RecordProperty("refusedAfterMs", took);
+  EXPECT_GE(took, 0);
+  EXPECT_LT(took, 1000);
+  held.get();
+
+  // The workers free again, the same request is served.
+  RawConnection later(port);
+  ASSERT_TRUE(later.send("GET /api/d-videos HTTP/1.1\r\nHost: x\r\n\r\n"));
+  const std::string served = later.receiveAnswer(std::chrono::seconds(10));
+  EXPECT_EQ(statusOf(served), 200) << served;
 }
 
 // A page once read is served from memory, without the database; a build read before it was

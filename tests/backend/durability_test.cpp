@@ -147,12 +147,21 @@ TEST(Durability, EveryAnsweredBuildSurvivesAPostgresCrash) {
       EXPECT_EQ(texts.count(build), 0u) << "answered unstored, yet stored";
   }
   EXPECT_GE(checked, kCrashAfter);
-  // The server serves again on the recovered cluster.
+  // The server serves again on the recovered cluster, once its pool has tried again (it
+  // refuses at once while the last attempt failed, and tries at least every half second).
   httplib::Client client = backend.client();
-  const auto res =
-      client.Post("/api/dbuilds/", backend.bearer(), shareBody(defaultBuild()), "application/json");
-  ASSERT_TRUE(res);
-  EXPECT_EQ(res->status, 200) << res->body;
+  int status = 0;
+  std::string body;
+  for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+       status != 200 && std::chrono::steady_clock::now() < until;
+       std::this_thread::sleep_for(std::chrono::milliseconds(50))) {
+    const auto res =
+        client.Post("/api/dbuilds/", backend.bearer(), shareBody(defaultBuild()), "application/json");
+    status = res ? res->status : 0;
+    body = res ? res->body : "no answer";
+    if (status != 503) break;
+  }
+  EXPECT_EQ(status, 200) << body;
 }
 
 }  // namespace

@@ -134,6 +134,24 @@ class TestCluster {
     return found;
   }
 
+  // How many connections wait in the cluster's listen queue: made by the kernel, not yet
+  // taken by the cluster (a paused one takes none).
+  int waitingToBeTaken() const {
+    QFile table("/proc/net/tcp");
+    if (!table.open(QIODevice::ReadOnly)) return 0;
+    table.readLine();  // the column names
+    const QByteArray local = QByteArray::number(port_, 16).toUpper().rightJustified(4, '0').prepend(':');
+    // The listening sockets come first: the rest of the table (every connection of a busy
+    // machine) is not read.
+    for (QByteArray line = table.readLine(); !line.isEmpty(); line = table.readLine()) {
+      const QList<QByteArray> fields = line.simplified().split(' ');
+      if (fields.size() < 5 || fields[3] != "0A") break;
+      if (fields[1].endsWith(local))
+        return static_cast<int>(fields[4].split(':').value(1).toLongLong(nullptr, 16));
+    }
+    return 0;
+  }
+
   // Runs SQL statements as the cluster's superuser; gives false (with error()) when one
   // fails.
   bool sql(const QString& statements) {
@@ -335,9 +353,11 @@ struct ClusterBackend {
   std::unique_ptr<CuttingProxy> proxy;
   std::unique_ptr<testing::BackendFixture> fixture;
 
-  explicit ClusterBackend(bool throughProxy = false) {
+  // `connections`: the server's database connections, 0 for its default.
+  explicit ClusterBackend(bool throughProxy = false, int connections = 0) {
     if (!cluster.error().isEmpty()) return;
     testing::BackendFixture::Options options;
+    options.databaseConnections = connections;
     options.databaseUrl = cluster.url();
     if (throughProxy) {
       proxy = std::make_unique<CuttingProxy>(cluster.port());

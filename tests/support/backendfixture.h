@@ -32,9 +32,10 @@ namespace qm::testing {
 class BackendFixture {
  public:
   struct Options {
-    QString databaseUrl;    // a PostgreSQL address; empty: a SQLite file in the temporary folder
-    bool withToken = true;  // false: the server runs without a token and refuses every share
-    QString version;        // what /api/version reports; empty: the server's default, "1.2"
+    QString databaseUrl;          // a PostgreSQL address; empty: a SQLite file in the temporary folder
+    bool withToken = true;        // false: the server runs without a token and refuses every share
+    QString version;              // what /api/version reports; empty: the server's default, "1.2"
+    int databaseConnections = 0;  // --database-connections; 0: the server's default
   };
 
   BackendFixture() : BackendFixture(Options{}) {}
@@ -61,7 +62,10 @@ class BackendFixture {
     process_->setArguments(
         QStringList{"serve", "--listen", "127.0.0.1:0"} + storageArguments() +
         (options_.withToken ? QStringList{"--token-file", dir_.filePath("token")} : QStringList{}) +
-        (options_.version.isEmpty() ? QStringList{} : QStringList{"--version", options_.version}));
+        (options_.version.isEmpty() ? QStringList{} : QStringList{"--version", options_.version}) +
+        (options_.databaseConnections > 0
+             ? QStringList{"--database-connections", QString::number(options_.databaseConnections)}
+             : QStringList{}));
     process_->setProcessEnvironment(environment());
     // The log goes to a file, so a busy server never waits on a pipe that nobody reads.
     process_->setStandardErrorFile(logPath(), QIODevice::Append);
