@@ -7,7 +7,9 @@
 //     and the server's peak resident memory and thread count;
 //   --burst N: starts N connections at once, each asking for the version (with --pages, for
 //     the page of a build shared just before, not read yet); prints how many were answered
-//     200, 503 or not at all, and the time to the last answer.
+//     200, 503 or not at all, the time to the last answer and the slowest answer's time by
+//     the server's log.
+// Either way, last, how long the server's stop took from SIGTERM by its log.
 // A measuring tool, never a timing check.
 //
 //   quillmere_backend_crowd [--slow N] [--idle N] [--seconds S] [--burst N [--pages]] [--postgres]
@@ -170,9 +172,13 @@ int main(int argc, char** argv) {
       (answer.status == 200 ? ok : answer.status == 503 ? busy : other) += 1;
       last = std::max<std::chrono::duration<double, std::milli>>(last, answer.afterStart);
     }
+    const auto logged = awaitLoggedAnswers(*backend.fixture, 0, "GET", pages ? "/build.html" : "/api/version",
+                                           200, static_cast<std::size_t>(ok));
     std::cout << dbName(db) << ", burst of " << burstCount << (pages ? " page reads" : " version requests")
               << ": " << ok << " answered 200, " << busy << " 503, " << other
-              << " without an answer; last answer after " << last.count() << " ms\n";
+              << " without an answer; last answer after " << last.count()
+              << " ms; slowest from its first byte by the server's log " << slowest(logged).count()
+              << " ms\n";
   }
 
   if (slow + idle > 0) {
@@ -218,9 +224,12 @@ int main(int argc, char** argv) {
               << " ms; server peak RSS " << rssBefore / 1024 << " MiB before, "
               << statusField(pid, "VmHWM:") / 1024 << " MiB after; at most " << maxThreads << " threads\n";
   }
+  const qsizetype logged = backend.fixture->log().size();
   if (!backend.fixture->stop()) {
     std::cerr << "the server did not stop cleanly\n";
     return 1;
   }
+  if (const auto stop = loggedStop(backend.fixture->log().mid(logged)))
+    std::cout << dbName(db) << ", SIGTERM to the end, by the server's log: " << stop->count() << " ms\n";
   return 0;
 }

@@ -82,10 +82,16 @@ TEST(PageCache, LoopsFindingAndKeepingAtOnceEachGetTheirIdsPage) {
   PageCache cache(kBound);
   std::atomic<int> wrong{0}, found{0};
   std::vector<std::thread> loops;
+  std::atomic<int> ready{0};
   for (int t = 0; t < 4; ++t) {
     loops.emplace_back([&, t] {
+      // All start together, so that the loops overlap as far as the machine lets them.
+      ++ready;
+      while (ready < 4) std::this_thread::yield();
+      // Each id is asked for twice in a row: a loop finds pages however the machine runs the
+      // loops, one at a time or all at once.
       for (int i = 0; i < 20000; ++i) {
-        const std::int64_t id = (i * 7919 + t * 104729) % 3000;
+        const std::int64_t id = ((i / 2) * 7919 + t * 104729) % 3000;
         const std::size_t size = 200 + static_cast<std::size_t>(id % 1800);
         if (const auto page = cache.find(id)) {
           ++found;

@@ -60,8 +60,8 @@ inline bool holdsWholeAnswer(std::string_view bytes) {
 }
 
 // The server's side of its IPv4 connections on `port` as the kernel shows them: the
-// connections waiting in its listen queue, the ones it holds, and how many of those hold bytes
-// it has not read yet. A connection the server has taken and read is counted in `held` only.
+// connections waiting in its listen queue, the ones it holds, how many of those hold bytes it
+// has not read yet, and the ones it has closed itself (an idle one, after its time).
 struct ServerSockets {
   int waitingToBeTaken = 0;
   int held = 0;
@@ -69,6 +69,7 @@ struct ServerSockets {
   // Held ones with answers the client has not taken yet and requests the server has not read:
   // the server waits for the client before it reads on.
   int stuck = 0;
+  int closed = 0;
 };
 inline ServerSockets serverSockets(int port) {
   ServerSockets sockets;
@@ -88,17 +89,21 @@ inline ServerSockets serverSockets(int port) {
       ++sockets.held;
       sockets.unread += received > 0;
       sockets.stuck += unsent > 0 && received > 0;
+    } else if (state == "04" || state == "05" || state == "06" || state == "0B") {
+      ++sockets.closed;  // FIN_WAIT1, FIN_WAIT2, TIME_WAIT, CLOSING: the server closed first
     }
   }
   return sockets;
 }
 // Polls (every 10 ms) until the server has taken `connections` connections and read every
-// byte sent on them; false when that does not happen within `within`.
+// byte sent on them; false when that does not happen within `within`. The ones it has already
+// closed again count as taken: on a busy machine the poll may come after an idle one's time.
 inline bool waitUntilServerHasRead(int port, int connections, std::chrono::milliseconds within) {
   const auto deadline = Clock::now() + within;
   for (;;) {
     const ServerSockets sockets = serverSockets(port);
-    if (sockets.waitingToBeTaken == 0 && sockets.held >= connections && sockets.unread == 0) return true;
+    if (sockets.waitingToBeTaken == 0 && sockets.held + sockets.closed >= connections && sockets.unread == 0)
+      return true;
     if (Clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));  // polls the condition above
   }
