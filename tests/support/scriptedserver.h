@@ -74,6 +74,10 @@ class ScriptedServer : public QObject {
     });
     if (!server_.listen(QHostAddress::LocalHost, 0)) qFatal("the scripted server did not start");
   }
+  // Sockets still open are deleted after the members their handlers use: cut the handlers first.
+  ~ScriptedServer() override {
+    for (QTcpSocket* socket : server_.findChildren<QTcpSocket*>()) socket->disconnect(this);
+  }
 
   // The base address of this server: http://127.0.0.1:PORT, no trailing slash.
   QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
