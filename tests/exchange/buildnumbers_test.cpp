@@ -135,6 +135,23 @@ std::vector<Scene> everyCharacter() {
   return scenes;
 }
 
+// `value` as `key` on the scene's page: refused naming the member (the refusal starting
+// with `errorStart`), changing nothing, or read and every panel and the analysis sound.
+void expectRefusedOrSound(const Scene& scene, const std::string& key, const std::string& value,
+                          const std::string& errorStart) {
+  SCOPED_TRACE(scene.character + ": " + key + " = " + value);
+  Read r = scene.read(withMember(scene.text, key, value));
+  if (r.error) {
+    EXPECT_TRUE(r.error->starts_with(errorStart)) << *r.error;
+    EXPECT_EQ(fieldtest::differingFields(scene.state, r.state), std::vector<std::string>{});
+    EXPECT_EQ(r.themeId, scene.themeId);
+  } else {
+    rebuild(r.state, r.themeId);
+    EXPECT_EQ(unsoundOutput(r.state), std::vector<std::string>{});
+    EXPECT_EQ(negativeOutput(r.state), std::vector<std::string>{});
+  }
+}
+
 TEST(BuildReader, EveryIntegerMemberFarOutIsRefusedOrComputedSoundly) {
   constexpr Int kTrillion = 1'000'000'000'000;
   const Int far[] = {std::numeric_limits<Int>::min(), -kTrillion, kTrillion, std::numeric_limits<Int>::max()};
@@ -143,19 +160,7 @@ TEST(BuildReader, EveryIntegerMemberFarOutIsRefusedOrComputedSoundly) {
     for (const BuildMember& m : buildMembers()) {
       if (m.field->kind != FieldKind::Int) continue;
       ++members;
-      for (Int value : far) {
-        SCOPED_TRACE(scene.character + ": " + m.key + " = " + std::to_string(value));
-        Read r = scene.read(withMember(scene.text, m.key, std::to_string(value)));
-        if (r.error) {
-          EXPECT_TRUE(r.error->starts_with("\"" + m.key + "\": ")) << *r.error;
-          EXPECT_EQ(fieldtest::differingFields(scene.state, r.state), std::vector<std::string>{});
-          EXPECT_EQ(r.themeId, scene.themeId);
-        } else {
-          rebuild(r.state, r.themeId);
-          EXPECT_EQ(unsoundOutput(r.state), std::vector<std::string>{});
-          EXPECT_EQ(negativeOutput(r.state), std::vector<std::string>{});
-        }
-      }
+      for (Int value : far) expectRefusedOrSound(scene, m.key, std::to_string(value), "\"" + m.key + "\": ");
     }
   }
   EXPECT_EQ(members, 65 * 11);
@@ -171,19 +176,8 @@ TEST(BuildReader, EveryRealMemberFarOutIsRefusedOrComputedSoundly) {
     for (const BuildMember& m : buildMembers()) {
       if (m.field->kind != FieldKind::Real) continue;
       ++members;
-      for (const char* value : far) {
-        SCOPED_TRACE(scene.character + ": " + m.key + " = " + value);
-        Read r = scene.read(withMember(scene.text, m.key, value));
-        if (r.error) {
-          EXPECT_TRUE(r.error->starts_with("\"" + m.key + "\": " + value + " ")) << *r.error;
-          EXPECT_EQ(fieldtest::differingFields(scene.state, r.state), std::vector<std::string>{});
-          EXPECT_EQ(r.themeId, scene.themeId);
-        } else {
-          rebuild(r.state, r.themeId);
-          EXPECT_EQ(unsoundOutput(r.state), std::vector<std::string>{});
-          EXPECT_EQ(negativeOutput(r.state), std::vector<std::string>{});
-        }
-      }
+      for (const std::string value : far)
+        expectRefusedOrSound(scene, m.key, value, "\"" + m.key + "\": " + value + " ");
     }
   }
   EXPECT_EQ(members, 30 * 11);
