@@ -179,7 +179,7 @@ class Use {
     QObject* drawer = window_->findChild<QObject*>(QStringLiteral("pageDrawer"));
     if (!stack || !drawer) return;
 
-    // The drawer: the next character, then the toolbox page pushed and popped.
+    // The drawer: the next character; then both side pages pushed and popped.
     throughPopup(QStringLiteral("drawerButton"), [&](QObject*) {
       if (QQuickItem* tile = item(QString::fromStdString(next) + QStringLiteral("Tile")))
         benchpage::click(tile);
@@ -197,7 +197,8 @@ class Use {
         error = QStringLiteral("the side page was not popped");
     }
 
-    // Every picker and editor, each with a pick or a step in it.
+    // Every picker, editor, drop-down and dialog opened and closed with Escape; each sub-stat
+    // editor with a step up and back in it.
     throughPopup(QStringLiteral("weaponCard"));
     throughPopup(QStringLiteral("setCardA"));
     throughPopup(QStringLiteral("setCardB"));
