@@ -2,8 +2,9 @@
 // Hands the memory the program has freed back to the system once a window has been still
 // for a moment. The C library keeps freed blocks for later allocations; after some minutes
 // of dialogs opened and closed, pages pushed and popped and characters switched, tens of
-// megabytes sit freed but resident. Handed back when the user pauses, they cost nothing
-// while the page answers a click.
+// megabytes sit freed but resident. Handing them back walks the whole heap (milliseconds,
+// tens of them on a busy machine), so it waits for a pause in use rather than following
+// every dialog that closes.
 
 #include <QObject>
 #include <QTimer>
