@@ -5,14 +5,13 @@
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <chrono>
 #include <utility>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include "exchange/app/remotepicture.h"
 #include "exchange/app/versioncheck.h"
 #include "shell/artworkprovider.h"
+#include "shell/heaprelease.h"
 #include "shell/keyboardactivation.h"
 #include "shell/snackbarqueue.h"
 
@@ -20,13 +19,9 @@ namespace qm {
 
 namespace {
 constexpr char kShellProperty[] = "quillmereShell";
-
-// Hands the heap's free pages back to the system, where the C library can.
-void releaseFreedMemory() {
-#ifdef __GLIBC__
-  malloc_trim(0);
-#endif
-}
+// Long enough that a user's next click usually comes first, so nothing is handed back in
+// the middle of a run of clicks; short enough that a pause in use releases it.
+constexpr std::chrono::milliseconds kStillBeforeRelease{2000};
 }  // namespace
 
 void configureApplication() {
@@ -89,12 +84,15 @@ void AppShell::attach(QQmlEngine& engine) {
           });
   // Starting the page builds and throws away far more than the page keeps; once its first
   // frame is out, the freed memory goes back to the system rather than idling in the heap.
+  // So does what each later use of the page frees (dialogs closed, pages popped), once the
+  // window has been still for a moment.
   if (auto* loader = qobject_cast<QQmlApplicationEngine*>(&engine))
     connect(loader, &QQmlApplicationEngine::objectCreated, loader, [](QObject* root) {
-      if (auto* window = qobject_cast<QQuickWindow*>(root))
-        connect(
-            window, &QQuickWindow::frameSwapped, window, [] { releaseFreedMemory(); },
-            Qt::SingleShotConnection);
+      if (auto* window = qobject_cast<QQuickWindow*>(root)) {
+        connect(window, &QQuickWindow::frameSwapped, window, &HeapRelease::releaseNow,
+                Qt::SingleShotConnection);
+        new HeapRelease(window, kStillBeforeRelease);
+      }
     });
   engine.setProperty(kShellProperty, QVariant::fromValue(static_cast<QObject*>(this)));
   connect(&localization_, &Localization::localeChanged, &engine, &QQmlEngine::retranslate);
