@@ -352,13 +352,16 @@ TEST(Admission, AFurtherRequestIs503AtOnceOnlyWhileEveryWorkerIsHeld) {
   const BuildsLocked lock(backend.cluster);
   ASSERT_TRUE(lock.held());
   // More than the workers, waiting on the lock: the server learns how long calls take now.
-  constexpr int kWorkers = 32, kHeld = kWorkers + 8;
+  constexpr int kWorkers = 32, kHeld = kWorkers + 8, kBeyondTheQueue = 64;
   for (const TimedAnswer& answer : backendtest::burst(port, kHeld, unread, std::chrono::seconds(20)))
     EXPECT_EQ(answer.status, 503);
-  auto held = std::async(std::launch::async,
-                         [&] { return backendtest::burst(port, kHeld, unread, std::chrono::seconds(20)); });
+  // Again, with more than the queue takes however long runs took of late: every worker
+  // held, and the queue as long as admission lets it grow.
+  auto held = std::async(std::launch::async, [&] {
+    return backendtest::burst(port, kHeld + kBeyondTheQueue, unread, std::chrono::seconds(20));
+  });
   // Every request read, and the ones beyond the workers answered (at once, or kept waiting).
-  ASSERT_TRUE(waitUntilServerHasRead(port, kWorkers, std::chrono::seconds(10)));
+  ASSERT_TRUE(waitUntilServerHasRead(port, kHeld + kBeyondTheQueue, std::chrono::seconds(10)));
   ASSERT_TRUE(backend.cluster.waitUntil(
       QStringLiteral("(SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock') = %1")
           .arg(kConnections)));
