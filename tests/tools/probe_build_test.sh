@@ -14,6 +14,17 @@ fail() {
   exit 1
 }
 
+# A file the reader refuses (with any further arguments): exit 1, nothing printed, and the
+# message, which names the member, on standard error.
+expect_refused() {
+  local file="$1" message="$2" status=0
+  shift 2
+  "$probe" --build "$file" --export "$@" >"$work/out.txt" 2>"$work/err.txt" || status=$?
+  [ "$status" -eq 1 ] || fail "--build $(basename "$file") exited with $status, not 1"
+  [ ! -s "$work/out.txt" ] || fail "--build $(basename "$file") printed something"
+  grep -qF "$message" "$work/err.txt" || fail "message: $(cat "$work/err.txt")"
+}
+
 # A fresh page exports the default build, with nothing after the closing brace.
 "$probe" --export >"$work/default.txt"
 cmp "$work/default.txt" "$fixture" || fail "--export of a fresh page differs from the default build"
@@ -32,19 +43,11 @@ grep -q '"weapon":"rust"' "$work/hutao.txt" || fail "the hutao build lost its we
 
 # A refused file: exit 1, the member named, nothing printed.
 sed 's/"level":90/"level":85/' "$work/hutao.txt" >"$work/bad.txt"
-status=0
-"$probe" --build "$work/bad.txt" --export level >"$work/out.txt" 2>"$work/err.txt" || status=$?
-[ "$status" -eq 1 ] || fail "--build BAD exited with $status, not 1"
-[ ! -s "$work/out.txt" ] || fail "--build BAD printed something"
-grep -q '"level": 85 is not a character level' "$work/err.txt" || fail "message: $(cat "$work/err.txt")"
+expect_refused "$work/bad.txt" '"level": 85 is not a character level' level
 
 # A number no sum of the calculation can hold is refused the same way, before anything is shown.
 sed 's/"kazuhaem":800/"kazuhaem":9223372036854775807/' "$work/default.txt" >"$work/huge.txt"
-status=0
-"$probe" --build "$work/huge.txt" --export >"$work/out.txt" 2>"$work/err.txt" || status=$?
-[ "$status" -eq 1 ] || fail "--build HUGE exited with $status, not 1"
-[ ! -s "$work/out.txt" ] || fail "--build HUGE printed something"
-grep -q '"kazuhaem": 9223372036854775807 is too large' "$work/err.txt" || fail "message: $(cat "$work/err.txt")"
+expect_refused "$work/huge.txt" '"kazuhaem": 9223372036854775807 is too large'
 
 # A build written by hand: a flower with six ticks and flat HP 1800 above its slider's 1794,
 # and the circlet's ticked crit rate and flat HP at ten times their sliders' tops. It is read
@@ -70,11 +73,7 @@ totals="$("$probe" --build "$work/above.txt" allatk allHP alldef allEM)"
 # One step past ten times the slider's top, or far out, is refused by name, value and bounds.
 while IFS='|' read -r change message; do
   sed "$change" "$work/above.txt" >"$work/past.txt"
-  status=0
-  "$probe" --build "$work/past.txt" --export >"$work/out.txt" 2>"$work/err.txt" || status=$?
-  [ "$status" -eq 1 ] || fail "--build PAST ($change) exited with $status, not 1"
-  [ ! -s "$work/out.txt" ] || fail "--build PAST ($change) printed something"
-  grep -qF "$message" "$work/err.txt" || fail "message: $(cat "$work/err.txt")"
+  expect_refused "$work/past.txt" "$message"
 done <<'CASES'
 s/"stat5hp":17940/"stat5hp":17941/|"stat5hp": 17941 is not a sub-stat value (0 to 17940)
 s/"stat5CRpercent":234.0/"stat5CRpercent":234.1/|"stat5CRpercent": 234.1 is not a sub-stat value (-0.1 to 234.0)
@@ -83,8 +82,5 @@ CASES
 
 # So is a weapon that no picker offers, named with its value.
 sed 's/"weapon":"amos"/"weapon":"amosbow"/' "$work/default.txt" >"$work/unknown.txt"
-status=0
-"$probe" --build "$work/unknown.txt" --export >"$work/out.txt" 2>"$work/err.txt" || status=$?
-[ "$status" -eq 1 ] || fail "--build UNKNOWN exited with $status, not 1"
-grep -q '"weapon": "amosbow" is not a weapon' "$work/err.txt" || fail "message: $(cat "$work/err.txt")"
+expect_refused "$work/unknown.txt" '"weapon": "amosbow" is not a weapon'
 echo "ok"
