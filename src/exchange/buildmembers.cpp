@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -271,17 +272,17 @@ const FieldInfo& field(std::string_view name) {
   return *f;
 }
 
-// What a number member that no table keys may hold: a sub-stat, what its row of the
-// sub-stat editor can leave in the field; a typed number down to the most negative number
-// its field's digits spell (a read build may carry a sign, which the field shows), and up
-// to what size alone allows, since the field shows a longer read number whole.
+// What a number member that no table keys may hold: a sub-stat, from the lowest value its
+// row of the sub-stat editor can leave in the field up to the row's read top; a typed number
+// down to the most negative number its field's digits spell (a read build may carry a sign,
+// which the field shows), and up to what size alone allows, since the field shows a longer
+// read number whole.
 NumberBounds boundsOf(std::string_view key, const FieldInfo& f, int piece) {
   const std::string prefix = "stat" + std::to_string(piece);
   if (piece != 0 && key.starts_with(prefix)) {
     const SubStatRow* row = findSubStatRow(key.substr(prefix.size()));
     if (!row) memberTableFault("no sub-stat row for", key);
-    const SubStatReach reach = subStatReach(*row);
-    return {reach.lowest, reach.highest, "a sub-stat value"};
+    return {subStatReach(*row).lowest, subStatReadTop(*row), "a sub-stat value"};
   }
   const Handler* h = f.kind == FieldKind::Int ? controlOf(f.intField, {HandlerKind::DigitText}) : nullptr;
   if (!h) memberTableFault("no control bounds the number member", key);
@@ -325,6 +326,11 @@ const std::vector<BuildMember>& memberVector() {
 }
 
 }  // namespace
+
+double subStatReadTop(const SubStatRow& row) {
+  const double top = row.max * kSubStatReadFactor;
+  return row.percent ? roundTo1dp(top) : std::floor(top);
+}
 
 std::span<const BuildMember> buildMembers() {
   return memberVector();

@@ -2,7 +2,8 @@
 // The members of the build record: which field each key carries, in the record's fixed
 // order, whether a reader must find it, and which values it may hold: the whole numbers
 // the tables that read the field can look up or its control offers, the numbers its control
-// can leave in the field, the keys a picker offers. The controls' own tables give these.
+// can leave in the field (a sub-stat also above its slider, as its editor shows it), the
+// keys a picker offers. The controls' own tables give these.
 
 #include <cstddef>
 #include <span>
@@ -12,6 +13,8 @@
 #include "state/registry.h"
 
 namespace qm {
+
+struct SubStatRow;
 
 // What a reader knows while it checks a record member by member: the members that the
 // later rules depend on come earlier in the record.
@@ -27,7 +30,8 @@ struct ValueRule {
   std::span<const Int> (*accepted)(const RuleContext&, int piece);
 };
 
-// The numbers that a number member no table keys accepts: the reach of its control.
+// The numbers that a number member no table keys accepts: the reach of its control, and
+// for a sub-stat up to its read top.
 struct NumberBounds {
   Real lowest = 0;
   Real highest = 0;
@@ -59,6 +63,21 @@ inline constexpr std::size_t kBuildMemberCount = 180;
 // these up, converts them to reals and back, and up to 2^53 a real holds them exactly;
 // even every such member at once sums to far less than 64 bits hold.
 inline constexpr Int kLargestReadNumber = Int{1} << 53;
+
+// A sub-stat read from a build may stand above the top of its editor row's slider, which is
+// six of the stat's largest rolls, the most one piece carries: a roll added by hand, or a
+// build another program wrote. The editor shows such a value as stored, and the reader takes
+// it up to this many times the row's top: sixty of the largest rolls, far past any piece.
+// Soundness does not set the bound (with every sub-stat of all five pieces at a million times
+// its top, every total, panel and gain is still a finite number, none negative); slips do. A
+// value near the top written with one digit too many or its decimal point dropped (1800 as
+// 18000, 41.8 as 418) lands just past it, and is refused naming the member, the value and the
+// bounds instead of swamping every total without a word.
+inline constexpr int kSubStatReadFactor = 10;
+
+// The largest value read for a sub-stat of that editor row: kSubStatReadFactor times its
+// top, on the 0.1 grid of a percentage row.
+double subStatReadTop(const SubStatRow& row);
 
 // The members, in record order.
 std::span<const BuildMember> buildMembers();

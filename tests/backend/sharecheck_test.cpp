@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "backendtestsupport.h"
 #include "exchange/buildrecord.h"
 
@@ -85,6 +88,40 @@ TEST(ShareCheck, ABuildTheCalculatorRefusesIsRefusedInItsWords) {
     const backend::ShareCheck check = backend::checkShare(shareBody(c.build));
     EXPECT_FALSE(check.request);
     EXPECT_EQ(check.error, expected);
+  }
+}
+
+// Sub-stats above the top of their editor's slider, as a build written by hand brings them,
+// are shared as the calculator reads them: a flower with six ticks and flat HP 1800, and
+// every sub-stat up to ten times its slider's top. One step past that, or a far value, is
+// refused in the calculator's words.
+TEST(ShareCheck, SubStatsAboveTheirSliderAreSharedUpToTheCalculatorsBound) {
+  std::string flower = defaultBuild();
+  for (const char* tick : {"stat1atkpercentOn", "stat1hppercentOn", "stat1CRpercentOn", "stat1CDpercentOn",
+                           "stat1EMOn", "stat1hpOn"})
+    flower = withMember(flower, tick, "true");
+  flower = withMember(withMember(flower, "stat1hp", "1800"), "stat1atkpercent", "41.8");
+  const std::string atTheBound =
+      withMember(withMember(flower, "stat5hp", "17940"), "stat5CRpercent", "234.0");
+  for (const std::string& build : {flower, atTheBound}) {
+    const backend::ShareCheck check = backend::checkShare(shareBody(build));
+    ASSERT_TRUE(check.request) << check.error;
+    EXPECT_EQ(check.request->buildinfo, build);
+  }
+  const std::pair<std::string, std::string> refused[] = {
+      {withMember(flower, "stat5hp", "17941"), R"("stat5hp": 17941 is not a sub-stat value (0 to 17940))"},
+      {withMember(flower, "stat5CRpercent", "234.1"),
+       R"("stat5CRpercent": 234.1 is not a sub-stat value (-0.1 to 234.0))"},
+      {withMember(flower, "stat1hp", "1000000000000"),
+       R"("stat1hp": 1000000000000 is not a sub-stat value (0 to 17940))"},
+      {withMember(flower, "stat1atkpercent", "-1e12"),
+       R"("stat1atkpercent": -1e12 is not a sub-stat value (-0.1 to 348.0))"},
+  };
+  for (const auto& [build, refusal] : refused) {
+    SCOPED_TRACE(refusal);
+    const backend::ShareCheck check = backend::checkShare(shareBody(build));
+    EXPECT_FALSE(check.request);
+    EXPECT_EQ(check.error, "\"buildinfo\" is not a build: " + refusal);
   }
 }
 

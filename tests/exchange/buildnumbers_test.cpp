@@ -10,6 +10,8 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "analysis/panelanalysis.h"
@@ -272,6 +274,96 @@ TEST(BuildReader, EveryRealMemberAtTheEndsOfItsEditorIsRead) {
   }
 }
 
+// A sub-stat member's value field as a real, whichever kind it is.
+Real valueOf(const MyHomePageState& s, const BuildMember& m) {
+  return m.field->kind == FieldKind::Real ? s.*m.field->realField : static_cast<Real>(s.*m.field->intField);
+}
+
+// A value as a build text writes it into the member: a real with its fraction, a whole
+// number without.
+std::string memberText(const BuildMember& m, Real value) {
+  return m.field->kind == FieldKind::Real ? formatReal(value) : formatWhole(static_cast<Int>(value));
+}
+
+bool isSubStatValue(const BuildMember& m) {
+  return m.piece != 0 && !m.counted && m.key.starts_with("stat");
+}
+
+// A sub-stat above the top of its editor row's slider, as a build written by hand or by
+// another program brings it: at 1.2, 2 and 10 times the top it is read as stored and the
+// editor's row shows it so, one member at a time and every sub-stat of every piece at once,
+// with every panel and the analysis sound.
+TEST(BuildReader, EverySubStatAboveItsSliderIsReadAsStored) {
+  int members = 0;
+  for (const Scene& scene : everyCharacter()) {
+    for (double times : {1.2, 2.0, 10.0}) {
+      std::string all = scene.text;
+      for (const BuildMember& m : buildMembers()) {
+        if (!isSubStatValue(m)) continue;
+        ++members;
+        const SubStatRow& row = rowOf(m);
+        const Real value = row.percent ? row.max * times : std::round(row.max * times);
+        const std::string text = memberText(m, value);
+        SCOPED_TRACE(scene.character + ": " + m.key + " = " + text);
+        Read r = scene.read(withMember(scene.text, m.key, text));
+        ASSERT_EQ(r.error, std::nullopt);
+        EXPECT_EQ(valueOf(r.state, m), value);
+        EXPECT_EQ(subStatRowView(r.state, m.piece, row).number, text);
+        rebuild(r.state, r.themeId);
+        EXPECT_EQ(unsoundOutput(r.state), std::vector<std::string>{});
+        EXPECT_EQ(negativeOutput(r.state), std::vector<std::string>{});
+        all = withMember(all, m.key, text);
+      }
+      SCOPED_TRACE(scene.character + ": every sub-stat at " + formatReal(times) + " times its top");
+      Read r = scene.read(all);
+      ASSERT_EQ(r.error, std::nullopt);
+      rebuild(r.state, r.themeId);
+      EXPECT_EQ(unsoundOutput(r.state), std::vector<std::string>{});
+      EXPECT_EQ(negativeOutput(r.state), std::vector<std::string>{});
+    }
+  }
+  EXPECT_EQ(members, 11 * 3 * 50);
+}
+
+// The read top of every sub-stat member is its bound: the top and one editor step below it
+// are read, one step past it is refused naming the member, the value and both ends, and so
+// are the far values, each leaving the page as it was.
+TEST(BuildReader, EverySubStatIsReadUpToItsReadTopAndRefusedPastIt) {
+  const std::vector<Scene> scenes = everyCharacter();
+  const Scene& scene = scenes.front();
+  int members = 0;
+  for (const BuildMember& m : buildMembers()) {
+    if (!isSubStatValue(m)) continue;
+    ++members;
+    const SubStatRow& row = rowOf(m);
+    const Real step = row.percent ? 0.1 : 1;
+    const Real top = row.percent ? roundTo1dp(row.max * 10) : row.max * 10;
+    const std::string ends = " is not a sub-stat value (" + memberText(m, subStatReach(row).lowest) + " to " +
+                             memberText(m, top) + ")";
+    for (Real value : {top, roundTo1dp(top - step)}) {
+      SCOPED_TRACE(m.key + " = " + memberText(m, value));
+      Read r = scene.read(withMember(scene.text, m.key, memberText(m, value)));
+      ASSERT_EQ(r.error, std::nullopt);
+      EXPECT_EQ(valueOf(r.state, m), value);
+    }
+    const std::string past = memberText(m, roundTo1dp(top + step));
+    std::vector<std::pair<std::string, std::string>> refused{{past, "\"" + m.key + "\": " + past + ends}};
+    for (const char* far : {"1000000000000", "-1000000000000", "1e12", "-1e12", "1e300", "-1e300"}) {
+      const bool real = std::string_view(far).find('e') != std::string_view::npos;
+      if (real && !row.percent) continue;  // a whole member refuses a real for its kind
+      refused.emplace_back(far, "\"" + m.key + "\": " + far + ends);
+    }
+    for (const auto& [value, message] : refused) {
+      SCOPED_TRACE(m.key + " = " + value);
+      Read r = scene.read(withMember(scene.text, m.key, value));
+      EXPECT_EQ(r.error, message);
+      EXPECT_EQ(fieldtest::differingFields(scene.state, r.state), std::vector<std::string>{});
+      EXPECT_EQ(r.themeId, scene.themeId);
+    }
+  }
+  EXPECT_EQ(members, 50);
+}
+
 // Whatever the sub-stat editor leaves in a field, starting from any value the reader took
 // (off the 0.1 grid too), the page writes into a build text that reads back the same.
 TEST(BuildReader, WhatTheSubStatEditorLeavesReadsBack) {
@@ -281,9 +373,11 @@ TEST(BuildReader, WhatTheSubStatEditorLeavesReadsBack) {
     const SubStatRow& row = rowOf(m);
     const SubStatReach reach = subStatReach(row);
     const bool percent = m.field->kind == FieldKind::Real;
-    std::vector<std::string> starts{formatWhole(0), formatWhole(static_cast<Int>(row.max))};
+    std::vector<std::string> starts{formatWhole(0), formatWhole(static_cast<Int>(row.max)),
+                                    memberText(m, row.max * 10)};
     if (percent)
-      starts = {formatReal(reach.lowest), "0.04", formatReal(row.max - 0.05), formatReal(reach.highest)};
+      starts = {formatReal(reach.lowest), "0.04", formatReal(row.max - 0.05), formatReal(reach.highest),
+                formatReal(row.max * 10)};
     for (const std::string& start : starts) {
       MyHomePageState read;
       Int themeId = 0;

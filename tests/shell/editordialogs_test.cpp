@@ -2,10 +2,13 @@
 // driven with the mouse and the keyboard, checked against the page state and the number
 // of rebuilds.
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "exchange/buildrecord.h"
 #include "shell/homepage.h"
 #include "support/apptestsupport.h"
 
@@ -39,6 +42,21 @@ ApplicationWindow {
         CaptionedCard {
             objectName: "setCardB"
             onClicked: PageDialogs.showSimpleDialogasB()
+        }
+    }
+
+    // Below the others, so their order for the keyboard stays as it was.
+    Row {
+        anchors.bottom: parent.bottom
+
+        CaptionedCard {
+            objectName: "flowerCard"
+            onClicked: PageDialogs.showSimpleDialog(1)
+        }
+        Button {
+            objectName: "pasteBuildButton"
+            text: "Paste Build"
+            onClicked: BuildTools.onpastebuild()
         }
     }
 
@@ -172,6 +190,40 @@ class EditorDialogsTest : public QObject {
     }
     QCOMPARE(seen.count("subStatSlider"), 10);
     apptest::snapshot(app_.window);
+  }
+
+  // A build written by hand brings a flower with six ticks and flat HP 1800, above the 1794
+  // at the end of its slider: it reads, and the flower's editor opens on it with the stored
+  // values in its captions and its six boxes ticked. The right arrow leaves a value above the
+  // top as it is, the left one steps it down.
+  void aPastedValueAboveItsSliderShowsAsStored() {
+    qm::MyHomePageState written;
+    for (bool qm::MyHomePageState::*tick :
+         {&qm::MyHomePageState::stat1atkpercentOn, &qm::MyHomePageState::stat1hppercentOn,
+          &qm::MyHomePageState::stat1CRpercentOn, &qm::MyHomePageState::stat1CDpercentOn,
+          &qm::MyHomePageState::stat1EMOn, &qm::MyHomePageState::stat1hpOn})
+      written.*tick = true;
+    written.stat1hp = 1800;
+    written.stat1atkpercent = 41.8;
+    QGuiApplication::clipboard()->setText(QString::fromStdString(qm::exportdata(written)));
+    QCOMPARE(rebuildsAfter([&] { click(item("pasteBuildButton")); }), 1);
+    QCOMPARE(home().state().stat1hp, 1800);
+    QCOMPARE(home().state().stat1OnCount, 6);
+
+    click(item("flowerCard"));
+    QQuickItem* caption = nullptr;
+    QTRY_VERIFY((caption = findOptional("subStatCaption", 7)));  // row 8 is flat HP
+    QCOMPARE(caption->property("text").toString(), QString("HP:1800"));
+    QCOMPARE(item("subStatCaption", 0)->property("text").toString(), QString("ATK%:41.8"));
+    int ticked = 0;
+    for (int row = 0; row < 10; ++row) ticked += item("subStatTick", row)->property("checked").toBool();
+    QCOMPARE(ticked, 6);
+
+    QCOMPARE(rebuildsAfter([&] { click(item("subStatRight", 7)); }), 1);
+    QCOMPARE(home().state().stat1hp, 1800);
+    QCOMPARE(rebuildsAfter([&] { click(item("subStatLeft", 7)); }), 1);
+    QCOMPARE(home().state().stat1hp, 1799);
+    QCOMPARE(item("subStatCaption", 7)->property("text").toString(), QString("HP:1799"));
   }
 
   void escapeClosesWithoutARebuild() {
