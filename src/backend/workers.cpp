@@ -15,8 +15,11 @@ thread_local Workers::Clock::time_point runningQueued, runningDeadline = Workers
 
 }  // namespace
 
+thread_local Workers::Worker* Workers::current_ = nullptr;
+
 Workers::Workers(int count, int maxWaiting) : state_(std::make_shared<State>()), maxWaiting_(maxWaiting) {
   state_->workers.resize(static_cast<std::size_t>(count));
+  state_->starting = count;
   for (Worker& worker : state_->workers)
     threads_.emplace_back([state = state_, &worker] { work(*state, worker); });
 }
@@ -35,11 +38,17 @@ bool Workers::push(Job job) {
     if (state_->idle.empty()) {
       // Every worker is busy: the job waits for as many runs as are queued before it, spread
       // over the workers, then runs itself. A run takes what runs took of late, or longer
-      // when even the job taken last has run longer than that: the workers are held (a
-      // database that stopped answering), which the answers show only once they come.
-      Clock::time_point youngest{};
-      for (const Worker& worker : state_->workers) youngest = std::max(youngest, worker.started);
-      const Clock::duration run = std::max(state_->meanRun, now - youngest);
+      // when even the request begun last has run longer than that: the workers are held (a
+      // database that stopped answering), which the answers show only once they come. A
+      // worker whose thread has not yet come to its first wait holds nothing: it takes the
+      // queue's first job as soon as it is up.
+      Clock::duration held{0};
+      if (state_->starting == 0) {
+        Clock::time_point youngest{};
+        for (const Worker& worker : state_->workers) youngest = std::max(youngest, worker.started);
+        held = now - youngest;
+      }
+      const Clock::duration run = std::max(state_->meanRun, held);
       const auto queued = static_cast<Clock::rep>(state_->queue.size());
       const auto workers = static_cast<Clock::rep>(state_->workers.size());
       const Clock::duration wait = run * (queued + 1) / workers;
@@ -87,6 +96,9 @@ void Workers::answered(Clock::duration took) {
   // A mean over about the last eight answers: quick to follow a database that hangs or
   // comes back, steady over the usual spread of single calls.
   state_->meanRun += (took - state_->meanRun) / 8;
+  // The job's next request, when it takes one, is a run of its own: a connection answered
+  // for long in quick requests does not hold its worker.
+  if (current_) current_->started = now;
 }
 
 bool Workers::othersWaiting() const {
@@ -114,7 +126,9 @@ bool Workers::shutdown(Clock::time_point deadline) {
 }
 
 void Workers::work(State& state, Worker& self) {
+  current_ = &self;
   std::unique_lock lock(state.mutex);
+  --state.starting;
   for (;;) {
     if (state.stopping) return;
     Job job;

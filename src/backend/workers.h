@@ -2,9 +2,9 @@
 // Threads that answer requests waiting for the database, with a queue in front. A job goes
 // straight to the worker that fell idle last, whose caches are still warm. A job is taken
 // when it can be answered by its deadline, with room to spare, as the workers go now (how
-// long a job has taken of late, or has been running when the workers are held, how many
-// wait before it), and answered 503 at its deadline if it is still waiting then; the
-// queue's length is bounded only as a last guard of memory.
+// long an answer has taken of late, or how long the requests being answered have run when
+// the workers are held, how many wait before it), and answered 503 at its deadline if it is
+// still waiting then; the queue's length is bounded only as a last guard of memory.
 
 #include <atomic>
 #include <chrono>
@@ -41,7 +41,7 @@ class Workers {
   // The waiting jobs whose deadline is `now` or earlier, taken off the queue.
   std::vector<Job> takeExpired(Clock::time_point now);
   // From a job, for each request it answered: how long that took (a job may answer several
-  // requests of one connection in turn).
+  // requests of one connection in turn; the run of the next one counts from here).
   void answered(Clock::duration took);
   // Whether jobs wait for a worker; a job then takes no further requests.
   bool othersWaiting() const;
@@ -54,7 +54,9 @@ class Workers {
     std::condition_variable wake;
     bool handed = false;  // `job` holds a job for this worker
     Job job;
-    Clock::time_point started;  // when it took its current (or last) job
+    // When the request it answers began: when it took its job, then when it answered the
+    // job's request before.
+    Clock::time_point started;
   };
   struct State {
     std::mutex mutex;
@@ -63,6 +65,7 @@ class Workers {
     std::deque<Worker> workers;
     std::vector<Worker*> idle;  // the one idle last on top
     int busy = 0;
+    int starting = 0;  // workers whose thread has not yet come to its first wait
     // How long an answer has taken of late, a moving mean: with the queue's length, what a
     // new job can expect to wait.
     Clock::duration meanRun{0};
@@ -70,6 +73,7 @@ class Workers {
     bool stopping = false;
   };
   static void work(State& state, Worker& self);
+  static thread_local Worker* current_;  // on a worker's thread, that worker
 
   std::shared_ptr<State> state_;
   const int maxWaiting_;

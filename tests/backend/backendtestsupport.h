@@ -5,6 +5,7 @@
 
 #include <httplib.h>
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -155,15 +156,18 @@ struct LoggedAnswer {
   std::string path;
   int status = 0;
   std::chrono::milliseconds took{0};
+  QDateTime at;  // when its line was written: the answer had left
+  bool handedOver = false;  // the worker of the request before it on its connection took it
 };
 inline std::vector<LoggedAnswer> loggedAnswers(const QString& log) {
-  static const QRegularExpression line("^\\S+ \\S+ (\\S+) (\\S+) (\\d{3}) \\d+ (\\d+)ms( handed-over)?$",
+  static const QRegularExpression line("^(\\S+) \\S+ (\\S+) (\\S+) (\\d{3}) \\d+ (\\d+)ms( handed-over)?$",
                                        QRegularExpression::MultilineOption);
   std::vector<LoggedAnswer> answers;
   for (auto match = line.globalMatch(log); match.hasNext();) {
     const auto found = match.next();
-    answers.push_back({found.captured(1).toStdString(), found.captured(2).toStdString(),
-                       found.captured(3).toInt(), std::chrono::milliseconds(found.captured(4).toLongLong())});
+    answers.push_back({found.captured(2).toStdString(), found.captured(3).toStdString(),
+                       found.captured(4).toInt(), std::chrono::milliseconds(found.captured(5).toLongLong()),
+                       QDateTime::fromString(found.captured(1), Qt::ISODateWithMs), found.hasCaptured(6)});
   }
   return answers;
 }

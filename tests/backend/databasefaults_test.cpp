@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "backend/httpserver.h"
 #include "backendtestsupport.h"
 #include "streamload.h"
 #include "testcluster.h"
@@ -383,6 +384,101 @@ TEST(Admission, AFurtherRequestIs503AtOnceOnlyWhileEveryWorkerIsHeld) {
   ASSERT_TRUE(later.send("GET /api/d-videos HTTP/1.1\r\nHost: x\r\n\r\n"));
   const std::string served = later.receiveAnswer(std::chrono::seconds(10));
   EXPECT_EQ(statusOf(served), 200) << served;
+}
+
+// Connections that each send `requests` at once and read the answers until the server ends
+// them, or until end() (at the latest when they go).
+class KeptAlive {
+ public:
+  KeptAlive(int port, int count, const std::string& requests) {
+    for (int i = 0; i < count; ++i) {
+      connections_.push_back(std::make_unique<RawConnection>(port));
+      answers_.push_back(std::async(std::launch::async, [&connection = *connections_.back(), &requests] {
+        auto sent = std::async(std::launch::async, [&] { return connection.send(requests); });
+        std::string answers = connection.receiveAll(std::chrono::minutes(2));
+        sent.get();
+        return answers;
+      }));
+    }
+  }
+  ~KeptAlive() { end(); }
+  // Ends the connections; gives what each of them read (nothing the second time).
+  std::vector<std::string> end() {
+    for (const auto& connection : connections_) ::shutdown(connection->fd(), SHUT_RDWR);
+    std::vector<std::string> answers;
+    for (auto& answer : answers_) answers.push_back(answer.get());
+    answers_.clear();
+    return answers;
+  }
+
+ private:
+  std::vector<std::unique_ptr<RawConnection>> connections_;
+  std::vector<std::future<std::string>> answers_;
+};
+
+// Every worker answers a connection that sends its requests back to back, each a quick read
+// of the database, for longer than a request's time (the database a little way off, so that
+// however quick the machine a run of reads takes long). A new client's request is not turned
+// away: it waits for the next answer of one of them, and that connection lets it go first.
+TEST(Admission, ANewRequestIsServedWhileKeptAliveConnectionsHoldEveryWorker) {
+  using namespace std::chrono_literals;
+  ClusterBackend backend(true, 1);
+  if (backend.proxy) backend.proxy->holdAnswers(250us);
+  START_ON_CLUSTER(backend);
+  const int port = backend.fixture->port();
+  const std::string read = "GET /build.html?id=999999 HTTP/1.1\r\nHost: x\r\n\r\n";
+  ASSERT_EQ(backend.client().Get("/build.html?id=999999")->status, 404);  // the tables exist
+  const qsizetype logged = backend.fixture->log().size();
+
+  // As many connections as workers, each as many reads as a connection is answered.
+  const qm::backend::ConnectionLimits limits;
+  std::string reads;
+  for (int i = 0; i < limits.maxRequestsPerConnection; ++i) reads += read;
+  KeptAlive connections(port, limits.databaseWorkers, reads);
+  // By the server's log: every connection's first read answered, each on the worker it was
+  // handed to, and since the last of those (or the last connection that went back to its
+  // loop and was handed to a worker again) the workers have gone on with the next reads for
+  // well over what turns a new request away when workers are held that long.
+  QDateTime lastHanded, lastAnswered;
+  int handed = 0;
+  qsizetype seen = logged;
+  const auto heldFor = [&] {
+    const QString log = backend.fixture->log();
+    const qsizetype lines = log.lastIndexOf('\n') + 1;  // whole lines only
+    for (const LoggedAnswer& answer :
+         loggedAnswers(log.mid(seen, std::max<qsizetype>(lines - seen, 0)), "GET", "/build.html")) {
+      (answer.handedOver ? lastAnswered : lastHanded) = answer.at;
+      handed += !answer.handedOver;
+    }
+    seen = std::max(seen, lines);
+    return handed < limits.databaseWorkers || !lastAnswered.isValid()
+               ? 0ms
+               : std::chrono::milliseconds(lastHanded.msecsTo(lastAnswered));
+  };
+  constexpr auto kHeld = 4200ms;
+  std::chrono::milliseconds held{0};
+  for (const auto until = Clock::now() + 2min; (held = heldFor()) < kHeld && Clock::now() < until;)
+    std::this_thread::sleep_for(10ms);  // polls the log above
+  ASSERT_GE(held, kHeld) << backend.fixture->log().toStdString();
+  RecordProperty("workersHeldMs", static_cast<int>(held.count()));
+
+  // A new client's requests, the first of them while every worker is held.
+  RawConnection further(port);
+  const std::string videos = "GET /api/d-videos HTTP/1.1\r\nHost: x\r\n";
+  ASSERT_TRUE(further.send(videos + "\r\n" + videos + "\r\n" + videos + "Connection: close\r\n\r\n"));
+  bool closed = false;
+  const std::string answers = further.receiveAll(20s, &closed);
+  EXPECT_TRUE(closed);
+  ASSERT_EQ(answers.find("the server is busy"), std::string::npos) << answers;
+  const auto served = awaitLoggedAnswers(*backend.fixture, logged, "GET", "/api/d-videos", 200, 3);
+  ASSERT_EQ(served.size(), 3u) << answers << backend.fixture->log().toStdString();
+  RecordProperty("newRequestMs", static_cast<int>(served[0].took.count()));
+
+  // The reads answered until the connections end here, none turned away.
+  for (const std::string& got : connections.end()) {
+    EXPECT_NE(got.find("HTTP/1.1 404 "), std::string::npos);
+    EXPECT_EQ(got.find("HTTP/1.1 5"), std::string::npos) << got.substr(got.find("HTTP/1.1 5"), 300);
+  }
 }
 
 // A page once read is served from memory, without the database; a build read before it was

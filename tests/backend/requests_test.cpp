@@ -461,6 +461,9 @@ std::string shareRequest(const Backend& backend) {
 // A client that connects, waits (a browser's preconnect, a proxy's pooled socket), then
 // sends a request slowly: together longer than a request's time from the connect, each
 // well within its own. The time counts from the request's first byte, in the log too.
+// The client times its own pace: a busy machine may wake it past the server's limits, and
+// an attempt that fell behind and was not served is made again; one that kept its pace is
+// served.
 TEST_P(Requests, AFirstRequestsTimeCountsFromItsFirstByteNotFromTheConnect) {
   using namespace std::chrono_literals;
   Backend backend(GetParam());
@@ -469,33 +472,44 @@ TEST_P(Requests, AFirstRequestsTimeCountsFromItsFirstByteNotFromTheConnect) {
   ASSERT_GT(shared, 0);
   // Not read yet: a worker reads the page from the database.
   const std::string page = "GET /build.html?id=" + std::to_string(shared) + " HTTP/1.1\r\nHost: x\r\n\r\n";
-  std::vector<Clock::time_point> firstBytesSent;
-  for (const std::string& request : {shareRequest(backend), page}) {
-    SCOPED_TRACE(request.substr(0, 4));
-    RawConnection connection(backend.fixture->port());
-    // Paced on purpose: a wait shorter than the idle limit, then ten pieces over 2.7 s.
-    std::this_thread::sleep_for(1900ms);
-    firstBytesSent.push_back(Clock::now());
-    constexpr int kPieces = 10;
-    for (int i = 0; i < kPieces; ++i) {
-      if (i > 0) std::this_thread::sleep_for(2700ms / (kPieces - 1));
-      const std::size_t from = request.size() * i / kPieces, to = request.size() * (i + 1) / kPieces;
-      ASSERT_TRUE(connection.send(std::string_view(request).substr(from, to - from)));
+  // The first byte well before the 2 s a connection waits for it, the last well before the
+  // 4.5 s the database work may take from the first, whatever the server's loop is doing.
+  constexpr auto kFirstByteBy = 1800ms, kLastByteBy = 3800ms;
+  for (const auto& [request, method, path] :
+       {std::tuple{shareRequest(backend), "POST", "/api/dbuilds/"}, {page, "GET", "/build.html"}}) {
+    SCOPED_TRACE(path);
+    for (int attempt = 1;; ++attempt) {
+      ASSERT_LE(attempt, 5) << "the client fell behind its pace at every attempt";
+      const qsizetype logged = backend.fixture->log().size();
+      const auto connecting = Clock::now();
+      RawConnection connection(backend.fixture->port());
+      ASSERT_TRUE(connection.connected());
+      // Paced on purpose: the first byte 1.5 s after the connect, then ten pieces over 3.2 s.
+      std::this_thread::sleep_until(connecting + 1500ms);
+      const auto sending = Clock::now();
+      Clock::time_point firstSent, lastSent;
+      bool sent = true;
+      constexpr int kPieces = 10;
+      for (int i = 0; i < kPieces && sent; ++i) {
+        if (i > 0) std::this_thread::sleep_until(sending + 3200ms * i / (kPieces - 1));
+        const std::size_t from = request.size() * i / kPieces, to = request.size() * (i + 1) / kPieces;
+        sent = connection.send(std::string_view(request).substr(from, to - from));
+        lastSent = Clock::now();
+        if (i == 0) firstSent = lastSent;
+      }
+      const bool paced = firstSent - connecting <= kFirstByteBy && lastSent - sending <= kLastByteBy;
+      const std::string answer = sent ? connection.receiveAnswer(10s) : std::string();
+      if (statusOf(answer) != 200 && !paced) continue;
+      RecordProperty(std::string(method) + "Attempts", attempt);
+      ASSERT_TRUE(sent) << "the server closed a connection that kept to its limits";
+      EXPECT_EQ(statusOf(answer), 200) << answer;
+      // The server took the first byte after it was sent, and logged the answer's time.
+      const auto answered = awaitLoggedAnswers(*backend.fixture, logged, method, path, 200, 1);
+      ASSERT_EQ(answered.size(), 1u) << backend.fixture->log().toStdString();
+      EXPECT_LE(answered[0].took, Clock::now() - sending) << backend.fixture->log().toStdString();
+      break;
     }
-    const std::string answer = connection.receiveAnswer(10s);
-    EXPECT_EQ(statusOf(answer), 200) << answer;
   }
-  // The server took each first byte after it was sent and logged its answer before it ended.
-  ASSERT_TRUE(backend.fixture->stop());
-  const auto ended = Clock::now();
-  static const QRegularExpression answered(" \\d{3} \\d+ (\\d+)ms$", QRegularExpression::MultilineOption);
-  std::vector<int> loggedMs;
-  for (auto match = answered.globalMatch(backend.fixture->log()); match.hasNext();)
-    loggedMs.push_back(match.next().captured(1).toInt());
-  ASSERT_EQ(loggedMs.size(), 3u) << backend.fixture->log().toStdString();
-  for (std::size_t i = 0; i < firstBytesSent.size(); ++i)
-    EXPECT_LE(std::chrono::milliseconds(loggedMs[i + 1]), ended - firstBytesSent[i])
-        << backend.fixture->log().toStdString();
 }
 
 TEST_P(Requests, AShareTheDatabaseCannotTakeIsAnswered503AndSaysTheConnectionCloses) {

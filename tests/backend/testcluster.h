@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <set>
@@ -234,7 +235,9 @@ class TestCluster {
 // A TCP relay between the server and the cluster that can cut a connection the way a
 // broken network or a lost machine does: both ends reset, no message from the database.
 // Asked to, it cuts the connection on which the next statement is run (the Bind message of
-// a prepared statement), after the server sent it and before the cluster saw it.
+// a prepared statement), after the server sent it and before the cluster saw it. It can
+// also hold what the cluster sends for a while, as a database across a network would: each
+// statement then takes at least that long, however quick the machine.
 class CuttingProxy {
  public:
   explicit CuttingProxy(int clusterPort) : target_(clusterPort) {
@@ -265,6 +268,8 @@ class CuttingProxy {
 
   int port() const { return port_; }
   void cutAtNextStatement() { armed_ = true; }
+  // Before the relay is used.
+  void holdAnswers(std::chrono::microseconds hold) { hold_ = hold; }
   // Connections cut so far.
   int cuts() const { return cuts_; }
 
@@ -309,6 +314,8 @@ class CuttingProxy {
       ++cuts_;
       return end(from, to, true);
     }
+    // The way back takes its time: a stand-in for the network's, not a wait for anything.
+    if (n > 0 && !clients_.count(from) && hold_.count() > 0) std::this_thread::sleep_for(hold_);
     if (n <= 0 || !sendAll(to, chunk, static_cast<std::size_t>(n))) end(from, to, false);
   }
   static bool sendAll(int fd, const char* bytes, std::size_t size) {
@@ -339,6 +346,7 @@ class CuttingProxy {
   int wake_[2] = {-1, -1};
   std::map<int, int> pairs_;  // each end to its other end
   std::set<int> clients_;     // the ends towards the server under test
+  std::chrono::microseconds hold_{0};
   std::atomic<bool> armed_{false};
   std::atomic<int> cuts_{0};
   std::thread thread_;
