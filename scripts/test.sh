@@ -25,7 +25,10 @@ asan="$here/build-asan"
 cmake -S "$here" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMERE_ASAN=ON
 cmake --build "$asan" --target quillmere_backend_tests 2>&1 | tee -a "$build_log"
 
-# The project's own code builds without a warning (-Wall -Wextra); what this run compiled shows it.
+# The project's own code builds without a warning (-Wall -Wextra). A compiler warning already
+# ended the build that met it (CMAKE_COMPILE_WARNING_AS_ERROR), in this run or in whichever
+# built a tree before it, so a tree with nothing left to rebuild holds none; what else this
+# run's builds printed as a warning (the linker's) fails it here.
 if grep -q 'warning:' "$build_log"; then
   grep -A3 'warning:' "$build_log"
   echo "Build warnings above: the project's code builds without any" >&2

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# scripts/check-readme.sh fails on what it exists to catch, each fault planted in a copy of the
+# README: an inline command in a build folder no script makes, a program run by its bare name,
+# a command whose output nothing checks, a script that is not there, and a server that accepts
+# connections and never answers (a stand-in program, so no build is needed; the README's own
+# inline spans pass the check up to that point).
+# Usage: readme_check_test.sh SOURCE_DIR
+set -euo pipefail
+src="$1"
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+
+# A stand-in for the back end: `serve` listens on a free port, says so as the server does, and
+# holds every connection without a word; `add-video` does nothing.
+cat >"$tmp/quillmere-backend" <<'EOF'
+#!/usr/bin/perl
+use IO::Socket::INET;
+exit 0 unless ($ARGV[0] // '') eq 'serve';
+my $socket = IO::Socket::INET->new(LocalAddr => '127.0.0.1', LocalPort => 0, Listen => 16) or die "listen: $!";
+$| = 1;
+print "listening on 127.0.0.1:", $socket->sockport, "\n";
+my @held;
+while (my $client = $socket->accept) { push @held, $client; }
+EOF
+chmod +x "$tmp/quillmere-backend"
+
+failures=0
+# expect NAME PERL_SUBSTITUTION MESSAGE: the check, given the README with the substitution
+# made, fails with MESSAGE in what it prints.
+expect() {
+  local name="$1" edit="$2" message="$3"
+  TMP="$tmp" perl -0777 -pe "$edit" "$src/README.md" >"$tmp/README.md"
+  if cmp -s "$src/README.md" "$tmp/README.md"; then
+    echo "FAIL $name: the fault was not planted (the README changed?)" >&2
+    failures=$((failures + 1))
+    return
+  fi
+  local status=0
+  timeout 120 bash "$src/scripts/check-readme.sh" "$tmp/README.md" >"$tmp/out" 2>&1 || status=$?
+  if [ "$status" -eq 124 ]; then
+    echo "FAIL $name: the check was still running after 120 s" >&2
+    failures=$((failures + 1))
+  elif [ "$status" -eq 0 ] || ! grep -qF -- "$message" "$tmp/out"; then
+    echo "FAIL $name: status $status, expected '$message' in:" >&2
+    cat "$tmp/out" >&2
+    failures=$((failures + 1))
+  else
+    echo "ok $name: $(grep -F -- "$message" "$tmp/out" | head -1)"
+  fi
+}
+
+expect stale_build_folder 's{`build-test/tests/backend/quillmere_backend_load }{`build2/tests/backend/quillmere_backend_load }' \
+  "names build2/, a folder no script builds"
+expect bare_program_name 's{`build-test/tools/quillmere-probe --character}{`quillmere-probe --character}' \
+  "runs quillmere-probe by a path no script builds"
+expect output_unchecked 's{`build/src/backend/quillmere-backend`}{`build/src/backend/quillmere-backend --help`}' \
+  "nothing checks what 'build/src/backend/quillmere-backend --help' prints"
+expect missing_script 's{`scripts/bench-backend.sh }{`scripts/bench-backnd.sh }' \
+  "names a script that is not there"
+expect silent_server 's{^build/src/backend/quillmere-backend }{$ENV{TMP}/quillmere-backend }gm' \
+  "GET /api/version: no whole answer within 10 s"
+
+[ "$failures" -eq 0 ] || exit 1
