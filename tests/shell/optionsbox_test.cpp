@@ -528,10 +528,7 @@ class OptionsBoxTest : public QObject {
   void tabKeepsTheFocusInSight() {
     QFETCH(QSize, size);
     QFETCH(QString, languageTile);
-    startPage("raiden", size);
-    QVERIFY(QMetaObject::invokeMethod(&page_.home(), qPrintable(languageTile)));
-    page_.settle();
-    for (const QString& name : kTiles) page_.tile(name)->setProperty("expanded", true);
+    startWithEveryTileOpen("raiden", size, languageTile);
     page_.frame();
     QQuickItem* box = page_.tile("characterTile")->parentItem();
     page_.focus(page_.item("tileHeader", page_.tile("characterTile")));
@@ -625,10 +622,7 @@ class OptionsBoxTest : public QObject {
   void tilesLieInsideTheirColumn() {
     QFETCH(QSize, size);
     QFETCH(QString, languageTile);
-    startPage("ganyu", size);
-    QVERIFY(QMetaObject::invokeMethod(&page_.home(), qPrintable(languageTile)));
-    page_.settle();
-    for (const QString& name : kTiles) page_.tile(name)->setProperty("expanded", true);
+    startWithEveryTileOpen("ganyu", size, languageTile);
     int checked = 0;
     for (const auto& [id, key] : qm::tables::characterindex()) {
       page_.home().oncharactertile(QString::fromStdString(key));
@@ -707,6 +701,13 @@ class OptionsBoxTest : public QObject {
     page_.home().oncharactertile(character);
     page_.settle();
     QCOMPARE(page_.field("currentcharacter").toString(), character);
+  }
+  // The page in the language a drawer tile picks, with all five tiles open.
+  void startWithEveryTileOpen(const QString& character, QSize size, const QString& languageTile) {
+    startPage(character, size);
+    QVERIFY(QMetaObject::invokeMethod(&page_.home(), qPrintable(languageTile)));
+    page_.settle();
+    for (const QString& name : kTiles) page_.tile(name)->setProperty("expanded", true);
   }
 
   apptest::LogCapture log_;
