@@ -344,6 +344,15 @@ class EditorDialogsTest : public QObject {
     apptest::snapshot(app_.window);
     QCOMPARE(option->size(), QSizeF(400, rowHeight));
     QCOMPARE(apptest::findItem(option, "optionPicture")->size(), QSizeF(pictureSize, pictureSize));
+    // The card and its picture lie within the option, and so within its focus mark.
+    for (const QString part : {"optionCard", "optionPicture"}) {
+      const QRectF at = apptest::rectIn(apptest::findItem(option, part));
+      QVERIFY2(apptest::rectIn(option).contains(at),
+               qPrintable(QString("%1 ends at y %2, the option at %3")
+                              .arg(part)
+                              .arg(at.bottom())
+                              .arg(apptest::rectIn(option).bottom())));
+    }
     if (gap >= 0) {
       QQuickItem* optionCard = apptest::findItem(option, "optionCard");
       QCOMPARE(apptest::findItem(option, "optionName")->x() - (optionCard->x() + optionCard->width()),

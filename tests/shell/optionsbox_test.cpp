@@ -16,6 +16,7 @@
 #include "shell/homepage.h"
 #include "shell/localization.h"
 #include "state/registry.h"
+#include "state/tables.h"
 #include "support/apptestsupport.h"
 
 namespace {
@@ -117,6 +118,41 @@ struct Page : apptest::RunningApp {
     target->forceActiveFocus(Qt::TabFocusReason);
   }
 };
+
+// What a tile shows under root: every shown item with a size, and each control's focus
+// mark, shown or not, as it shows when the keyboard reaches the control.
+void collectParts(QQuickItem* root, QList<QQuickItem*>& out) {
+  for (QQuickItem* child : root->childItems()) {
+    const bool mark = child->objectName() == "focusMark";
+    if (!child->isVisible() && !mark) continue;
+    if (child->width() > 0 && child->height() > 0) out << child;
+    collectParts(child, out);
+  }
+}
+
+// The scene's x range an item of the page may take: within the first scrolling view
+// around it (its column), and left of every vertical scroll bar over that range while its
+// view scrolls.
+std::pair<double, double> roomIn(QQuickItem* item) {
+  double left = 0, right = 0;
+  bool inColumn = false;
+  for (QQuickItem* view = item->parentItem(); view; view = view->parentItem()) {
+    if (!view->inherits("QQuickFlickable")) continue;
+    const QRectF frame = apptest::rectIn(view);
+    if (!inColumn) {
+      left = frame.left();
+      right = frame.right();
+      inColumn = true;
+    }
+    if (view->property("contentHeight").toDouble() <= view->height()) continue;
+    for (QQuickItem* bar : view->childItems()) {
+      if (!bar->inherits("QQuickScrollBar") || bar->property("orientation").toInt() != Qt::Vertical) continue;
+      const QRectF barAt = apptest::rectIn(bar);
+      if (barAt.right() > left && barAt.left() < right) right = std::min(right, barAt.left());
+    }
+  }
+  return {left, right};
+}
 
 // The state with the integer fields named in "name=value,..." set.
 qm::MyHomePageState withInts(qm::MyHomePageState s, const QString& assignments) {
@@ -492,10 +528,7 @@ class OptionsBoxTest : public QObject {
   void tabKeepsTheFocusInSight() {
     QFETCH(QSize, size);
     QFETCH(QString, languageTile);
-    startPage("raiden", size);
-    QVERIFY(QMetaObject::invokeMethod(&page_.home(), qPrintable(languageTile)));
-    page_.settle();
-    for (const QString& name : kTiles) page_.tile(name)->setProperty("expanded", true);
+    startWithEveryTileOpen("raiden", size, languageTile);
     page_.frame();
     QQuickItem* box = page_.tile("characterTile")->parentItem();
     page_.focus(page_.item("tileHeader", page_.tile("characterTile")));
@@ -574,6 +607,50 @@ class OptionsBoxTest : public QObject {
     apptest::snapshot(page_.window);
   }
 
+  void tilesLieInsideTheirColumn_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("languageTile");
+    QTest::newRow("1920x1080, columns side by side") << QSize(1920, 1080) << "onenglishtile";
+    QTest::newRow("1000x700, columns one under another") << QSize(1000, 700) << "onenglishtile";
+    // The narrowest columns that stand side by side, in the language of the longest captions.
+    QTest::newRow("1201x700, ja") << QSize(1201, 700) << "onjapanesetile";
+  }
+
+  // Every character with all five tiles open: each caption, control and control part of a
+  // tile, its focus mark included, lies within its column, left of the column's scroll bar
+  // and of any other scroll bar over it while that view scrolls.
+  void tilesLieInsideTheirColumn() {
+    QFETCH(QSize, size);
+    QFETCH(QString, languageTile);
+    startWithEveryTileOpen("ganyu", size, languageTile);
+    int checked = 0;
+    for (const auto& [id, key] : qm::tables::characterindex()) {
+      page_.home().oncharactertile(QString::fromStdString(key));
+      page_.settle();
+      page_.frame();  // tiles out of sight take the switch a frame later
+      for (const QString& tileName : kTiles) {
+        QQuickItem* content = page_.item("tileContent", page_.tile(tileName));
+        const auto [left, right] = roomIn(content);
+        QList<QQuickItem*> parts;
+        collectParts(content, parts);
+        for (QQuickItem* part : parts) {
+          const QRectF at = apptest::rectIn(part);
+          QVERIFY2(at.left() >= left - 0.5 && at.right() <= right + 0.5,
+                   qPrintable(QString("%1, %2: %3 \"%4\" spans x %5..%6, its room is %7..%8")
+                                  .arg(QString::fromStdString(key), tileName, part->metaObject()->className(),
+                                       part->objectName().isEmpty() ? part->property("text").toString()
+                                                                    : part->objectName())
+                                  .arg(at.left())
+                                  .arg(at.right())
+                                  .arg(left)
+                                  .arg(right)));
+          ++checked;
+        }
+      }
+    }
+    QVERIFY(checked > 500);
+  }
+
   void loadsEveryWeaponInEveryLocale_data() { apptest::addCharacterLocaleRows(); }
 
   // Each character with every weapon its picker offers, all five tiles open: every chip,
@@ -624,6 +701,13 @@ class OptionsBoxTest : public QObject {
     page_.home().oncharactertile(character);
     page_.settle();
     QCOMPARE(page_.field("currentcharacter").toString(), character);
+  }
+  // The page in the language a drawer tile picks, with all five tiles open.
+  void startWithEveryTileOpen(const QString& character, QSize size, const QString& languageTile) {
+    startPage(character, size);
+    QVERIFY(QMetaObject::invokeMethod(&page_.home(), qPrintable(languageTile)));
+    page_.settle();
+    for (const QString& name : kTiles) page_.tile(name)->setProperty("expanded", true);
   }
 
   apptest::LogCapture log_;

@@ -44,6 +44,11 @@ void RunFlowTest::placesItemsByRunsAndLines_data() {
       << QStringList{"0,0", "80,35", "130,30", "", "0,80"} << 100;
   QTest::newRow("a box grows to hold its content") << 300 << QStringList{"40:20:b50", "60:20", "|", "50:20"}
                                                    << QStringList{"0,0", "50,0", "", "0,40"} << 60;
+  QTest::newRow("a box wider than the layout keeps within it")
+      << 250 << QStringList{"120:20:b280", "120:20"} << QStringList{"0,0", "130,0"} << 20;
+  QTest::newRow("a box no line holds lets its items wrap")
+      << 250 << QStringList{"100:20", "140:20:b280", "120:30", "|", "50:20"}
+      << QStringList{"0,0", "110,0", "0,30", "", "0,80"} << 100;
   QTest::newRow("a box beside a centred item")
       << 500 << QStringList{"100:20:c", "40:20:b280", "60:20"} << QStringList{"55,0", "245,0", "295,0"} << 20;
   QTest::newRow("a centred line") << 300 << QStringList{"100:20:c", "80:20:c"} << QStringList{"55,0", "165,0"}

@@ -1,6 +1,7 @@
 #include "controls/app/runflow.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -71,12 +72,18 @@ void RunFlow::updatePolish() {
     line.clear();
     lineWidth = lineHeight = 0;
   };
-  auto add = [&](Unit unit) {
+  std::function<void(Unit)> add = [&](Unit unit) {
     if (unit.items.empty()) return;
-    // A box grows to hold what it holds.
+    // A box grows to hold what it holds and keeps within the line; one that no line can
+    // hold gives its items to the lines one by one.
     if (unit.boxed) {
       for (QQuickItem* item : unit.items) unit.inner += item->width() + spacing_;
-      unit.width = std::max(unit.width, unit.inner);
+      if (unit.inner - spacing_ > available) {
+        for (QQuickItem* item : unit.items)
+          add({.items = {item}, .width = item->width(), .height = item->height(), .boxed = false, .inner = 0});
+        return;
+      }
+      unit.width = std::max(std::min(unit.width, available), unit.inner);
     }
     if (!line.empty() && lineWidth + spacing_ + unit.width > available) flush();
     lineWidth += (line.empty() ? 0 : spacing_) + unit.width;

@@ -7,7 +7,8 @@
 // further `lineEnd` in a row adds one more gap (a run that is not shown keeps its gaps).
 // An item with `boxWidth` above 0 opens a box that wide (or as wide as its content), which
 // holds it and the rest of its run centred, each followed by `spacing`; the box wraps as
-// one piece.
+// one piece and is no wider than the layout, and a box whose content is wider than the
+// layout places its items as unboxed ones.
 
 #include <QtQml/qqmlregistration.h>
 

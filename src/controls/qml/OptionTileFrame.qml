@@ -31,11 +31,35 @@ Column {
         model?.shownBy(tile);
     }
 
-    // The caption beside a slider, drop-down or digit field.
-    component ControlCaption: Label {
-        anchors.verticalCenter: parent.verticalCenter
-        font.pixelSize: 15
-        color: "black"
+    // A caption with its slider, drop-down or digit field beside it, within `room`: where
+    // the room is too narrow for the caption on one line, it wraps beside the control, and
+    // where that would leave it less than `captionRoom`, the control goes under it.
+    component CaptionedControl: Grid {
+        id: captioned
+
+        property alias text: caption.text
+        property real room
+        property real controlWidth
+        // While set, the caption keeps its width and place (the control does not move under
+        // the pointer).
+        property bool holdWidth: false
+        readonly property real captionRoom: 150
+        readonly property real besideRoom: room - columnSpacing - controlWidth
+        readonly property bool beside: holdWidth ? beside : besideRoom >= Math.min(caption.implicitWidth, captionRoom)
+
+        columns: beside ? 2 : 1
+        rowSpacing: 4
+        verticalItemAlignment: Grid.AlignVCenter
+
+        Label {
+            id: caption
+
+            width: captioned.holdWidth ? width
+                                       : Math.min(implicitWidth, captioned.beside ? captioned.besideRoom : captioned.room)
+            font.pixelSize: 15
+            color: "black"
+            wrapMode: Text.Wrap
+        }
     }
 
     // A caption's pieces joined, looking up the pieces that hold words and keeping numbers
@@ -72,7 +96,7 @@ Column {
     }
 
     RunFlow {
-        id: flow
+        id: runs
 
         objectName: "tileContent"
         width: tile.width
@@ -80,7 +104,7 @@ Column {
         height: visible ? implicitHeight : 0
         spacing: 10
 
-        // The controls' components below read `slot`, `tile` and `flow`. A bound file cannot
+        // The controls' components below read `slot`, `tile` and `runs`. A bound file cannot
         // hand these components to the delegate's Loader (the engine refuses to make a bound
         // component outside its context), and without binding the linter calls every such
         // read unqualified: the category is off for this Repeater only.
@@ -138,7 +162,7 @@ Column {
                     id: heading
 
                     Label {
-                        width: flow.width
+                        width: runs.width
                         text: slot.captionText
                         font.pixelSize: 15
                         color: "black"
@@ -156,7 +180,7 @@ Column {
                         selected: slot.selected
                         text: slot.captionText
                         tip: tile.join(slot.tooltip)
-                        width: Math.min(implicitWidth, flow.width)
+                        width: Math.min(implicitWidth, runs.width)
                         selectedColor: slot.selectedColour ?? Material.accentColor
                         idleColor: slot.idleColour ?? "transparent"
                     }
@@ -177,16 +201,14 @@ Column {
                 Component {
                     id: slider
 
-                    Row {
-                        spacing: 8
-
-                        ControlCaption {
-                            text: slot.captionText
-                            // The caption ends in the count: while the slider is dragged it
-                            // keeps its width, so the slider does not move under the pointer
-                            // when the count gains a digit.
-                            width: stackSlider.pressed ? width : implicitWidth
-                        }
+                    CaptionedControl {
+                        text: slot.captionText
+                        room: runs.width
+                        controlWidth: stackSlider.width
+                        columnSpacing: 8
+                        // The caption ends in the count: while the slider is dragged it keeps
+                        // its width, so the slider does not move when the count gains a digit.
+                        holdWidth: stackSlider.pressed
 
                         KeySlider {
                             id: stackSlider
@@ -209,20 +231,21 @@ Column {
 
                     // The drop-down and its caption stand centred in a box at least 210 wide.
                     Item {
-                        implicitWidth: Math.max(210, captioned.implicitWidth)
+                        implicitWidth: Math.max(Math.min(210, runs.width), captioned.implicitWidth)
                         implicitHeight: captioned.implicitHeight
 
-                        Row {
+                        CaptionedControl {
                             id: captioned
 
                             anchors.centerIn: parent
-                            spacing: 10
-
-                            ControlCaption {
-                                text: slot.captionText
-                            }
+                            text: slot.captionText
+                            room: runs.width
+                            controlWidth: slotDropDown.width
+                            columnSpacing: 10
 
                             DropDown {
+                                id: slotDropDown
+
                                 objectName: "dropDown_" + slot.handler
                                 width: 70
                                 handler: slot.handler
@@ -239,12 +262,11 @@ Column {
                 Component {
                     id: digitField
 
-                    Row {
-                        spacing: 10
-
-                        ControlCaption {
-                            text: slot.captionText
-                        }
+                    CaptionedControl {
+                        text: slot.captionText
+                        room: runs.width
+                        controlWidth: slot.fieldWidth
+                        columnSpacing: 10
 
                         DigitField {
                             objectName: "digitField_" + slot.handler

@@ -24,6 +24,9 @@ ItemDelegate {
 
     implicitHeight: rowHeight * cardScale
     padding: 0
+    // The style's delegate sets a vertical padding of its own, which `padding` does not
+    // override: left there, it would push the card down past the option's foot.
+    verticalPadding: 0
     Accessible.name: qsTr(name)
 
     contentItem: Item {
