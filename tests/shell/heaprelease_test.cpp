@@ -14,7 +14,9 @@
 
 namespace {
 
-constexpr std::chrono::milliseconds kPause{100};
+// Long beside a frame (a stall of the test longer than it would read as a still window),
+// short for the test's time.
+constexpr std::chrono::milliseconds kPause{250};
 
 // A window that draws without end, as one with a spinner does, and its release.
 struct DrawingWindow {
@@ -35,15 +37,19 @@ struct DrawingWindow {
   QPoint middle() const { return {100, 50}; }
 };
 
-// Waits while the release's pause passes four times over and the window draws; whether
-// it drew meanwhile.
-bool drawsForFourPauses(QQuickWindow* window) {
+// Waits while the release's pause passes three times over.
+bool threePausesPass() {
+  QTimer threePauses;
+  threePauses.setSingleShot(true);
+  QSignalSpy passed(&threePauses, &QTimer::timeout);
+  threePauses.start(3 * kPause);
+  return passed.wait();
+}
+
+// The same, and whether the window drew meanwhile.
+bool drawsForThreePauses(QQuickWindow* window) {
   QSignalSpy frames(window, &QQuickWindow::frameSwapped);
-  QTimer fourPauses;
-  fourPauses.setSingleShot(true);
-  QSignalSpy passed(&fourPauses, &QTimer::timeout);
-  fourPauses.start(4 * kPause);
-  return passed.wait() && frames.count() > 0;
+  return threePausesPass() && frames.count() > 0;
 }
 
 QPointingDevice* touchScreen() {
@@ -99,7 +105,7 @@ class HeapReleaseTest : public QObject {
     QVERIFY(drawing.show());
     QQuickWindow* window = &drawing.window;
     QSignalSpy released(drawing.release, &qm::HeapRelease::released);
-    QVERIFY(drawsForFourPauses(window));
+    QVERIFY(drawsForThreePauses(window));
     QCOMPARE(released.count(), 0);
     for (int pause = 1; pause <= 2; ++pause) {
       QElapsedTimer sinceInput;
@@ -120,7 +126,7 @@ class HeapReleaseTest : public QObject {
       QVERIFY2(sinceInput.elapsed() >= kPause.count(), qPrintable(QString::number(sinceInput.elapsed())));
       QCOMPARE(released.count(), pause);
       // The window goes on drawing: no further release until the next input.
-      QVERIFY(drawsForFourPauses(window));
+      QVERIFY(drawsForThreePauses(window));
       QCOMPARE(released.count(), pause);
     }
   }
@@ -150,11 +156,7 @@ class HeapReleaseTest : public QObject {
       QTest::mousePress(window, Qt::LeftButton, {}, shown.middle());
     // A frame after the press, so that a still window's own wait runs out while held.
     QVERIFY(apptest::nextFrame(window));
-    QTimer fourPauses;
-    fourPauses.setSingleShot(true);
-    QSignalSpy passed(&fourPauses, &QTimer::timeout);
-    fourPauses.start(4 * kPause);
-    QVERIFY(passed.wait());
+    QVERIFY(threePausesPass());
     QCOMPARE(released.count(), 0);
     if (touch)
       QTest::touchEvent(window, touchScreen()).release(0, shown.middle());
@@ -171,30 +173,23 @@ class HeapReleaseTest : public QObject {
   // what it freed as soon as it is still.
   void thePageReleasesAfterStartAndAfterUse() {
     apptest::RunningApp app;
-    app.start(std::make_unique<qm::SettingsPreferences>(apptest::preferencesFile(dir_)), {});
-    QVERIFY(app.window);
-    auto* release = app.window->findChild<qm::HeapRelease*>();
-    QVERIFY(release);
-    QVERIFY(QTest::qWaitForWindowExposed(app.window));
-    QSignalSpy released(release, &qm::HeapRelease::released);
-    QVERIFY(released.wait(30000));
+    std::unique_ptr<QSignalSpy> released;
+    startPage(app, released);
+    if (QTest::currentTestFailed()) return;
     app.shell->home().oncharactertile(QStringLiteral("raiden"));
-    QVERIFY(released.wait(30000));
-    QCOMPARE(released.count(), 2);
+    QVERIFY(released->wait(30000));
+    QCOMPARE(released->count(), 2);
   }
 
   // A digit field clicked on the page: its cursor blinks, so the window never stops
   // drawing, and the memory still goes back once the user pauses.
   void thePageReleasesWhileAFocusedFieldBlinks() {
     apptest::RunningApp app;
-    app.start(std::make_unique<qm::SettingsPreferences>(apptest::preferencesFile(dir_)), {});
-    QVERIFY(app.window);
-    auto* release = app.window->findChild<qm::HeapRelease*>();
-    QVERIFY(release);
+    std::unique_ptr<QSignalSpy> released;
+    startPage(app, released);
+    if (QTest::currentTestFailed()) return;
     app.window->requestActivate();
     QVERIFY(QTest::qWaitForWindowActive(app.window));
-    QSignalSpy released(release, &qm::HeapRelease::released);
-    QVERIFY(released.wait(30000));
 
     QQuickItem* tile = apptest::findItem(app.window->contentItem(), "manualAdjustsTile");
     QVERIFY(tile);
@@ -206,9 +201,11 @@ class HeapReleaseTest : public QObject {
     QTest::mouseClick(app.window, Qt::LeftButton, {},
                       field->mapToScene(QPointF(field->width() / 2, field->height() / 2)).toPoint());
     QVERIFY(field->hasActiveFocus());
+    // From the click on, only the pause after it may release.
+    released->clear();
     QSignalSpy frames(app.window, &QQuickWindow::frameSwapped);
-    QVERIFY(released.wait(30000));
-    QCOMPARE(released.count(), 2);
+    QVERIFY(released->wait(30000));
+    QCOMPARE(released->count(), 1);
     // The field kept its focus and the window drew meanwhile: the click's answer, then the
     // cursor's blinks, a frame each.
     QVERIFY(field->hasActiveFocus());
@@ -216,6 +213,18 @@ class HeapReleaseTest : public QObject {
   }
 
  private:
+  // The page on fresh preferences, shown, and a spy on its window's release, which has
+  // handed back once since the start.
+  void startPage(apptest::RunningApp& app, std::unique_ptr<QSignalSpy>& released) {
+    app.start(std::make_unique<qm::SettingsPreferences>(apptest::preferencesFile(dir_)), {});
+    QVERIFY(app.window);
+    auto* release = app.window->findChild<qm::HeapRelease*>();
+    QVERIFY(release);
+    QVERIFY(QTest::qWaitForWindowExposed(app.window));
+    released = std::make_unique<QSignalSpy>(release, &qm::HeapRelease::released);
+    QVERIFY(released->wait(30000));
+  }
+
   QTemporaryDir dir_;
   apptest::LogCapture log_;
 };
