@@ -1,8 +1,8 @@
 // The freed memory goes back to the system once the user pauses: after a burst of frames
 // without input, once the window is still, after every burst; after input, a pause after
 // it, though the window goes on drawing (a spinner, a cursor that blinks), and only once
-// per pause; never while a button or a finger is held. The page's window has such a
-// release from its start.
+// per pause; while the user goes on, never, be it only a pointer moved over a still
+// window or a button or finger held. The page's window has such a release from its start.
 
 #include "shell/heaprelease.h"
 
@@ -129,6 +129,31 @@ class HeapReleaseTest : public QObject {
       QVERIFY(drawsForThreePauses(window));
       QCOMPARE(released.count(), pause);
     }
+  }
+
+  // A still window while the pointer goes on moving over it: the release waits for the
+  // pointer to rest, then comes once.
+  void waitsForThePointerToRest() {
+    DrawingWindow shown;
+    QVERIFY(shown.show());
+    shown.spinner.stop();
+    QQuickWindow* window = &shown.window;
+    QSignalSpy released(shown.release, &qm::HeapRelease::released);
+    QVERIFY(apptest::nextFrame(window));
+    QTimer pointer;
+    int moves = 0;
+    connect(&pointer, &QTimer::timeout, window,
+            [&] { QTest::mouseMove(window, shown.middle() + QPoint(++moves % 2, 0)); });
+    pointer.start(kPause / 5);
+    QVERIFY(threePausesPass());
+    pointer.stop();
+    QElapsedTimer sinceMoved;
+    sinceMoved.start();
+    QCOMPARE(released.count(), 0);
+    QVERIFY(released.wait());
+    QVERIFY2(sinceMoved.elapsed() >= kPause.count() / 2, qPrintable(QString::number(sinceMoved.elapsed())));
+    QVERIFY(threePausesPass());
+    QCOMPARE(released.count(), 1);
   }
 
   void waitsWhileAButtonOrFingerIsHeld_data() {
