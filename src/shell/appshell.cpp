@@ -21,7 +21,7 @@ namespace {
 constexpr char kShellProperty[] = "quillmereShell";
 // Long enough that a user's next click usually comes first, so nothing is handed back in
 // the middle of a run of clicks; short enough that a pause in use releases it.
-constexpr std::chrono::milliseconds kStillBeforeRelease{2000};
+constexpr std::chrono::milliseconds kPauseBeforeRelease{2000};
 }  // namespace
 
 void configureApplication() {
@@ -85,13 +85,13 @@ void AppShell::attach(QQmlEngine& engine) {
   // Starting the page builds and throws away far more than the page keeps; once its first
   // frame is out, the freed memory goes back to the system rather than idling in the heap.
   // So does what each later use of the page frees (dialogs closed, pages popped), once the
-  // window has been still for a moment.
+  // user pauses for a moment.
   if (auto* loader = qobject_cast<QQmlApplicationEngine*>(&engine))
     connect(loader, &QQmlApplicationEngine::objectCreated, loader, [](QObject* root) {
       if (auto* window = qobject_cast<QQuickWindow*>(root)) {
         connect(window, &QQuickWindow::frameSwapped, window, &HeapRelease::releaseNow,
                 Qt::SingleShotConnection);
-        new HeapRelease(window, kStillBeforeRelease);
+        new HeapRelease(window, kPauseBeforeRelease);
       }
     });
   engine.setProperty(kShellProperty, QVariant::fromValue(static_cast<QObject*>(this)));

@@ -18,6 +18,8 @@
 // been trimmed (what stays then is what the process holds). On an X display, as a user:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb quillmere_bench
 //     --benchmark_filter=BM_MemoryAfterUse/minutes:10/width:1920/height:1080/settle:0
+// BM_MemoryWithDigitFieldFocused takes its figures as a user sees them after rounds that
+// end in a focused digit field, whose cursor blinks through every pause.
 
 #include <benchmark/benchmark.h>
 
@@ -171,6 +173,26 @@ class Use {
       error = opener + QStringLiteral("'s popup did not close on Escape");
   }
 
+  // A click into the manual ATK field, as a user starts to type there: the field then has
+  // the focus and its cursor blinks, a frame a blink, through the pause that follows.
+  void focusDigitField() {
+    QQuickItem* tile = item(QStringLiteral("manualAdjustsTile"));
+    if (!tile) return;
+    if (!tile->property("expanded").toBool()) {
+      QQuickItem* header = apptest::findItem(tile, QStringLiteral("tileHeader"));
+      reveal(header);
+      if (header) benchpage::click(header);
+      // The tile's rows are placed before the next frame.
+      benchpage::waitForFrame(window_, 1000);
+    }
+    QQuickItem* field = item(QStringLiteral("digitField_onmanualatkinput"));
+    reveal(field);
+    benchpage::waitForFrame(window_, 1000);
+    if (field) benchpage::click(field);
+    if (field && !field->hasActiveFocus() && error.isEmpty())
+      error = QStringLiteral("the digit field took no focus");
+  }
+
   void round(int i) {
     qm::HomePage& home = page_.shell->home();
     const auto& characters = qm::tables::characterindex();
@@ -300,18 +322,20 @@ Memory settledMemory(RunningPage& page) {
   return memoryNow();
 }
 
-void BM_MemoryAfterUse(benchmark::State& state) {
+// Rounds of use for `minutes` at the window's size, a figure after each; `lastStep`, when
+// given, is what the user does last in each round, just before the pause.
+void memoryAfterRounds(benchmark::State& state, qint64 minutes, int width, int height, bool settle,
+                       void (Use::*lastStep)() = nullptr) {
   if (benchpage::processUsed()) {
     state.SkipWithError("needs a process of its own: run it alone");
     return;
   }
-  const qint64 useFor = state.range(0) * 60 * 1000;
-  const bool settle = state.range(3) != 0;
+  const qint64 useFor = minutes * 60 * 1000;
   RunningPage page = benchpage::startPage();
   if (!benchpage::shown(state, page)) return;
   // The size set outright: without a window manager (xvfb-run) maximising does nothing.
   page.window->showNormal();
-  page.window->resize(static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
+  page.window->resize(width, height);
   // Escape reaches the window's shortcuts only while it is the active window.
   page.window->requestActivate();
   if (!waitUntil([&] { return page.window->isActive(); })) {
@@ -338,6 +362,7 @@ void BM_MemoryAfterUse(benchmark::State& state) {
   for (auto _ : state) {
     for (int i = 0; clock.elapsed() < useFor && use.error.isEmpty(); ++i) {
       use.round(i);
+      if (lastStep) (use.*lastStep)();
       after.push_back(measure());
       print(i + 1, after.back(), clock.elapsed() / 1000.0);
     }
@@ -361,12 +386,31 @@ void BM_MemoryAfterUse(benchmark::State& state) {
   state.counters["late_growth_KB_per_round"] = perRound(&Memory::residentMB);
   state.counters["late_heap_used_growth_KB_per_round"] = perRound(&Memory::heapUsedMB);
 }
+void BM_MemoryAfterUse(benchmark::State& state) {
+  memoryAfterRounds(state, state.range(0), static_cast<int>(state.range(1)), static_cast<int>(state.range(2)),
+                    state.range(3) != 0);
+}
 BENCHMARK(BM_MemoryAfterUse)
     ->ArgNames({"minutes", "width", "height", "settle"})
     ->Args({10, 1000, 700, 0})
     ->Args({10, 1920, 1080, 0})
     ->Args({10, 1000, 700, 1})
     ->Args({10, 1920, 1080, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+// The same rounds, each ending with a click into a digit field, whose cursor then blinks
+// through the pause before the figure: the window draws a frame a blink and is never
+// still, so memory freed in the round goes back only if a pause in the user's input is
+// enough for it. Figures as a user sees them.
+void BM_MemoryWithDigitFieldFocused(benchmark::State& state) {
+  memoryAfterRounds(state, state.range(0), static_cast<int>(state.range(1)), static_cast<int>(state.range(2)),
+                    false, &Use::focusDigitField);
+}
+BENCHMARK(BM_MemoryWithDigitFieldFocused)
+    ->ArgNames({"minutes", "width", "height"})
+    ->Args({5, 1000, 700})
+    ->Args({5, 1920, 1080})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

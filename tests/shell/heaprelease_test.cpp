@@ -1,12 +1,69 @@
-// The freed memory goes back to the system once the window has been still after a burst of
-// frames, after every burst; the page's window has such a release from its start.
+// The freed memory goes back to the system once the user pauses: after a burst of frames
+// without input, once the window is still, after every burst; after input, a pause after
+// it, though the window goes on drawing (a spinner, a cursor that blinks), and only once
+// per pause; while the user goes on, never, be it only a pointer moved over a still
+// window or a button or finger held. The page's window has such a release from its start.
 
 #include "shell/heaprelease.h"
 
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
 
 #include "support/apptestsupport.h"
+
+namespace {
+
+// Long beside a frame (a stall of the test longer than it would read as a still window),
+// short for the test's time.
+constexpr std::chrono::milliseconds kPause{250};
+
+// A window that draws without end, as one with a spinner does, and its release.
+struct DrawingWindow {
+  QQuickWindow window;
+  QTimer spinner;
+  qm::HeapRelease* release = nullptr;
+
+  bool show() {
+    window.resize(200, 100);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) return false;
+    spinner.setInterval(10);
+    QObject::connect(&spinner, &QTimer::timeout, &window, &QQuickWindow::update);
+    spinner.start();
+    release = new qm::HeapRelease(&window, kPause);
+    return true;
+  }
+  QPoint middle() const { return {100, 50}; }
+};
+
+// Waits while the release's pause passes three times over.
+bool threePausesPass() {
+  QTimer threePauses;
+  threePauses.setSingleShot(true);
+  QSignalSpy passed(&threePauses, &QTimer::timeout);
+  threePauses.start(3 * kPause);
+  return passed.wait();
+}
+
+// The same, and whether the window drew meanwhile.
+bool drawsForThreePauses(QQuickWindow* window) {
+  QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+  return threePausesPass() && frames.count() > 0;
+}
+
+QPointingDevice* touchScreen() {
+  static QPointingDevice* device = QTest::createTouchDevice();
+  return device;
+}
+
+void wheel(QQuickWindow* window, QPointF at) {
+  QWheelEvent event(at, window->mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(window, &event);
+}
+
+}  // namespace
 
 class HeapReleaseTest : public QObject {
   Q_OBJECT
@@ -35,23 +92,164 @@ class HeapReleaseTest : public QObject {
     }
   }
 
+  void releasesAPauseAfterInputThoughTheWindowDraws_data() {
+    QTest::addColumn<QString>("input");
+    for (const char* input : {"key", "click", "pointer moved", "wheel", "touch"})
+      QTest::newRow(input) << input;
+  }
+
+  // Drawing alone, without end, releases nothing; input releases once, a pause after it.
+  void releasesAPauseAfterInputThoughTheWindowDraws() {
+    QFETCH(QString, input);
+    DrawingWindow drawing;
+    QVERIFY(drawing.show());
+    QQuickWindow* window = &drawing.window;
+    QSignalSpy released(drawing.release, &qm::HeapRelease::released);
+    QVERIFY(drawsForThreePauses(window));
+    QCOMPARE(released.count(), 0);
+    for (int pause = 1; pause <= 2; ++pause) {
+      QElapsedTimer sinceInput;
+      if (input == "key") {
+        QTest::keyClick(window, Qt::Key_5);
+      } else if (input == "click") {
+        QTest::mouseClick(window, Qt::LeftButton, {}, drawing.middle());
+      } else if (input == "pointer moved") {
+        QTest::mouseMove(window, drawing.middle() + QPoint(pause, 0));
+      } else if (input == "wheel") {
+        wheel(window, drawing.middle());
+      } else {
+        QTest::touchEvent(window, touchScreen()).press(0, drawing.middle());
+        QTest::touchEvent(window, touchScreen()).release(0, drawing.middle());
+      }
+      sinceInput.start();
+      QVERIFY(released.wait());
+      QVERIFY2(sinceInput.elapsed() >= kPause.count(), qPrintable(QString::number(sinceInput.elapsed())));
+      QCOMPARE(released.count(), pause);
+      // The window goes on drawing: no further release until the next input.
+      QVERIFY(drawsForThreePauses(window));
+      QCOMPARE(released.count(), pause);
+    }
+  }
+
+  // A still window while the pointer goes on moving over it: the release waits for the
+  // pointer to rest, then comes once.
+  void waitsForThePointerToRest() {
+    DrawingWindow shown;
+    QVERIFY(shown.show());
+    shown.spinner.stop();
+    QQuickWindow* window = &shown.window;
+    QSignalSpy released(shown.release, &qm::HeapRelease::released);
+    QVERIFY(apptest::nextFrame(window));
+    QTimer pointer;
+    int moves = 0;
+    connect(&pointer, &QTimer::timeout, window,
+            [&] { QTest::mouseMove(window, shown.middle() + QPoint(++moves % 2, 0)); });
+    pointer.start(kPause / 5);
+    QVERIFY(threePausesPass());
+    pointer.stop();
+    QElapsedTimer sinceMoved;
+    sinceMoved.start();
+    QCOMPARE(released.count(), 0);
+    QVERIFY(released.wait());
+    QVERIFY2(sinceMoved.elapsed() >= kPause.count() / 2, qPrintable(QString::number(sinceMoved.elapsed())));
+    QVERIFY(threePausesPass());
+    QCOMPARE(released.count(), 1);
+  }
+
+  void waitsWhileAButtonOrFingerIsHeld_data() {
+    QTest::addColumn<bool>("drawing");
+    QTest::addColumn<bool>("touch");
+    QTest::newRow("button held, window still") << false << false;
+    QTest::newRow("button held, window drawing") << true << false;
+    QTest::newRow("finger held, window still") << false << true;
+    QTest::newRow("finger held, window drawing") << true << true;
+  }
+
+  // A drag held still or a button that repeats while pressed is use not over yet; letting
+  // go is the last input, and the pause counts from it.
+  void waitsWhileAButtonOrFingerIsHeld() {
+    QFETCH(bool, drawing);
+    QFETCH(bool, touch);
+    DrawingWindow shown;
+    QVERIFY(shown.show());
+    QQuickWindow* window = &shown.window;
+    if (!drawing) shown.spinner.stop();
+    QSignalSpy released(shown.release, &qm::HeapRelease::released);
+    if (touch)
+      QTest::touchEvent(window, touchScreen()).press(0, shown.middle());
+    else
+      QTest::mousePress(window, Qt::LeftButton, {}, shown.middle());
+    // A frame after the press, so that a still window's own wait runs out while held.
+    QVERIFY(apptest::nextFrame(window));
+    QVERIFY(threePausesPass());
+    QCOMPARE(released.count(), 0);
+    if (touch)
+      QTest::touchEvent(window, touchScreen()).release(0, shown.middle());
+    else
+      QTest::mouseRelease(window, Qt::LeftButton, {}, shown.middle());
+    QElapsedTimer sinceLetGo;
+    sinceLetGo.start();
+    QVERIFY(released.wait());
+    QVERIFY2(sinceLetGo.elapsed() >= kPause.count(), qPrintable(QString::number(sinceLetGo.elapsed())));
+    QCOMPARE(released.count(), 1);
+  }
+
   // Once started, and again after a character switch has redrawn it, the page hands back
   // what it freed as soon as it is still.
   void thePageReleasesAfterStartAndAfterUse() {
     apptest::RunningApp app;
+    std::unique_ptr<QSignalSpy> released;
+    startPage(app, released);
+    if (QTest::currentTestFailed()) return;
+    app.shell->home().oncharactertile(QStringLiteral("raiden"));
+    QVERIFY(released->wait(30000));
+    QCOMPARE(released->count(), 2);
+  }
+
+  // A digit field clicked on the page: its cursor blinks, so the window never stops
+  // drawing, and the memory still goes back once the user pauses.
+  void thePageReleasesWhileAFocusedFieldBlinks() {
+    apptest::RunningApp app;
+    std::unique_ptr<QSignalSpy> released;
+    startPage(app, released);
+    if (QTest::currentTestFailed()) return;
+    app.window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(app.window));
+
+    QQuickItem* tile = apptest::findItem(app.window->contentItem(), "manualAdjustsTile");
+    QVERIFY(tile);
+    tile->setProperty("expanded", true);
+    QVERIFY(apptest::nextFrame(app.window));
+    QQuickItem* field = apptest::findItem(tile, "digitField_onmanualatkinput");
+    QVERIFY(field);
+    apptest::scrollIntoView(field);
+    QTest::mouseClick(app.window, Qt::LeftButton, {},
+                      field->mapToScene(QPointF(field->width() / 2, field->height() / 2)).toPoint());
+    QVERIFY(field->hasActiveFocus());
+    // From the click on, only the pause after it may release.
+    released->clear();
+    QSignalSpy frames(app.window, &QQuickWindow::frameSwapped);
+    QVERIFY(released->wait(30000));
+    QCOMPARE(released->count(), 1);
+    // The field kept its focus and the window drew meanwhile: the click's answer, then the
+    // cursor's blinks, a frame each.
+    QVERIFY(field->hasActiveFocus());
+    QVERIFY2(frames.count() >= 3, qPrintable(QString::number(frames.count())));
+  }
+
+ private:
+  // The page on fresh preferences, shown, and a spy on its window's release, which has
+  // handed back once since the start.
+  void startPage(apptest::RunningApp& app, std::unique_ptr<QSignalSpy>& released) {
     app.start(std::make_unique<qm::SettingsPreferences>(apptest::preferencesFile(dir_)), {});
     QVERIFY(app.window);
     auto* release = app.window->findChild<qm::HeapRelease*>();
     QVERIFY(release);
     QVERIFY(QTest::qWaitForWindowExposed(app.window));
-    QSignalSpy released(release, &qm::HeapRelease::released);
-    QVERIFY(released.wait(30000));
-    app.shell->home().oncharactertile(QStringLiteral("raiden"));
-    QVERIFY(released.wait(30000));
-    QCOMPARE(released.count(), 2);
+    released = std::make_unique<QSignalSpy>(release, &qm::HeapRelease::released);
+    QVERIFY(released->wait(30000));
   }
 
- private:
   QTemporaryDir dir_;
   apptest::LogCapture log_;
 };
