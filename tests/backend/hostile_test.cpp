@@ -190,20 +190,21 @@ TEST_F(Hostile, AnAnswerSaysConnectionCloseExactlyWhenTheConnectionCloses) {
     std::string request;
     int status;
     bool kept;
+    const char* allow;  // the Allow field of a 405
   };
   // clang-format off
   const Case cases[] = {
-      {"a share that is not JSON",          post("{\"data\":", true),                                  400, true},
-      {"a share of no readable build",      post(shareBody("hello"), true),                           400, true},
-      {"an unknown address",                "GET /nothing HTTP/1.1\r\nHost: x\r\n\r\n",               404, true},
-      {"a method the address does not take","OPTIONS /api/version HTTP/1.1\r\nHost: x\r\n\r\n",       405, true},
-      {"PUT without a body",                "PUT /api/version HTTP/1.1\r\nHost: x\r\n\r\n",           405, true},
-      {"DELETE without a body",             "DELETE /build.html HTTP/1.1\r\nHost: x\r\n\r\n",         405, true},
-      {"PATCH without a body",              "PATCH /api/dbuilds/ HTTP/1.1\r\nHost: x\r\n\r\n",        405, true},
-      {"an unknown method",                 "FOO /api/version HTTP/1.1\r\nHost: x\r\n\r\n",           400, false},
-      {"a share without the token",         post(shareBody(defaultBuild()), false),                   401, false},
-      {"a request line over the limit",     "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n", 414, false},
-      {"a folded header line",              "GET /api/version HTTP/1.1\r\nHost: x\r\nX-A: b\r\n c\r\n\r\n", 400, false},
+      {"a share that is not JSON",          post("{\"data\":", true),                                  400, true, ""},
+      {"a share of no readable build",      post(shareBody("hello"), true),                           400, true, ""},
+      {"an unknown address",                "GET /nothing HTTP/1.1\r\nHost: x\r\n\r\n",               404, true, ""},
+      {"a method the address does not take","OPTIONS /api/version HTTP/1.1\r\nHost: x\r\n\r\n",       405, true, "GET, HEAD"},
+      {"PUT without a body",                "PUT /api/version HTTP/1.1\r\nHost: x\r\n\r\n",           405, true, "GET, HEAD"},
+      {"DELETE without a body",             "DELETE /build.html HTTP/1.1\r\nHost: x\r\n\r\n",         405, true, "GET, HEAD"},
+      {"PATCH without a body",              "PATCH /api/dbuilds/ HTTP/1.1\r\nHost: x\r\n\r\n",        405, true, "POST"},
+      {"an unknown method",                 "FOO /api/version HTTP/1.1\r\nHost: x\r\n\r\n",           400, false, ""},
+      {"a share without the token",         post(shareBody(defaultBuild()), false),                   401, false, ""},
+      {"a request line over the limit",     "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n", 414, false, ""},
+      {"a folded header line",              "GET /api/version HTTP/1.1\r\nHost: x\r\nX-A: b\r\n c\r\n\r\n", 400, false, ""},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -217,7 +218,7 @@ TEST_F(Hostile, AnAnswerSaysConnectionCloseExactlyWhenTheConnectionCloses) {
     ASSERT_EQ(heads.size(), c.kept ? 2u : 1u) << answers;
     EXPECT_EQ(statusOf(heads[0]), c.status) << answers;
     if (c.status == 405) {
-      EXPECT_NE(heads[0].find("\r\nAllow: "), std::string::npos) << answers;
+      EXPECT_NE(heads[0].find("\r\nAllow: " + std::string(c.allow) + "\r\n"), std::string::npos) << answers;
     }
     EXPECT_EQ(heads[0].find("\r\nConnection: close\r\n") == std::string::npos, c.kept) << answers;
     EXPECT_EQ(answers.find("Keep-Alive"), std::string::npos) << answers;
