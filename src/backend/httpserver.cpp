@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <boost/asio.hpp>
+#include <boost/beast/core/string.hpp>
 #include <boost/beast/http/rfc7230.hpp>
 #include <boost/beast/http/serializer.hpp>
 #include <boost/beast/http/string_body.hpp>
@@ -28,12 +29,6 @@ using Clock = std::chrono::steady_clock;
 using ErrorCode = boost::system::error_code;
 
 namespace {
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 std::string_view view(boost::beast::string_view text) {
   return {text.data(), text.size()};
@@ -308,7 +303,7 @@ class Session : public std::enable_shared_from_this<Session> {
     // A client that waits for "100 Continue" is told to send the body only now that the
     // request passed every check.
     const auto expect = head_.header[http::field::expect];
-    if (head_.header.version() == 11 && equalsIgnoringCase(view(expect), "100-continue") && !bodyArrived()) {
+    if (head_.header.version() == 11 && boost::beast::iequals(expect, "100-continue") && !bodyArrived()) {
       static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
       return write(kContinue, deadline_, [this] { readBody(); });
     }
