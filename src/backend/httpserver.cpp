@@ -14,8 +14,8 @@
 #include <cerrno>
 #include <deque>
 #include <mutex>
+#include <set>
 #include <thread>
-#include <unordered_set>
 #include <vector>
 
 #include "backend/log.h"
@@ -142,8 +142,10 @@ struct Shard {
   HttpServer::Loop& loop;
   // Declared before the context so that they outlive it: handlers still queued when the loop
   // stopped are destroyed by the context's destructor, and the sessions they hold leave the
-  // set then.
-  std::unordered_set<Session*> sessions;
+  // set then. A tree, not a hash set: a hash set once destroyed reads as empty, so leaving it
+  // late would pass unseen, while a tree's lookup then reads its freed nodes, which
+  // AddressSanitizer reports.
+  std::set<Session*> sessions;
   bool stopBegun = false;
   std::atomic<bool> ended{false};  // set once the loops and the workers have ended
   asio::io_context io{1};

@@ -351,11 +351,17 @@ TEST_F(Hostile, SigtermWhileAnswersAreStillBeingWrittenAndQueuedEndsCleanly) {
     clients.push_back(std::make_unique<RawConnection>(port(), 4096));
     ASSERT_TRUE(clients.back()->send(pipelined));
   }
-  // Every connection's answers wait for its client to read, its next requests behind them.
-  const auto deadline = Clock::now() + std::chrono::seconds(20);
-  while (serverSockets(port()).stuck < kClients) {
+  // Every connection's answers wait for its client to read, its next requests behind them:
+  // the server's sockets hold both, and it has answered nothing more for a while (a server
+  // still filling its send buffers would finish its writes at the stop, and no handler would
+  // be left queued).
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  for (qsizetype logged = -1;;) {
+    const qsizetype now = backend.fixture->log().size();
+    if (serverSockets(port()).stuck >= kClients && now == logged) break;
     ASSERT_LT(Clock::now(), deadline) << "the answers were not stuck";
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));  // polls the condition above
+    logged = now;
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));  // polls the condition above
   }
   EXPECT_TRUE(backend.fixture->stop()) << backend.fixture->log().toStdString();
   EXPECT_FALSE(backend.fixture->log().contains("Sanitizer")) << backend.fixture->log().toStdString();
