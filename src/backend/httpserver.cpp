@@ -163,6 +163,7 @@ struct HttpServer::Loop {
 
   void run();
   void accept();
+  bool acceptWaiting();
   void accepted(Shard& shard, tcp::socket socket);
   void sweep();
   void beginStop();
@@ -662,26 +663,27 @@ void HttpServer::Loop::run() {
 void HttpServer::Loop::accept() {
   acceptor.async_wait(tcp::acceptor::wait_read, [this](const ErrorCode& ec) {
     if (stopping || ec == asio::error::operation_aborted) return;
-    // Everything waiting in the listen queue is taken at once.
-    for (;;) {
-      ErrorCode error;
-      Shard& shard = shards[nextShard];
-      tcp::socket socket(shard.io);
-      acceptor.accept(socket, error);
-      if (error == asio::error::would_block || error == asio::error::try_again) break;
-      if (error) {
-        // Out of open files or memory: the queue waits a moment.
-        acceptRetry.expires_after(std::chrono::milliseconds(50));
-        acceptRetry.async_wait([this](const ErrorCode& ec) {
-          if (!ec) accept();
-        });
-        return;
-      }
-      nextShard = (nextShard + 1) % shards.size();
-      accepted(shard, std::move(socket));
-    }
-    accept();
+    if (acceptWaiting()) return accept();
+    // Out of open files or memory: the queue waits a moment.
+    acceptRetry.expires_after(std::chrono::milliseconds(50));
+    acceptRetry.async_wait([this](const ErrorCode& ec) {
+      if (!ec) accept();
+    });
   });
+}
+
+// Takes everything waiting in the listen queue at once; false when taking one failed.
+bool HttpServer::Loop::acceptWaiting() {
+  for (;;) {
+    ErrorCode error;
+    Shard& shard = shards[nextShard];
+    tcp::socket socket(shard.io);
+    acceptor.accept(socket, error);
+    if (error == asio::error::would_block || error == asio::error::try_again) return true;
+    if (error) return false;
+    nextShard = (nextShard + 1) % shards.size();
+    accepted(shard, std::move(socket));
+  }
 }
 
 void HttpServer::Loop::accepted(Shard& shard, tcp::socket socket) {
@@ -723,6 +725,9 @@ void HttpServer::Loop::sweep() {
 }
 
 void HttpServer::Loop::beginStop() {
+  // Connections still in the listen queue are taken first, their sessions queued on their
+  // loops before the stop: a request that arrived whole on one is answered too.
+  acceptWaiting();
   ErrorCode ignored;
   acceptor.close(ignored);
   acceptRetry.cancel();

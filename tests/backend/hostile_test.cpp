@@ -2,6 +2,7 @@
 // program. The connection layer does not depend on the database, so these run on SQLite.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QFile>
 #include <QProcess>
@@ -365,6 +366,30 @@ TEST_F(Hostile, SigtermWhileAnswersAreStillBeingWrittenAndQueuedEndsCleanly) {
   }
   EXPECT_TRUE(backend.fixture->stop()) << backend.fixture->log().toStdString();
   EXPECT_FALSE(backend.fixture->log().contains("Sanitizer")) << backend.fixture->log().toStdString();
+}
+
+// Clients connect and send whole requests while the server is frozen (SIGSTOP), so none of
+// them has been taken or read when SIGTERM comes with the server's resumption: each is still
+// answered before its connection closes, served or 503 as the server stops, and the server
+// exits with status 0.
+TEST_F(Hostile, SigtermAnswersRequestsThatArrivedWholeBeforeTheServerTookThem) {
+  constexpr int kClients = 200;
+  const qint64 server = backend.fixture->processId();
+  ASSERT_EQ(::kill(static_cast<pid_t>(server), SIGSTOP), 0);
+  std::vector<std::unique_ptr<RawConnection>> clients;
+  for (int i = 0; i < kClients; ++i) {
+    clients.push_back(std::make_unique<RawConnection>(port()));
+    EXPECT_TRUE(clients.back()->send("GET /api/version HTTP/1.1\r\nHost: x\r\n\r\n"));
+  }
+  ASSERT_EQ(::kill(static_cast<pid_t>(server), SIGTERM), 0);
+  ASSERT_EQ(::kill(static_cast<pid_t>(server), SIGCONT), 0);
+  EXPECT_TRUE(backend.fixture->stop()) << backend.fixture->log().toStdString();
+  int answered = 0;
+  for (auto& client : clients) {
+    const int status = statusOf(client->receiveAll(std::chrono::seconds(5)));
+    answered += status == 200 || status == 503;
+  }
+  EXPECT_EQ(answered, kClients) << backend.fixture->log().toStdString();
 }
 
 // The load tool's client on a kept-alive connection that the server closed at its idle
