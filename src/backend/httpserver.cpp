@@ -7,14 +7,15 @@
 #include <algorithm>
 #include <atomic>
 #include <boost/asio.hpp>
+#include <boost/beast/core/string.hpp>
 #include <boost/beast/http/rfc7230.hpp>
 #include <boost/beast/http/serializer.hpp>
 #include <boost/beast/http/string_body.hpp>
 #include <cerrno>
 #include <deque>
 #include <mutex>
+#include <set>
 #include <thread>
-#include <unordered_set>
 #include <vector>
 
 #include "backend/log.h"
@@ -28,12 +29,6 @@ using Clock = std::chrono::steady_clock;
 using ErrorCode = boost::system::error_code;
 
 namespace {
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 std::string_view view(boost::beast::string_view text) {
   return {text.data(), text.size()};
@@ -117,6 +112,19 @@ const Refusal& busy() {
   return refusal;
 }
 
+// For a request that arrived whole and is not served because the server stops.
+const Refusal& stopping() {
+  static const Refusal refusal{503, "the server is stopping; try again"};
+  return refusal;
+}
+
+// For one that changes something and was still being answered when the server's time ran
+// out: its database call may yet have done it.
+const Refusal& stoppedWhileAnswering() {
+  static const Refusal refusal{503, "the server is stopping; the request may have been carried out"};
+  return refusal;
+}
+
 class Session;
 
 // One event loop: a thread and the connections it holds. Each connection stays on the loop
@@ -134,8 +142,10 @@ struct Shard {
   HttpServer::Loop& loop;
   // Declared before the context so that they outlive it: handlers still queued when the loop
   // stopped are destroyed by the context's destructor, and the sessions they hold leave the
-  // set then.
-  std::unordered_set<Session*> sessions;
+  // set then. A tree, not a hash set: a hash set once destroyed reads as empty, so leaving it
+  // late would pass unseen, while a tree's lookup then reads its freed nodes, which
+  // AddressSanitizer reports.
+  std::set<Session*> sessions;
   bool stopBegun = false;
   std::atomic<bool> ended{false};  // set once the loops and the workers have ended
   asio::io_context io{1};
@@ -153,6 +163,7 @@ struct HttpServer::Loop {
 
   void run();
   void accept();
+  bool acceptWaiting();
   void accepted(Shard& shard, tcp::socket socket);
   void sweep();
   void beginStop();
@@ -223,16 +234,68 @@ class Session : public std::enable_shared_from_this<Session> {
     awaitRequest();
   }
 
-  // The server stops: a request still arriving is dropped; an answer being made or written
-  // is left to finish within its (shortened) time.
+  // The server stops: a request that arrived whole is answered 503 (or with the refusal its
+  // head gets), one still arriving is dropped; an answer being made or written is left to
+  // finish within its (shortened) time.
   void stop() {
-    if (phase_ == Phase::Waiting || phase_ == Phase::Reading) close();
+    if (phase_ != Phase::Waiting && phase_ != Phase::Reading) return;
+    if (const std::optional<Refusal> refusal = refusalOfWholeArrival()) return refuse(*refusal);
+    close();
   }
-  void forceClose() { close(); }
+
+  // The server's time is up: a request that arrived whole and whose answer has not begun to
+  // leave gets 503 now, as far as the socket takes it at once, whatever a worker still does
+  // with it; then the connection closes.
+  void cutOff() {
+    if (phase_ == Phase::Closed) return;
+    {
+      std::lock_guard lock(sendMutex_);
+      std::optional<Refusal> refusal;
+      if (phase_ == Phase::Waiting || phase_ == Phase::Reading) {
+        refusal = refusalOfWholeArrival();
+      } else if (owed_ == Owed::Queued) {
+        refusal = stopping();
+      } else if (owed_ == Owed::Running) {
+        const http::verb method = head_.header.method();
+        refusal =
+            method == http::verb::get || method == http::verb::head ? stopping() : stoppedWhileAnswering();
+      }
+      if (refusal && !socketClosed_) {
+        Answer answered = refusalAnswer(*refusal);
+        const std::size_t size = answered.body.size();
+        const std::string bytes = wire(std::move(answered), false, true, false);
+        if (sendWithoutWaiting(socket_.native_handle(), bytes) == bytes.size())
+          logAnswer(refusal->status, size);
+        owed_ = Owed::Nothing;
+      }
+    }
+    close();
+  }
 
  private:
   enum class Phase { Waiting, Reading, Working, Writing, Closed };
   enum class Outcome { Data, TimedOut, Ended };
+  // What the request taken is owed until its answer begins to leave: nothing, or an answer
+  // while it waits for a worker or a worker makes it.
+  enum class Owed { Nothing, Queued, Running };
+
+  // While the loop has the connection, as the server stops: what a request that arrived whole
+  // (in what was read, or waiting in the socket) is answered instead of being served.
+  std::optional<Refusal> refusalOfWholeArrival() {
+    for (int i = 0; i < 4 && takeBytes() == Outcome::Data; ++i) {
+    }
+    std::optional<Refusal> refusal;
+    switch (parseRequest(refusal)) {
+      case Parsed::Refused:
+        return refusal;
+      case Parsed::Ready:
+        if (bodyArrived()) return stopping();
+        return std::nullopt;
+      case Parsed::NeedMore:
+        return std::nullopt;
+    }
+    return std::nullopt;
+  }
 
   // Waits until bytes arrive, then appends what is there; `then` learns what happened.
   template <typename Then>
@@ -272,8 +335,8 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void awaitRequest() {
-    if (loop_.stopping) return close();
     phase_ = Phase::Waiting;
+    if (loop_.stopping) return stop();
     if (!in_.empty()) return startRequest();
     waitForBytes(Clock::now() + limits_.idle, [this](Outcome outcome) {
       if (outcome != Outcome::Data) return close();
@@ -308,7 +371,7 @@ class Session : public std::enable_shared_from_this<Session> {
     // A client that waits for "100 Continue" is told to send the body only now that the
     // request passed every check.
     const auto expect = head_.header[http::field::expect];
-    if (head_.header.version() == 11 && equalsIgnoringCase(view(expect), "100-continue") && !bodyArrived()) {
+    if (head_.header.version() == 11 && boost::beast::iequals(expect, "100-continue") && !bodyArrived()) {
       static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
       return write(kContinue, deadline_, [this] { readBody(); });
     }
@@ -385,9 +448,16 @@ class Session : public std::enable_shared_from_this<Session> {
       return deliver(std::move(*fromMemory));
     Workers::Job job;
     job.deadline = arrived_ + limits_.databaseTime;
+    owed_ = Owed::Queued;
     // The worker hands its hold on the connection back to the loop with the answer, so the
     // connection always ends on its loop's thread.
     job.run = [self = shared_from_this()]() mutable {
+      {
+        std::lock_guard lock(self->sendMutex_);
+        // The server's time ran out while the request waited: it was answered then.
+        if (self->socketClosed_) return;
+        self->owed_ = Owed::Running;
+      }
       for (;;) {
         const Clock::time_point begun = Clock::now();
         Answer answered = self->answer();
@@ -404,6 +474,7 @@ class Session : public std::enable_shared_from_this<Session> {
           std::lock_guard lock(self->sendMutex_);
           open = !self->socketClosed_;
           if (open) sent = sendWithoutWaiting(self->socket_.native_handle(), bytes);
+          if (sent > 0) self->owed_ = Owed::Nothing;
           if (open && sent == bytes.size()) {
             self->logAnswer(status, size);
             if (!last) next = self->takeNextRequest();
@@ -424,11 +495,14 @@ class Session : public std::enable_shared_from_this<Session> {
     job.expire = [weak = weak_from_this()] {
       if (auto self = weak.lock()) {
         asio::io_context& io = self->shard_.io;
-        asio::post(io, [self = std::move(self)] { self->refuse(busy()); });
+        asio::post(io, [self = std::move(self)] { self->refuse(self->unserved()); });
       }
     };
-    if (!loop_.workers->push(std::move(job))) refuse(busy());
+    if (!loop_.workers->push(std::move(job))) refuse(unserved());
   }
+
+  // The answer to a request the workers could not take.
+  const Refusal& unserved() const { return loop_.stopping ? stopping() : busy(); }
 
   // On a worker, under `sendMutex_`, after an answer left whole: the next request often
   // follows at once, and when it is there whole within kNextRequestWait and waits for the
@@ -453,6 +527,7 @@ class Session : public std::enable_shared_from_this<Session> {
     arrived_ = now;
     handedOver_ = true;
     takeBody();
+    owed_ = Owed::Running;
     return true;
   }
 
@@ -500,6 +575,7 @@ class Session : public std::enable_shared_from_this<Session> {
   template <typename Then>
   void write(std::string bytes, Clock::time_point deadline, Then then) {
     phase_ = Phase::Writing;
+    owed_ = Owed::Nothing;
     out_ = std::move(bytes);
     const unsigned wait = ++wait_;
     timer_.expires_at(deadline);
@@ -554,10 +630,11 @@ class Session : public std::enable_shared_from_this<Session> {
   std::string method_, path_;  // for the log; the path as sent
   std::string route_;          // the path as routes are matched
   bool closeAfter_ = false;
-  // Held by a worker while it sends or reads the next request, and by close(): a closed
-  // socket's number could already be another connection's.
+  // Held by a worker while it sends or reads the next request, and by close() and cutOff():
+  // a closed socket's number could already be another connection's.
   std::mutex sendMutex_;
   bool socketClosed_ = false;
+  Owed owed_ = Owed::Nothing;  // under `sendMutex_` while a worker may have the connection
 };
 
 }  // namespace
@@ -586,26 +663,27 @@ void HttpServer::Loop::run() {
 void HttpServer::Loop::accept() {
   acceptor.async_wait(tcp::acceptor::wait_read, [this](const ErrorCode& ec) {
     if (stopping || ec == asio::error::operation_aborted) return;
-    // Everything waiting in the listen queue is taken at once.
-    for (;;) {
-      ErrorCode error;
-      Shard& shard = shards[nextShard];
-      tcp::socket socket(shard.io);
-      acceptor.accept(socket, error);
-      if (error == asio::error::would_block || error == asio::error::try_again) break;
-      if (error) {
-        // Out of open files or memory: the queue waits a moment.
-        acceptRetry.expires_after(std::chrono::milliseconds(50));
-        acceptRetry.async_wait([this](const ErrorCode& ec) {
-          if (!ec) accept();
-        });
-        return;
-      }
-      nextShard = (nextShard + 1) % shards.size();
-      accepted(shard, std::move(socket));
-    }
-    accept();
+    if (acceptWaiting()) return accept();
+    // Out of open files or memory: the queue waits a moment.
+    acceptRetry.expires_after(std::chrono::milliseconds(50));
+    acceptRetry.async_wait([this](const ErrorCode& ec) {
+      if (!ec) accept();
+    });
   });
+}
+
+// Takes everything waiting in the listen queue at once; false when taking one failed.
+bool HttpServer::Loop::acceptWaiting() {
+  for (;;) {
+    ErrorCode error;
+    Shard& shard = shards[nextShard];
+    tcp::socket socket(shard.io);
+    acceptor.accept(socket, error);
+    if (error == asio::error::would_block || error == asio::error::try_again) return true;
+    if (error) return false;
+    nextShard = (nextShard + 1) % shards.size();
+    accepted(shard, std::move(socket));
+  }
 }
 
 void HttpServer::Loop::accepted(Shard& shard, tcp::socket socket) {
@@ -647,6 +725,9 @@ void HttpServer::Loop::sweep() {
 }
 
 void HttpServer::Loop::beginStop() {
+  // Connections still in the listen queue are taken first, their sessions queued on their
+  // loops before the stop: a request that arrived whole on one is answered too.
+  acceptWaiting();
   ErrorCode ignored;
   acceptor.close(ignored);
   acceptRetry.cancel();
@@ -663,13 +744,14 @@ void Shard::beginStop() {
   const std::vector<Session*> open(sessions.begin(), sessions.end());
   for (Session* session : open)
     if (sessions.count(session)) session->stop();
-  // Answers being made or written have a second, then everything ends.
+  // Answers being made or written have a second, then everything ends: what has no answer
+  // on its way by then gets 503.
   stopTimer.expires_at(loop.stopDeadline());
   stopTimer.async_wait([this](const ErrorCode& ec) {
     if (ec) return;
     const std::vector<Session*> left(sessions.begin(), sessions.end());
     for (Session* session : left)
-      if (sessions.count(session)) session->forceClose();
+      if (sessions.count(session)) session->cutOff();
     io.stop();
   });
   if (sessions.empty()) io.stop();

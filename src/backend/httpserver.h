@@ -85,10 +85,12 @@ class HttpServer {
   bool serve();
   bool serving() const;
   // From any thread: stops accepting at once and ends every open connection: a request
-  // still arriving is dropped unanswered, an answer being made or written gets a second.
+  // that arrived whole is answered before its connection closes (503 if it is not served
+  // within a second; an answer being made or written gets that second), one still arriving
+  // is dropped.
   void stopServing();
   // After serve(): false when a database worker was still in a call (one that did not
-  // return) when serving ended; its thread was left behind.
+  // return) when serving ended; its request was answered 503, its thread was left behind.
   bool databaseWorkersEnded() const;
 
   struct Loop;  // the event loops, their connections and the workers

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/ip/address_v6.hpp>
+#include <boost/beast/core/string.hpp>
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/parser.hpp>
@@ -14,11 +15,9 @@ namespace qm::backend {
 
 namespace {
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return (x >= 'A' && x <= 'Z' ? x + ('a' - 'A') : x) ==
-                  (y >= 'A' && y <= 'Z' ? y + ('a' - 'A') : y);
-         });
+// Beast's view of a text, for its case-insensitive compare.
+boost::beast::string_view beastView(std::string_view text) {
+  return {text.data(), text.size()};
 }
 
 bool isDigit(char c) {
@@ -52,7 +51,8 @@ std::string kibText(std::size_t bytes) {
 std::string originForm(std::string_view target) {
   if (!target.empty() && target.front() == '/') return std::string(target);
   for (std::string_view scheme : {"http://", "https://"}) {
-    if (target.size() <= scheme.size() || !equalsIgnoringCase(target.substr(0, scheme.size()), scheme))
+    if (target.size() <= scheme.size() ||
+        !boost::beast::iequals(beastView(target.substr(0, scheme.size())), beastView(scheme)))
       continue;
     const std::string_view rest = target.substr(scheme.size());
     const std::size_t pathStart = rest.find_first_of("/?");
@@ -95,7 +95,7 @@ std::string withOneTransferEncoding(std::string_view head, std::size_t& transfer
   constexpr std::string_view kEncoding = "Transfer-Encoding";
   const auto nameIs = [](std::string_view line, std::string_view name) {
     return line.size() > name.size() && line[name.size()] == ':' &&
-           equalsIgnoringCase(line.substr(0, name.size()), name);
+           boost::beast::iequals(beastView(line.substr(0, name.size())), beastView(name));
   };
   const auto trimmed = [](std::string_view value) {
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
@@ -336,8 +336,7 @@ std::optional<Refusal> checkBody(const http::request_header<>& req, const Intake
     return Refusal{413, "the body is larger than " + std::to_string(limits.maxBody / 1024) + " KiB"};
   const auto codings = req.equal_range(http::field::content_encoding);
   for (auto coding = codings.first; coding != codings.second; ++coding) {
-    const auto value = coding->value();
-    if (!equalsIgnoringCase(std::string_view(value.data(), value.size()), "identity"))
+    if (!boost::beast::iequals(coding->value(), "identity"))
       return Refusal{415, "compressed bodies are not taken"};
   }
   return std::nullopt;

@@ -101,9 +101,9 @@ int serve(const ServeOptions& options, const sigset_t& stopSignals) {
     std::cerr << "quillmere-backend: no token (--token-file or QUILLMERE_BACKEND_TOKEN): shared builds are "
                  "refused\n";
 
-  // SIGTERM and SIGINT stop accepting at once and end every connection (answers being
-  // written get a second); SIGUSR1 is the waiter's own wake-up once serving has ended
-  // otherwise.
+  // SIGTERM and SIGINT stop accepting at once and end every connection (each request that
+  // arrived whole answered first, 503 when it is not served within a second); SIGUSR1 is the
+  // waiter's own wake-up once serving has ended otherwise.
   std::atomic<bool> finished{false};
   std::thread waiter([&] {
     int signal = 0;
@@ -121,12 +121,13 @@ int serve(const ServeOptions& options, const sigset_t& stopSignals) {
   waiter.join();
   if (!server.databaseWorkersEnded()) {
     // A database worker is still in a call that does not return: the storage cannot be
-    // closed under it, and everything answered is already committed.
+    // closed under it. Its request was answered 503 and every share answered 200 is
+    // committed, so the stop is as clean as any.
     std::cerr << "quillmere-backend: a database call had not returned when serving ended; exiting without "
                  "waiting for it"
               << std::endl;
     logStopped();
-    std::_Exit(1);
+    std::_Exit(0);
   }
   return served ? 0 : fail("serving stopped unexpectedly");
 }

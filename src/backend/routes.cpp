@@ -97,9 +97,11 @@ Answer Routes::answer(const Request& req) const {
     unknown.endsConnection = true;
     return unknown;
   }
+  // A GET route answers HEAD too.
   std::string allowed;
   for (const Route& route : routes_)
-    if (route.path == path) allowed += (allowed.empty() ? "" : ", ") + route.method;
+    if (route.path == path)
+      allowed += (allowed.empty() ? "" : ", ") + route.method + (route.method == "GET" ? ", HEAD" : "");
   if (allowed.empty()) return errorAnswerOf(404, "no such address");
   Answer wrong = errorAnswerOf(405, "this address takes " + allowed);
   wrong.fields.emplace_back("Allow", allowed);

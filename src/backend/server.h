@@ -30,8 +30,8 @@ class Server {
   int bind(std::string& error);
   // Serves until stop(); gives false when serving could not start.
   bool run();
-  // From any thread: stops accepting at once and ends every connection; answers already
-  // being written get a second to leave.
+  // From any thread: stops accepting at once and ends every connection; every request that
+  // arrived whole is answered first (503 when it is not served within a second).
   void stop();
   bool running() const;
   // After run(): false when a database call had not returned when serving ended.

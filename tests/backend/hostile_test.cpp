@@ -2,6 +2,7 @@
 // program. The connection layer does not depend on the database, so these run on SQLite.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QFile>
 #include <QProcess>
@@ -190,20 +191,21 @@ TEST_F(Hostile, AnAnswerSaysConnectionCloseExactlyWhenTheConnectionCloses) {
     std::string request;
     int status;
     bool kept;
+    const char* allow;  // the Allow field of a 405
   };
   // clang-format off
   const Case cases[] = {
-      {"a share that is not JSON",          post("{\"data\":", true),                                  400, true},
-      {"a share of no readable build",      post(shareBody("hello"), true),                           400, true},
-      {"an unknown address",                "GET /nothing HTTP/1.1\r\nHost: x\r\n\r\n",               404, true},
-      {"a method the address does not take","OPTIONS /api/version HTTP/1.1\r\nHost: x\r\n\r\n",       405, true},
-      {"PUT without a body",                "PUT /api/version HTTP/1.1\r\nHost: x\r\n\r\n",           405, true},
-      {"DELETE without a body",             "DELETE /build.html HTTP/1.1\r\nHost: x\r\n\r\n",         405, true},
-      {"PATCH without a body",              "PATCH /api/dbuilds/ HTTP/1.1\r\nHost: x\r\n\r\n",        405, true},
-      {"an unknown method",                 "FOO /api/version HTTP/1.1\r\nHost: x\r\n\r\n",           400, false},
-      {"a share without the token",         post(shareBody(defaultBuild()), false),                   401, false},
-      {"a request line over the limit",     "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n", 414, false},
-      {"a folded header line",              "GET /api/version HTTP/1.1\r\nHost: x\r\nX-A: b\r\n c\r\n\r\n", 400, false},
+      {"a share that is not JSON",          post("{\"data\":", true),                                  400, true, ""},
+      {"a share of no readable build",      post(shareBody("hello"), true),                           400, true, ""},
+      {"an unknown address",                "GET /nothing HTTP/1.1\r\nHost: x\r\n\r\n",               404, true, ""},
+      {"a method the address does not take","OPTIONS /api/version HTTP/1.1\r\nHost: x\r\n\r\n",       405, true, "GET, HEAD"},
+      {"PUT without a body",                "PUT /api/version HTTP/1.1\r\nHost: x\r\n\r\n",           405, true, "GET, HEAD"},
+      {"DELETE without a body",             "DELETE /build.html HTTP/1.1\r\nHost: x\r\n\r\n",         405, true, "GET, HEAD"},
+      {"PATCH without a body",              "PATCH /api/dbuilds/ HTTP/1.1\r\nHost: x\r\n\r\n",        405, true, "POST"},
+      {"an unknown method",                 "FOO /api/version HTTP/1.1\r\nHost: x\r\n\r\n",           400, false, ""},
+      {"a share without the token",         post(shareBody(defaultBuild()), false),                   401, false, ""},
+      {"a request line over the limit",     "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n", 414, false, ""},
+      {"a folded header line",              "GET /api/version HTTP/1.1\r\nHost: x\r\nX-A: b\r\n c\r\n\r\n", 400, false, ""},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -217,7 +219,7 @@ TEST_F(Hostile, AnAnswerSaysConnectionCloseExactlyWhenTheConnectionCloses) {
     ASSERT_EQ(heads.size(), c.kept ? 2u : 1u) << answers;
     EXPECT_EQ(statusOf(heads[0]), c.status) << answers;
     if (c.status == 405) {
-      EXPECT_NE(heads[0].find("\r\nAllow: "), std::string::npos) << answers;
+      EXPECT_NE(heads[0].find("\r\nAllow: " + std::string(c.allow) + "\r\n"), std::string::npos) << answers;
     }
     EXPECT_EQ(heads[0].find("\r\nConnection: close\r\n") == std::string::npos, c.kept) << answers;
     EXPECT_EQ(answers.find("Keep-Alive"), std::string::npos) << answers;
@@ -350,14 +352,44 @@ TEST_F(Hostile, SigtermWhileAnswersAreStillBeingWrittenAndQueuedEndsCleanly) {
     clients.push_back(std::make_unique<RawConnection>(port(), 4096));
     ASSERT_TRUE(clients.back()->send(pipelined));
   }
-  // Every connection's answers wait for its client to read, its next requests behind them.
-  const auto deadline = Clock::now() + std::chrono::seconds(20);
-  while (serverSockets(port()).stuck < kClients) {
+  // Every connection's answers wait for its client to read, its next requests behind them:
+  // the server's sockets hold both, and it has answered nothing more for a while (a server
+  // still filling its send buffers would finish its writes at the stop, and no handler would
+  // be left queued).
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  for (qsizetype logged = -1;;) {
+    const qsizetype now = backend.fixture->log().size();
+    if (serverSockets(port()).stuck >= kClients && now == logged) break;
     ASSERT_LT(Clock::now(), deadline) << "the answers were not stuck";
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));  // polls the condition above
+    logged = now;
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));  // polls the condition above
   }
   EXPECT_TRUE(backend.fixture->stop()) << backend.fixture->log().toStdString();
   EXPECT_FALSE(backend.fixture->log().contains("Sanitizer")) << backend.fixture->log().toStdString();
+}
+
+// Clients connect and send whole requests while the server is frozen (SIGSTOP), so none of
+// them has been taken or read when SIGTERM comes with the server's resumption: each is still
+// answered before its connection closes, served or 503 as the server stops, and the server
+// exits with status 0.
+TEST_F(Hostile, SigtermAnswersRequestsThatArrivedWholeBeforeTheServerTookThem) {
+  constexpr int kClients = 200;
+  const qint64 server = backend.fixture->processId();
+  ASSERT_EQ(::kill(static_cast<pid_t>(server), SIGSTOP), 0);
+  std::vector<std::unique_ptr<RawConnection>> clients;
+  for (int i = 0; i < kClients; ++i) {
+    clients.push_back(std::make_unique<RawConnection>(port()));
+    EXPECT_TRUE(clients.back()->send("GET /api/version HTTP/1.1\r\nHost: x\r\n\r\n"));
+  }
+  ASSERT_EQ(::kill(static_cast<pid_t>(server), SIGTERM), 0);
+  ASSERT_EQ(::kill(static_cast<pid_t>(server), SIGCONT), 0);
+  EXPECT_TRUE(backend.fixture->stop()) << backend.fixture->log().toStdString();
+  int answered = 0;
+  for (auto& client : clients) {
+    const int status = statusOf(client->receiveAll(std::chrono::seconds(5)));
+    answered += status == 200 || status == 503;
+  }
+  EXPECT_EQ(answered, kClients) << backend.fixture->log().toStdString();
 }
 
 // The load tool's client on a kept-alive connection that the server closed at its idle

@@ -578,6 +578,43 @@ TEST_P(Requests, SigtermEndsTheServerInTimeWhileCallsHangOnTheDatabase) {
       << "stops with calls hanging: " << stopsMs << " ms; with nothing to wait for: " << idleStopsMs << " ms";
 }
 
+// SIGTERM while shares wait on a locked table, more of them than the server has database
+// workers: some in database calls, the rest queued behind them, and one more still arriving.
+// Each share that arrived whole gets an answer before its connection closes, 503 as none could
+// be stored, and the server exits with status 0 although calls are still in the database.
+TEST_P(Requests, SigtermAnswersEveryRequestThatArrivedWholeAndExitsWith0) {
+  using namespace std::chrono_literals;
+  Backend backend(GetParam());
+  START_BACKEND(backend);
+  ASSERT_EQ(backend.client().Get("/build.html?id=1")->status, 404);  // the tables exist
+  WritersLockedOut lock(backend);
+  ASSERT_TRUE(lock.locked());
+  constexpr int kShares = 48;  // beside the server's 32 database workers
+  const std::string share = shareRequest(backend);
+  std::vector<std::unique_ptr<RawConnection>> shares;
+  for (int i = 0; i < kShares; ++i) {
+    shares.push_back(std::make_unique<RawConnection>(backend.fixture->port()));
+    ASSERT_TRUE(shares.back()->send(share));
+  }
+  RawConnection arriving(backend.fixture->port());
+  ASSERT_TRUE(arriving.send(share.substr(0, share.size() - 10)));
+  ASSERT_TRUE(waitUntilServerHasRead(backend.fixture->port(), kShares + 1, 10s));
+
+  EXPECT_TRUE(backend.fixture->stop()) << "the server did not exit with status 0:\n"
+                                       << backend.fixture->log().toStdString();
+  int answered = 0;
+  std::string statuses;  // of the shares, -1 for none
+  for (auto& connection : shares) {
+    const int status = statusOf(connection->receiveAll(5s));
+    answered += status == 503;
+    statuses += std::to_string(status) + " ";
+  }
+  RecordProperty("answered", std::to_string(answered) + " of " + std::to_string(kShares));
+  EXPECT_EQ(answered, kShares) << statuses << "\n" << backend.fixture->log().toStdString();
+  lock.release();
+  EXPECT_TRUE(backend.storage()->allBuilds().empty());
+}
+
 TEST(Requests, WithoutATokenEveryShareIsRefused) {
   testing::BackendFixture::Options options;
   options.withToken = false;
