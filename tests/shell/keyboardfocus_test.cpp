@@ -231,8 +231,9 @@ class KeyboardFocusTest : public QObject {
       QTRY_VERIFY(!question->property("visible").toBool());
       QFile file(taken);
       QVERIFY(file.open(QIODevice::ReadOnly));
-      QCOMPARE(file.readAll(), close == "keep" ? QByteArray("earlier")
-                                               : QByteArray::fromStdString(qm::exportdata(app_.shell->home().state())));
+      QCOMPARE(file.readAll(), close == "keep"
+                                   ? QByteArray("earlier")
+                                   : QByteArray::fromStdString(qm::exportdata(app_.shell->home().state())));
     } else {
       QTest::keyClick(app_.window, Qt::Key_Escape);
     }
