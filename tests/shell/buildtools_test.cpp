@@ -271,14 +271,18 @@ class BuildToolsTest : public QObject {
     QCOMPARE(asks.count(), 1);
     QCOMPARE(asks.first().first().toString(), "hutao.txt");
     QCOMPARE(answers, QStringList());
+    // The request waits on through the question and the dialog that follows it.
+    QVERIFY(chooser.waiting());
     chooser.confirmOverwrite(false);
     QCOMPARE(saves.count(), 2);
     QCOMPARE(saves.last().first().toUrl().toLocalFile(), target);
     QCOMPARE(answers, QStringList());
+    QVERIFY(chooser.waiting());
 
     chooser.answer(QUrl::fromLocalFile(target));
     chooser.confirmOverwrite(true);
     QCOMPARE(answers, QStringList({target}));
+    QVERIFY(!chooser.waiting());
   }
 
   // Saving where no file can be made shows the red bar, and leaves nothing behind.

@@ -129,7 +129,10 @@ class KeyboardFocusTest : public QObject {
   void focusComesBackMarked_data() {
     QTest::addColumn<QString>("opener");
     QTest::addColumn<QString>("dialog");
-    QTest::addColumn<QString>("close");  // "Escape", or "import": a build file chosen
+    // "Escape"; "import": a build file chosen; "replace" or "keep": the suggested file is
+    // there already, saved to with Enter, and the question answered with its "Replace"
+    // button, or with Escape and then Escape in the save dialog that comes back.
+    QTest::addColumn<QString>("close");
     QTest::newRow("sub-stat editor") << "subStats1"
                                      << "subStatEditor"
                                      << "Escape";
@@ -148,6 +151,12 @@ class KeyboardFocusTest : public QObject {
     QTest::newRow("Export Data, Escape") << "exportDataButton"
                                          << "saveBuildDialog"
                                          << "Escape";
+    QTest::newRow("Export Data, a file replaced") << "exportDataButton"
+                                                  << "saveBuildDialog"
+                                                  << "replace";
+    QTest::newRow("Export Data, a file kept") << "exportDataButton"
+                                              << "saveBuildDialog"
+                                              << "keep";
   }
 
   // Reached with Tab and opened with Enter, a dialog closes with the keyboard's focus back
@@ -160,6 +169,14 @@ class KeyboardFocusTest : public QObject {
     const QByteArray previousHome = qgetenv("HOME");
     qputenv("HOME", home.path().toLocal8Bit());
     const auto restoreHome = qScopeGuard([&] { qputenv("HOME", previousHome); });
+
+    // The export's suggested file, in the home folder.
+    const QString taken = home.filePath("ganyu.txt");
+    if (close == "replace" || close == "keep") {
+      QFile earlier(taken);
+      QVERIFY(earlier.open(QIODevice::WriteOnly));
+      earlier.write("earlier");
+    }
 
     QQuickItem* control = item(opener);
     tabTo(control);
@@ -190,6 +207,33 @@ class KeyboardFocusTest : public QObject {
       click(file);
       click(buttonIn(app_.window->contentItem(), "Open"));
       QTRY_COMPARE((app_.shell->home().flush(), app_.shell->home().state().enemylv), 77);
+    } else if (close == "replace" || close == "keep") {
+      // Enter in the file-name field saves under the name it suggests.
+      QTRY_VERIFY(fileDialogShown());
+      tabTo(item("fileNameTextField"));
+      QTest::keyClick(app_.window, Qt::Key_Return);
+      QObject* question = nullptr;
+      QTRY_VERIFY((question = app_.window->findChild<QObject*>("overwriteDialog")) &&
+                  question->property("opened").toBool());
+      // The question has the keyboard, not the page behind it.
+      auto* questionItem = question->property("contentItem").value<QQuickItem*>()->parentItem();
+      QVERIFY(questionItem->isAncestorOf(app_.window->activeFocusItem()) ||
+              app_.window->activeFocusItem() == questionItem);
+      if (close == "replace") {
+        tabTo(item("overwriteReplaceButton"));
+        QTest::keyClick(app_.window, Qt::Key_Space);
+      } else {
+        QTest::keyClick(app_.window, Qt::Key_Escape);
+        // The save dialog again, to choose another name; Escape ends it all.
+        QTRY_VERIFY(!question->property("visible").toBool() && fileDialogShown());
+        QTest::keyClick(app_.window, Qt::Key_Escape);
+      }
+      QTRY_VERIFY(!question->property("visible").toBool());
+      QFile file(taken);
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      QCOMPARE(file.readAll(), close == "keep"
+                                   ? QByteArray("earlier")
+                                   : QByteArray::fromStdString(qm::exportdata(app_.shell->home().state())));
     } else {
       QTest::keyClick(app_.window, Qt::Key_Escape);
     }
@@ -209,6 +253,13 @@ class KeyboardFocusTest : public QObject {
     QVERIFY(target);
     QTest::mouseClick(app_.window, Qt::LeftButton, {},
                       target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+  }
+
+  // Qt's drawn file dialog is open and done opening.
+  bool fileDialogShown() const {
+    for (QObject* popup : app_.window->findChildren<QObject*>())
+      if (popup->inherits("QQuickFileDialogImpl") && popup->property("opened").toBool()) return true;
+    return false;
   }
 
   // The shown button of that text under an item (the file dialog's buttons have no name).

@@ -25,6 +25,12 @@ struct RunningApp : apptest::RunningApp {
     return found;
   }
   QObject* drawer() const { return window->findChild<QObject*>("pageDrawer"); }
+  QQuickItem* focused() const { return window->activeFocusItem(); }
+  // The control's focus mark shows.
+  bool marked(QQuickItem* control) const {
+    QQuickItem* mark = find("focusMark", control);
+    return mark && mark->isVisible();
+  }
   QQuickItem* stack() const { return item("pageStack"); }
   int depth() const { return stack()->property("depth").toInt(); }
 
@@ -126,6 +132,9 @@ class PageStackTest : public QObject {
     // The drawer does not float over the page, and the page beneath lives on.
     QTRY_COMPARE(app.drawer()->property("visible").toBool(), false);
     QVERIFY(homePage);
+    // Opened with the mouse, it has the keyboard's focus on its first control, unmarked.
+    QTRY_COMPARE(app.window->activeFocusItem(), app.find("backButton", pushed));
+    QVERIFY(!app.marked(app.find("backButton", pushed)));
 
     if (back == "arrow")
       app.click(app.find("backButton", pushed));
@@ -140,6 +149,75 @@ class PageStackTest : public QObject {
     QCOMPARE(home.rebuildCount(), rebuilds);
     // The drawer comes back as it was left beneath the page.
     QTRY_COMPARE(app.drawer()->property("position").toDouble(), 1.0);
+  }
+
+  void keyboardOpensAPageAndGetsBackToItsTile_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("tile");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("afterTab");  // the page's second control
+    QTest::addColumn<QString>("back");      // "escape", or "space": Space on the back arrow
+    QTest::newRow("toolbox, Escape") << "en"
+                                     << "toolboxTile"
+                                     << "websitePage"
+                                     << "wikiTab"
+                                     << "escape";
+    QTest::newRow("toolbox, Space on the back arrow") << "en"
+                                                      << "toolboxTile"
+                                                      << "websitePage"
+                                                      << "wikiTab"
+                                                      << "space";
+    // No list comes without a back end: the back arrow is the page's one control.
+    QTest::newRow("videos, Escape") << "zh_Hans"
+                                    << "videoPageTile"
+                                    << "videoPage"
+                                    << "backButton"
+                                    << "escape";
+  }
+
+  // With the keyboard alone: Space on the menu opens the drawer, Tab goes to the page's
+  // tile and Space opens the page, whose back arrow has the focus, marked, and Tab goes on
+  // within the page. Leaving it, the tile that opened it has the focus back, marked.
+  void keyboardOpensAPageAndGetsBackToItsTile() {
+    QFETCH(QString, locale);
+    QFETCH(QString, tile);
+    QFETCH(QString, page);
+    QFETCH(QString, afterTab);
+    QFETCH(QString, back);
+    RunningApp app = start(locale);
+    app.window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(app.window));
+    QCOMPARE(app.focused(), app.item("drawerButton"));
+    QTest::keyClick(app.window, Qt::Key_Space);
+    QTRY_COMPARE(app.drawer()->property("opened").toBool(), true);
+    QQuickItem* opener = app.item(tile);
+    for (int tabs = 0; tabs < 5 && app.focused() != opener; ++tabs) QTest::keyClick(app.window, Qt::Key_Tab);
+    QCOMPARE(app.focused(), opener);
+    QTest::keyClick(app.window, Qt::Key_Space);
+    app.settle(2);
+    // Closing, the drawer would take the Escape.
+    QTRY_COMPARE(app.drawer()->property("visible").toBool(), false);
+
+    QQuickItem* pushed = app.item(page);
+    QQuickItem* backButton = app.find("backButton", pushed);
+    QTRY_COMPARE(app.focused(), backButton);
+    QVERIFY(app.marked(backButton));
+    QTest::keyClick(app.window, Qt::Key_Tab);
+    QQuickItem* next = app.focused();
+    QCOMPARE(next, app.find(afterTab, pushed));
+    QVERIFY(app.marked(next));
+
+    if (back == "space") {
+      QTest::keyClick(app.window, Qt::Key_Tab, Qt::ShiftModifier);
+      QCOMPARE(app.focused(), backButton);
+      QTest::keyClick(app.window, Qt::Key_Space);
+    } else {
+      QTest::keyClick(app.window, Qt::Key_Escape);
+    }
+    app.settle(1);
+    QTRY_COMPARE(app.drawer()->property("opened").toBool(), true);
+    QTRY_COMPARE(app.focused(), opener);
+    QTRY_VERIFY(app.marked(opener));
   }
 
   // Back on the home page, Escape and the mouse's back button leave it where it is.

@@ -1,11 +1,11 @@
 import QtQuick
 import QtQuick.Templates as T
 
-// The control that opened a dialog from the keyboard, and the way back to it. As a dialog
-// closes, Qt gives the focus back to the page as a focus without a keyboard reason, which
-// takes the control's focus mark away although the keyboard brought it there; giveBack()
-// returns the focus as the keyboard's, with its mark. A dialog opened with the mouse leaves
-// nothing to give back.
+// The control that opened a dialog (or a side page) from the keyboard, and the way back to
+// it. As a dialog closes, Qt gives the focus back to the page as a focus without a keyboard
+// reason, which takes the control's focus mark away although the keyboard brought it there;
+// giveBack() returns the focus as the keyboard's, with its mark. A dialog opened with the
+// mouse leaves nothing to give back.
 //     KeyboardOpener { id: opener }
 //     onAboutToShow: opener.take(parent.Window.window)
 //     onClosed: opener.giveBack()

@@ -120,7 +120,11 @@ void DialogFileChooser::confirmOverwrite(bool replace) {
 
 void DialogFileChooser::reply(const QString& path) {
   overwriteTarget_.clear();
-  if (Answer waiting = std::exchange(pending_, nullptr)) waiting(path);
+  Answer done = std::exchange(pending_, nullptr);
+  if (!done) return;
+  done(path);
+  // The answer may have asked again.
+  if (!pending_) emit waitingChanged();
 }
 
 void DialogFileChooser::wait(Kind kind, Answer answer) {
@@ -129,7 +133,10 @@ void DialogFileChooser::wait(Kind kind, Answer answer) {
   overwriteTarget_.clear();
   Answer earlier = std::exchange(pending_, std::move(answer));
   kind_ = kind;
-  if (earlier) earlier(QString());
+  if (earlier)
+    earlier(QString());
+  else
+    emit waitingChanged();
 }
 
 }  // namespace qm

@@ -16,9 +16,14 @@ class DialogFileChooser : public QObject, public FileChooser {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("The build tools make their own file chooser")
+  // A request waits for its file: from the request to the answer, through every dialog and
+  // question in between, also while none of them shows (one closing, the next to come).
+  Q_PROPERTY(bool waiting READ waiting NOTIFY waitingChanged)
 
  public:
   using QObject::QObject;
+
+  bool waiting() const { return static_cast<bool>(pending_); }
 
   void chooseFileToOpen(Answer answer) override;
   void chooseFileToSave(const QString& suggestedName, Answer answer) override;
@@ -49,6 +54,7 @@ class DialogFileChooser : public QObject, public FileChooser {
   void saveRequested(const QUrl& suggestedFile);
   // The chosen save target exists already; confirmOverwrite() gives the reply.
   void overwriteRequested(const QString& fileName);
+  void waitingChanged();
 
  private:
   enum class Kind { Open, Save };

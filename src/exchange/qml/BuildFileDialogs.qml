@@ -9,20 +9,20 @@ Item {
     id: root
 
     property DialogFileChooser chooser: BuildTools.dialogs
-    // A file dialog, or the question whether to replace a file, is showing.
-    readonly property bool asking: openDialog.visible || saveDialog.visible || overwriteDialog.visible
+    // From the request for a file until it has its answer and the last dialog or question
+    // has gone: a dialog closes before its answer is handled, and the question whether to
+    // replace a file opens only then.
+    readonly property bool asking: (chooser !== null && chooser.waiting) || openDialog.visible || saveDialog.visible
+                                   || overwriteDialog.visible
     // The button that asked for a file from the keyboard gets the focus back, marked, once
     // the whole exchange is over (choosing again after "Cancel" on the question included).
     readonly property KeyboardOpener opener: KeyboardOpener {}
 
     onAskingChanged: {
-        if (!asking)
-            opener.giveBack();
-    }
-
-    function startAsking() {
-        if (!asking)
+        if (asking)
             opener.take(Window.window);
+        else
+            opener.giveBack();
     }
 
     FileDialog {
@@ -99,14 +99,12 @@ Item {
         target: root.chooser
 
         function onOpenRequested(folder) {
-            root.startAsking();
             openDialog.currentFolder = folder;
             openDialog.open();
             root.chooser.holdOpenDialog(openDialog);
         }
 
         function onSaveRequested(suggestedFile) {
-            root.startAsking();
             saveDialog.selectedFile = suggestedFile;
             saveDialog.open();
             root.chooser.holdOpenDialog(saveDialog);

@@ -38,6 +38,7 @@ Pane {
         highlighted: true
         Material.background: Material.primary
         Material.foreground: "white"
+        Accessible.name: text
         contentItem: Row {
             spacing: 8
             IconGlyph {
@@ -51,6 +52,8 @@ Pane {
                 anchors.verticalCenter: parent.verticalCenter
             }
         }
+
+        FocusMark {}
     }
 
     Column {

@@ -30,10 +30,16 @@ SidePage {
             TabButton {
                 objectName: "wikiTab"
                 text: qsTr("Torvane Wiki")
+                Accessible.name: text
+
+                FocusMark {}
             }
             TabButton {
                 objectName: "wishCounterTab"
                 text: qsTr("Wish Counter")
+                Accessible.name: text
+
+                FocusMark {}
             }
         }
     ]
@@ -153,6 +159,8 @@ SidePage {
                                     border.color: Qt.rgba(1, 1, 1, 0.6)
                                 }
                                 onClicked: CommunitySites.open(tab.index)
+
+                                FocusMark {}
                             }
                         }
                     }

@@ -11,6 +11,9 @@ Page {
 
     // The drawer was open when a side page covered this page.
     property bool drawerBeneath: false
+    // The drawer's tile that opened a side page from the keyboard: it has the focus back,
+    // marked, when the page closes.
+    readonly property KeyboardOpener sidePageOpener: KeyboardOpener {}
     // The foot of the page that a notice covers: the body ends above it and the floating
     // button stands above it, so no control lies under the notice.
     readonly property real noticeCover: Math.max(0, notice.coveredHeight - page.footer.height)
@@ -132,14 +135,22 @@ Page {
         height: page.Window.height - notice.coveredHeight
         onVideopagetile: page.onvideopagetile()
         onToolboxtile: page.ontoolboxtile()
+        // Back from a side page, after the drawer has put its own first tile in focus.
+        onOpened: page.sidePageOpener.giveBack()
     }
 
     // The drawer's side pages, pushed over this page, which stays alive beneath them.
     function onvideopagetile() {
-        page.StackView.view.push(videoPage);
+        pushSidePage(videoPage);
     }
     function ontoolboxtile() {
-        page.StackView.view.push(websitePage);
+        pushSidePage(websitePage);
+    }
+    function pushSidePage(sidePage: Component) {
+        sidePageOpener.take(page.Window.window);
+        page.StackView.view.push(sidePage, {
+                                     "openedByKeyboard": sidePageOpener.control !== null
+                                 });
     }
 
     Component {
@@ -168,6 +179,8 @@ Page {
     StackView.onActivating: {
         if (drawerBeneath)
             drawer.open();
+        else
+            sidePageOpener.giveBack();
         drawerBeneath = false;
     }
 

@@ -6,11 +6,17 @@ import Quillmere
 // A page pushed over the home page: an app bar with the back arrow and the title, and
 // below the title whatever the page adds to the bar (a tab bar). The back arrow, Escape
 // and the mouse's back button return to the page beneath (the window's page stack).
+// Shown, the page has the keyboard's focus on its first control, the back arrow, marked
+// when the keyboard opened the page.
 Page {
     id: page
 
     // Items placed under the title row, inside the app bar: barItems: [TabBar {...}]
     property alias barItems: extra.data
+    // Set by whoever pushes the page: a control with the keyboard's focus opened it.
+    property bool openedByKeyboard: false
+
+    StackView.onActivated: backButton.forceActiveFocus(openedByKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason)
 
     header: ToolBar {
         Material.foreground: "white"
@@ -23,6 +29,8 @@ Page {
                 height: 56
 
                 ToolButton {
+                    id: backButton
+
                     objectName: "backButton"
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
@@ -32,6 +40,8 @@ Page {
                         color: "white"
                     }
                     onClicked: page.StackView.view.pop()
+
+                    FocusMark {}
                 }
 
                 Label {
