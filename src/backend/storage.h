@@ -37,6 +37,10 @@
 
 namespace qm::backend {
 
+namespace db {
+struct Pool;  // backend/storage/pool.h
+}
+
 struct StorageConfig {
   enum class Kind { Sqlite, Postgres } kind = Kind::Sqlite;
   std::string sqlitePath;  // Sqlite: the database file, created with its folder on first start
@@ -127,31 +131,13 @@ class Storage {
   std::vector<Video> videos(Clock::time_point deadline);  // newest update first
   std::vector<Video> videos();
 
- public:
-  struct Connection;
-  enum class Statement;
-  struct Pool;
-
  private:
-  // A connection lent for one call, given back when the lease ends.
-  struct Lease {
-    Pool& pool;
-    Connection& connection;
-    bool write;
-    ~Lease();
-  };
   explicit Storage(const StorageConfig& config);
-  // Waits for a free (PostgreSQL: open) connection until `deadline`, then throws
-  // (Unavailable); throws at once while the cluster cannot be reached.
-  Lease lease(bool write, Clock::time_point deadline);
-  // One statement on a lent connection, by `deadline`.
-  std::vector<std::vector<std::optional<std::string>>> call(
-      Statement statement, const std::vector<std::optional<std::string>>& params, Clock::time_point deadline);
   Clock::time_point defaultDeadline() const;
 
   // Shared with the thread that opens connections, which may outlive the storage when a
   // start-up hangs in a name lookup as the program ends.
-  std::shared_ptr<Pool> pool_;
+  std::shared_ptr<db::Pool> pool_;
 };
 
 }  // namespace qm::backend
