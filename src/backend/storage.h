@@ -21,8 +21,9 @@
 // (StorageConfig::connectLimit) whatever the call that found the slot empty does meanwhile.
 // A call gives up on a stalled cluster at its own deadline, but the attempt goes on and
 // finishes once the cluster runs again, so a stall leaves no trail of abandoned start-ups in
-// the cluster's accept queue. After a failed attempt the next waits a little (longer each
-// time, never past half a second), and while the last attempt failed and no connection is
+// the cluster's accept queue. After a failed attempt the next waits 50 ms, each wait
+// doubling up to half a second (attempts that failed together, as when the cluster stops,
+// count once), and while the last attempt failed and no connection is
 // open a call is refused at once. A connection whose call ran out of time waiting for an
 // answer is not closed: the pool reads the answer when it comes (the cluster ends a
 // statement past its limit by itself) and lends the connection again.

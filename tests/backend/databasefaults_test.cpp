@@ -306,6 +306,63 @@ TEST(DatabaseFaults, SigtermEndsTheServerInTimeWithAConnectionAttemptWaiting) {
   EXPECT_NE(read.get().status, 200);
 }
 
+// Waits (for at most `seconds`) until the relay has taken `count` connections since it
+// stopped relaying; gives their times.
+std::vector<Clock::time_point> awaitTaken(const CuttingProxy& proxy, std::size_t count, int seconds = 20) {
+  for (const auto until = Clock::now() + std::chrono::seconds(seconds);
+       proxy.taken().size() < count && Clock::now() < until;
+       std::this_thread::sleep_for(std::chrono::milliseconds(5))) {
+  }
+  return proxy.taken();
+}
+
+// The pool's attempts to open connections, counted at a relay in the cluster's place. Once
+// the cluster went away, the attempts of every slot, failed together, count as one failure:
+// the next attempt comes 50 ms later, and each wait doubles up to half a second. The relay
+// takes each attempt before the server can learn that it failed, so the gaps between the
+// times it took them are at least the server's waits, however slowly the machine runs.
+// Meanwhile a request that needs the database is refused at once, not at its deadline.
+TEST(ConnectionAttempts, OnceTheDatabaseIsGoneTheyBackOffFrom50MsAndRequestsGet503AtOnce) {
+  constexpr int kConnections = 8;
+  ClusterBackend backend(true, kConnections);
+  START_ON_CLUSTER(backend);
+  ASSERT_EQ(send(backend, "GET", "/build.html?id=1").status, 404);  // the tables exist
+
+  // The cluster stalls: a request finds every connection cut, and every slot's attempt waits.
+  backend.proxy->setMode(CuttingProxy::Mode::Hold);
+  auto first = std::async(std::launch::async, [&] { return send(backend, "GET", "/build.html?id=2"); });
+  ASSERT_EQ(awaitTaken(*backend.proxy, kConnections).size(), kConnections);
+  // Then it is gone: the waiting attempts fail together, and every later one at once.
+  const auto gone = Clock::now();
+  backend.proxy->setMode(CuttingProxy::Mode::Close);
+  std::vector<Clock::time_point> taken = awaitTaken(*backend.proxy, kConnections + 5);
+  ASSERT_GE(taken.size(), kConnections + 5u);
+  taken.resize(kConnections + 5);
+  EXPECT_EQ(first.get().status, 503);
+  const qsizetype logged = backend.fixture->log().size();
+  const Answer meanwhile = send(backend, "GET", "/build.html?id=3");
+
+  using std::chrono::milliseconds;
+  std::vector<milliseconds> waits;
+  Clock::time_point before = gone;
+  for (std::size_t i = kConnections; i < taken.size(); before = taken[i++])
+    waits.push_back(std::chrono::duration_cast<milliseconds>(taken[i] - before));
+  std::string shown;
+  for (const milliseconds wait : waits) shown += std::to_string(wait.count()) + " ms ";
+  RecordProperty("firstWaitsMs", shown);
+  const milliseconds least[] = {milliseconds(50), milliseconds(100), milliseconds(200), milliseconds(400),
+                                milliseconds(500)};
+  for (std::size_t i = 0; i < waits.size(); ++i) EXPECT_GE(waits[i], least[i]) << "waits: " << shown;
+  EXPECT_LT(waits[0], milliseconds(500)) << "the first wait came at the ceiling: " << shown;
+
+  EXPECT_EQ(meanwhile.status, 503);
+  EXPECT_EQ(meanwhile.error, "the database is not available");
+  const auto answers = awaitLoggedAnswers(*backend.fixture, logged, "GET", "/build.html", 503, 1);
+  ASSERT_EQ(answers.size(), 1u) << backend.fixture->log().toStdString();
+  RecordProperty("refusedAfterMs", static_cast<int>(answers[0].took.count()));
+  EXPECT_LT(answers[0].took, milliseconds(1000)) << "a request waited for a database known to be away";
+}
+
 // A session of the test's own on the cluster that holds every other session off the builds
 // table until it ends: the database is reachable, and reads and shares wait on the lock.
 class BuildsLocked {

@@ -17,7 +17,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <set>
 #include <thread>
@@ -234,9 +237,15 @@ class TestCluster {
 // A TCP relay between the server and the cluster that can cut a connection the way a
 // broken network or a lost machine does: both ends reset, no message from the database.
 // Asked to, it cuts the connection on which the next statement is run (the Bind message of
-// a prepared statement), after the server sent it and before the cluster saw it.
+// a prepared statement), after the server sent it and before the cluster saw it. Or it
+// stands in for a cluster that went away: every relayed connection cut, and the new ones
+// taken and held unanswered (a stalled cluster) or closed at once (a cluster that is gone),
+// each counted with the time it was taken.
 class CuttingProxy {
  public:
+  using Clock = std::chrono::steady_clock;
+  enum class Mode { Relay, Hold, Close };
+
   explicit CuttingProxy(int clusterPort) : target_(clusterPort) {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
@@ -256,6 +265,7 @@ class CuttingProxy {
       thread_.join();
     }
     for (const auto& [from, to] : pairs_) ::close(from);
+    for (const int fd : held_) ::close(fd);
     ::close(listener_);
     ::close(wake_[0]);
     ::close(wake_[1]);
@@ -268,21 +278,69 @@ class CuttingProxy {
   // Connections cut so far.
   int cuts() const { return cuts_; }
 
+  // From now on: Hold or Close cut every relayed connection first; Relay or Close close the
+  // connections held. Returns once the relay has done so.
+  void setMode(Mode mode) {
+    std::unique_lock lock(mutex_);
+    mode_ = mode;
+    const int asked = ++asked_;
+    const char command = 1;
+    [[maybe_unused]] const auto written = ::write(wake_[1], &command, 1);
+    done_.wait(lock, [&] { return handled_ >= asked; });
+  }
+  // When each connection taken since the relay stopped relaying was taken.
+  std::vector<Clock::time_point> taken() const {
+    std::lock_guard lock(mutex_);
+    return taken_;
+  }
+
  private:
   void relay() {
     for (;;) {
       std::vector<pollfd> fds{{wake_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
       for (const auto& [from, to] : pairs_) fds.push_back({from, POLLIN, 0});
       if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) return;
-      if (fds[0].revents) return;
+      if (fds[0].revents) {
+        char command = 0;
+        if (::read(wake_[0], &command, 1) != 1 || command == 0) return;
+        obey();
+        continue;
+      }
       if (fds[1].revents) accept();
       for (std::size_t i = 2; i < fds.size(); ++i)
         if (fds[i].revents) pass(fds[i].fd);
     }
   }
+  void obey() {
+    std::lock_guard lock(mutex_);
+    if (mode_ != Mode::Relay) {
+      while (!pairs_.empty()) {
+        const auto [from, to] = *pairs_.begin();
+        end(from, to, true);
+      }
+    }
+    if (mode_ != Mode::Hold) {
+      for (const int fd : held_) ::close(fd);
+      held_.clear();
+    }
+    handled_ = asked_;
+    done_.notify_all();
+  }
   void accept() {
     const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (client < 0) return;
+    {
+      std::lock_guard lock(mutex_);
+      if (mode_ != Mode::Relay) {
+        // Taken before it is closed: the server learns of the close only after this time.
+        taken_.push_back(Clock::now());
+        if (mode_ == Mode::Hold)
+          held_.push_back(client);
+        else
+          ::close(client);
+        return;
+      }
+    }
     const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -341,6 +399,12 @@ class CuttingProxy {
   std::set<int> clients_;     // the ends towards the server under test
   std::atomic<bool> armed_{false};
   std::atomic<int> cuts_{0};
+  mutable std::mutex mutex_;  // what follows, shared with the test
+  std::condition_variable done_;
+  Mode mode_ = Mode::Relay;
+  int asked_ = 0, handled_ = 0;
+  std::vector<int> held_;
+  std::vector<Clock::time_point> taken_;
   std::thread thread_;
 };
 
@@ -361,7 +425,8 @@ struct ClusterBackend {
     options.databaseUrl = cluster.url();
     if (throughProxy) {
       proxy = std::make_unique<CuttingProxy>(cluster.port());
-      options.databaseUrl = cluster.url(proxy->port());
+      // Without a request for SSL first, each connection the relay takes is one start-up.
+      options.databaseUrl = cluster.url(proxy->port()) + "?sslmode=disable";
     }
     fixture = std::make_unique<testing::BackendFixture>(options);
   }

@@ -55,7 +55,7 @@ void Pool::giveBack(Connection& connection, bool write) {
     (readsWaiting > 0 ? readable : writable).notify_one();
 }
 
-void Pool::connected(Connection* slot, PGconn* conn, const std::string& failure) {
+void Pool::connected(Connection* slot, PGconn* conn, const std::string& failure, Clock::time_point started) {
   const bool ok = failure.empty() && static_cast<PostgresConnection*>(slot)->adopt(conn);
   const std::string message = ok                 ? std::string()
                               : !failure.empty() ? failure
@@ -72,10 +72,15 @@ void Pool::connected(Connection* slot, PGconn* conn, const std::string& failure)
     return;
   }
   if (failures == 0) logEvent("the database cannot be reached: " + message);
-  ++failures;
   lastFailure = message;
-  retryAt = Clock::now() +
-            std::min<std::chrono::milliseconds>(kFirstRetry * (1 << std::min(failures - 1, 8)), kLastRetry);
+  // Attempts that were under way when the last counted one failed fail for the same reason
+  // (a cluster that stopped ends them all at once): together they count once.
+  if (failures == 0 || started > countedAt) {
+    ++failures;
+    countedAt = Clock::now();
+    retryAt = countedAt +
+              std::min<std::chrono::milliseconds>(kFirstRetry * (1 << std::min(failures - 1, 8)), kLastRetry);
+  }
   empty.push_back(slot);
   // Calls waiting for a connection end now rather than at their deadlines.
   if (unreachable()) {
@@ -168,11 +173,11 @@ void Pool::connectLoop() {
       Attempt& a = attempts[i];
       if (a.conn && PQstatus(a.conn) != CONNECTION_BAD && fds[i + 1].revents) a.state = PQconnectPoll(a.conn);
       if (!a.conn || PQstatus(a.conn) == CONNECTION_BAD || a.state == PGRES_POLLING_FAILED)
-        connected(a.slot, a.conn, a.conn ? oneLine(PQerrorMessage(a.conn)) : "out of memory");
+        connected(a.slot, a.conn, a.conn ? oneLine(PQerrorMessage(a.conn)) : "out of memory", a.started);
       else if (a.state == PGRES_POLLING_OK)
-        connected(a.slot, a.conn, {});
+        connected(a.slot, a.conn, {}, a.started);
       else if (now >= a.started + config.connectLimit)
-        connected(a.slot, a.conn, "the database did not accept a connection in time");
+        connected(a.slot, a.conn, "the database did not accept a connection in time", a.started);
       else
         pending.push_back(a);
     }

@@ -45,8 +45,8 @@ struct Pool {
   // to open again.
   void giveBack(Connection& connection, bool write);
   void connectLoop();
-  // After an attempt: the slot's connection, or the failure.
-  void connected(Connection* slot, PGconn* conn, const std::string& failure);
+  // After an attempt begun at `started`: the slot's connection, or the failure.
+  void connected(Connection* slot, PGconn* conn, const std::string& failure, Clock::time_point started);
   // After an answer due was read (`idle`), or the connection was closed instead.
   void drained(Connection* slot, bool idle);
 
@@ -65,7 +65,8 @@ struct Pool {
   std::vector<Connection*> empty;
   std::vector<Connection*> draining;  // open, with an answer due
   int open = 0;
-  int failures = 0;  // attempts failed in a row
+  int failures = 0;             // attempts failed in a row, those that failed together once
+  Clock::time_point countedAt;  // when the last counted failure came
   std::string lastFailure;
   Clock::time_point retryAt{};
   int wake = -1;  // an eventfd: a slot to open, or the end
