@@ -225,11 +225,13 @@ bool sessionOpens(const TestCluster& cluster) {
 }
 
 // Eight clients each open a request every 10 ms (shares, and reads of pages never read, so
-// each needs the database) while the cluster stalls: about as long as a request may wait,
-// and twice that, long enough for the pool to give up on its connections and open new ones.
-// Calls that ran out of time leave their connections to the pool, which opens connections
-// itself, at most one attempt per slot: the cluster's listen queue never holds more than
-// those, and once it runs again it serves at once, the server and anyone else.
+// each needs the database) while the cluster stalls: about as long as a request may wait;
+// twice that, long enough for the pool to give up on its connections and open new ones; and
+// four times that, long enough for those attempts to outlast their own time limit. Calls
+// that ran out of time leave their connections to the pool, which opens connections itself,
+// at most one start-up per slot however long the stall: the cluster's listen queue never
+// holds more than those, and once it runs again it serves at once, the server and anyone
+// else.
 class StallUnderLoad : public ::testing::TestWithParam<int> {};
 
 TEST_P(StallUnderLoad, TheDatabaseServesAtOnceWhenItRunsAgain) {
@@ -279,7 +281,7 @@ TEST_P(StallUnderLoad, TheDatabaseServesAtOnceWhenItRunsAgain) {
   EXPECT_LT(fresh, 4.0) << "a new session waited behind abandoned start-ups";
 }
 
-INSTANTIATE_TEST_SUITE_P(DatabaseFaults, StallUnderLoad, ::testing::Values(5, 10),
+INSTANTIATE_TEST_SUITE_P(DatabaseFaults, StallUnderLoad, ::testing::Values(5, 10, 20),
                          [](const auto& info) { return std::to_string(info.param) + "Seconds"; });
 
 // The pool's attempt to open a connection to a stalled cluster waits on its own time, but
@@ -361,6 +363,41 @@ TEST(ConnectionAttempts, OnceTheDatabaseIsGoneTheyBackOffFrom50MsAndRequestsGet5
   ASSERT_EQ(answers.size(), 1u) << backend.fixture->log().toStdString();
   RecordProperty("refusedAfterMs", static_cast<int>(answers[0].took.count()));
   EXPECT_LT(answers[0].took, milliseconds(1000)) << "a request waited for a database known to be away";
+}
+
+// However long the database stalls, each connection of the pool has one start-up at a time,
+// the pool's own, however many requests find it missing: the relay in the stalled cluster's
+// place takes no more start-ups than the server has connections while requests come all
+// along, for more than twice an attempt's time limit (5 s). Once the cluster runs again the
+// start-ups held are served, and so are the requests.
+TEST(ConnectionAttempts, AStallLongerThanAnAttemptsLimitGetsOneStartUpPerConnection) {
+  constexpr int kConnections = 4;
+  ClusterBackend backend(true, kConnections);
+  START_ON_CLUSTER(backend);
+  ASSERT_EQ(send(backend, "GET", "/build.html?id=1").status, 404);  // the tables exist
+
+  backend.proxy->setMode(CuttingProxy::Mode::Hold);
+  StreamLoad load(backend.fixture->port(), std::chrono::milliseconds(50), [](int i) {
+    return "GET /build.html?id=" + std::to_string(1000000 + i) + " HTTP/1.1\r\nHost: x\r\n\r\n";
+  });
+  // The stall's length is the fault itself; it ends early at a start-up beyond the slots.
+  for (const auto until = Clock::now() + std::chrono::seconds(12);
+       Clock::now() < until && backend.proxy->taken().size() <= kConnections;
+       std::this_thread::sleep_for(std::chrono::milliseconds(50))) {
+  }
+  load.stop();
+  const std::size_t startUps = backend.proxy->taken().size();
+  backend.proxy->setMode(CuttingProxy::Mode::Relay);
+  RecordProperty("startUpsDuringTheStall", static_cast<int>(startUps));
+  EXPECT_EQ(startUps, static_cast<std::size_t>(kConnections));
+  EXPECT_GT(load.answered(503), 0) << "no request found the database stalled";
+
+  Answer after;
+  for (const auto until = Clock::now() + std::chrono::seconds(10);
+       (after = send(backend, "GET", "/build.html?id=1")).status != 404 && Clock::now() < until;
+       std::this_thread::sleep_for(std::chrono::milliseconds(50))) {
+  }
+  EXPECT_EQ(after.status, 404) << after.body;
 }
 
 // A session of the test's own on the cluster that holds every other session off the builds

@@ -20,8 +20,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <map>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
@@ -278,8 +278,9 @@ class CuttingProxy {
   // Connections cut so far.
   int cuts() const { return cuts_; }
 
-  // From now on: Hold or Close cut every relayed connection first; Relay or Close close the
-  // connections held. Returns once the relay has done so.
+  // From now on: Hold or Close cut every relayed connection first; Relay passes the
+  // connections held on to the cluster (a stalled cluster that runs again), Close closes
+  // them. Returns once the relay has done so.
   void setMode(Mode mode) {
     std::unique_lock lock(mutex_);
     mode_ = mode;
@@ -320,7 +321,12 @@ class CuttingProxy {
       }
     }
     if (mode_ != Mode::Hold) {
-      for (const int fd : held_) ::close(fd);
+      for (const int fd : held_) {
+        if (mode_ == Mode::Relay)
+          join(fd);
+        else
+          ::close(fd);
+      }
       held_.clear();
     }
     handled_ = asked_;
@@ -341,6 +347,10 @@ class CuttingProxy {
         return;
       }
     }
+    join(client);
+  }
+  // Relays `client` to a connection of its own to the cluster.
+  void join(int client) {
     const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;

@@ -1,6 +1,8 @@
 #include "backend/storage/pool.h"
 
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +12,16 @@
 namespace qm::backend::db {
 
 namespace {
+
+// Whether an attempt's start-up reached the cluster's machine: the connection is made and
+// every byte sent was acknowledged. Such a start-up waits in the cluster's accept queue (or
+// with a cluster that stalled), where closing it would not take it off: the cluster takes
+// it all the same once it runs again.
+bool startUpDelivered(PGconn* conn) {
+  if (PQstatus(conn) == CONNECTION_STARTED || PQstatus(conn) == CONNECTION_NEEDED) return false;
+  int unacknowledged = 0;
+  return ::ioctl(PQsocket(conn), SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0;
+}
 
 // After failed attempts the next one waits this long, doubling each time up to the last
 // value: a cluster that comes back is found within half a second.
@@ -71,6 +83,11 @@ void Pool::connected(Connection* slot, PGconn* conn, const std::string& failure,
     (readsWaiting > 0 ? readable : writable).notify_one();
     return;
   }
+  failed(message, started);
+  empty.push_back(slot);
+}
+
+void Pool::failed(const std::string& message, Clock::time_point started) {
   if (failures == 0) logEvent("the database cannot be reached: " + message);
   lastFailure = message;
   // Attempts that were under way when the last counted one failed fail for the same reason
@@ -81,7 +98,6 @@ void Pool::connected(Connection* slot, PGconn* conn, const std::string& failure,
     retryAt = countedAt +
               std::min<std::chrono::milliseconds>(kFirstRetry * (1 << std::min(failures - 1, 8)), kLastRetry);
   }
-  empty.push_back(slot);
   // Calls waiting for a connection end now rather than at their deadlines.
   if (unreachable()) {
     readable.notify_all();
@@ -103,15 +119,19 @@ void Pool::drained(Connection* slot, bool idle) {
 // Opens the empty slots' connections, each attempt without waiting on it, so one thread
 // drives them all and ends at once when the storage does. While attempts succeed every
 // empty slot is opened at once (a restart closed them all); after a failure one attempt at
-// a time, after the back-off. It also reads the answers due on connections whose calls ran
-// out of time; one whose answer does not come within the statement limit and a second more
-// (the cluster hangs) is closed.
+// a time, after the back-off. An attempt that is not done within its time limit counts as
+// failed; it is given up unless its start-up reached the cluster's machine, which then holds
+// it in its queue: such an attempt goes on, and its slot starts no other, so a stall however
+// long leaves at most one start-up per slot in the queue. It also reads the answers due on
+// connections whose calls ran out of time; one whose answer does not come within the
+// statement limit and a second more (the cluster hangs) is closed.
 void Pool::connectLoop() {
   struct Attempt {
     Connection* slot;
     PGconn* conn;
     Clock::time_point started;
     PostgresPollingStatusType state = PGRES_POLLING_WRITING;
+    bool overdue = false;  // past its time limit, counted as failed, and held in the queue
   };
   struct Drain {
     PostgresConnection* connection;
@@ -154,7 +174,8 @@ void Pool::connectLoop() {
       fds.push_back({alive ? PQsocket(a.conn) : -1,
                      static_cast<short>(a.state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0});
       // One already failed is handled without waiting.
-      until = std::min(until, alive ? a.started + config.connectLimit : Clock::now());
+      if (!alive || !a.overdue)
+        until = std::min(until, alive ? a.started + config.connectLimit : Clock::now());
     }
     const std::size_t firstDrain = fds.size();
     for (const Drain& d : drains) {
@@ -172,14 +193,25 @@ void Pool::connectLoop() {
     for (std::size_t i = 0; i < attempts.size(); ++i) {
       Attempt& a = attempts[i];
       if (a.conn && PQstatus(a.conn) != CONNECTION_BAD && fds[i + 1].revents) a.state = PQconnectPoll(a.conn);
-      if (!a.conn || PQstatus(a.conn) == CONNECTION_BAD || a.state == PGRES_POLLING_FAILED)
+      if (!a.conn || PQstatus(a.conn) == CONNECTION_BAD || a.state == PGRES_POLLING_FAILED) {
         connected(a.slot, a.conn, a.conn ? oneLine(PQerrorMessage(a.conn)) : "out of memory", a.started);
-      else if (a.state == PGRES_POLLING_OK)
+        continue;
+      }
+      if (a.state == PGRES_POLLING_OK) {
         connected(a.slot, a.conn, {}, a.started);
-      else if (now >= a.started + config.connectLimit)
-        connected(a.slot, a.conn, "the database did not accept a connection in time", a.started);
-      else
-        pending.push_back(a);
+        continue;
+      }
+      if (!a.overdue && now >= a.started + config.connectLimit) {
+        static const std::string late = "the database did not accept a connection in time";
+        if (!startUpDelivered(a.conn)) {
+          connected(a.slot, a.conn, late, a.started);
+          continue;
+        }
+        a.overdue = true;
+        std::lock_guard lock(mutex);
+        failed(late, a.started);
+      }
+      pending.push_back(a);
     }
     attempts.swap(pending);
     std::vector<Drain> due;

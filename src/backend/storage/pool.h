@@ -47,6 +47,8 @@ struct Pool {
   void connectLoop();
   // After an attempt begun at `started`: the slot's connection, or the failure.
   void connected(Connection* slot, PGconn* conn, const std::string& failure, Clock::time_point started);
+  // Counts a failed attempt begun at `started`; with the mutex held.
+  void failed(const std::string& message, Clock::time_point started);
   // After an answer due was read (`idle`), or the connection was closed instead.
   void drained(Connection* slot, bool idle);
 

@@ -61,11 +61,21 @@ PGconn* PostgresConnection::start(const StorageConfig& config) {
   // server ends a statement that runs past its limit by itself.
   const std::string port = std::to_string(config.port);
   const std::string options = "-c statement_timeout=" + std::to_string(config.statementLimit.count());
-  std::vector<const char*> keys{"host", "port", "dbname", "client_encoding", "application_name", "options"};
-  std::vector<const char*> values{config.host.c_str(), port.c_str(),   config.database.c_str(), "UTF8",
-                                  "quillmere-backend", options.c_str()};
-  if (!config.user.empty()) keys.push_back("user"), values.push_back(config.user.c_str());
-  if (!config.sslmode.empty()) keys.push_back("sslmode"), values.push_back(config.sslmode.c_str());
+  std::vector<const char*> keys, values;
+  const auto give = [&](const char* key, const char* value) { keys.push_back(key), values.push_back(value); };
+  give("host", config.host.c_str());
+  give("port", port.c_str());
+  give("dbname", config.database.c_str());
+  give("client_encoding", "UTF8");
+  give("application_name", "quillmere-backend");
+  give("options", options.c_str());
+  // A cluster's machine that went away unannounced (a power cut) is found within half a
+  // minute, even while the pool waits on a start-up the machine had taken.
+  give("keepalives_idle", "10");
+  give("keepalives_interval", "5");
+  give("keepalives_count", "3");
+  if (!config.user.empty()) give("user", config.user.c_str());
+  if (!config.sslmode.empty()) give("sslmode", config.sslmode.c_str());
   keys.push_back(nullptr);
   values.push_back(nullptr);
   return PQconnectStartParams(keys.data(), values.data(), 0);
