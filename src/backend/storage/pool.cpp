@@ -291,6 +291,11 @@ std::vector<Connection::Row> Pool::call(Statement statement, const std::vector<C
                                         Clock::time_point deadline) {
   for (int attempt = 0;; ++attempt) {
     const Lease lease = this->lease(writes(statement), deadline);
+    // A call whose time is up is not sent: its answer would come too late to be given, and
+    // a write would be stored while its caller is told it failed. So both databases answer
+    // a late call alike.
+    if (Clock::now() >= deadline)
+      throw StorageError("the time for the call ran out before it was sent", StorageError::Kind::Unavailable);
     try {
       return lease.connection.run(statement, params, deadline);
     } catch (const LostConnection& lost) {

@@ -105,6 +105,9 @@ std::vector<Connection::Row> PostgresConnection::runOnce(Statement statement,
     check(result, PGRES_COMMAND_OK, false);
     prepared_[index] = true;
   }
+  // The preparation may have taken the rest of the time: the statement is then not sent.
+  if (Clock::now() >= deadline)
+    throw StorageError("the time for the call ran out before it was sent", StorageError::Kind::Unavailable);
   std::vector<const char*> values;
   for (const Value& v : params) values.push_back(v ? v->c_str() : nullptr);
   PGresult* result = exchange(PQsendQueryPrepared(conn_, name.c_str(), static_cast<int>(values.size()),
@@ -158,7 +161,8 @@ PGresult* PostgresConnection::exchange(int sent, bool statement, Clock::time_poi
   const auto lost = [&](std::string message, bool timedOut = false) -> Lost {
     return {std::move(message), statement, timedOut};
   };
-  if (!sent) throw lost(oneLine(PQerrorMessage(conn_)));
+  // Nothing was queued, so nothing can have been stored.
+  if (!sent) throw Lost{oneLine(PQerrorMessage(conn_)), false, false};
   int flushed;
   while ((flushed = PQflush(conn_)) == 1) {
     if (!wait(conn_, POLLIN | POLLOUT, deadline)) throw lost("the database did not answer in time", true);
