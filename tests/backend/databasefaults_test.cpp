@@ -400,6 +400,24 @@ TEST(ConnectionAttempts, AStallLongerThanAnAttemptsLimitGetsOneStartUpPerConnect
   EXPECT_EQ(after.status, 404) << after.body;
 }
 
+// A connection whose call ran out of time waiting for its answer is kept: once the stalled
+// cluster answers, the pool reads that answer and lends the connection again, without a new
+// start-up (the relay counts them).
+TEST(ConnectionAttempts, AConnectionWhoseCallRanOutOfTimeIsLentAgainOnceItsAnswerCame) {
+  ClusterBackend backend(true, 1);
+  START_ON_CLUSTER(backend);
+  ASSERT_EQ(send(backend, "GET", "/build.html?id=1").status, 404);  // the tables exist
+  const int startUps = backend.proxy->accepted();
+  backend.cluster.pause();
+  const Answer late = send(backend, "GET", "/build.html?id=2");
+  backend.cluster.resume();
+  EXPECT_EQ(late.status, 503) << late.body;
+  const Answer after = send(backend, "GET", "/build.html?id=3");
+  EXPECT_EQ(after.status, 404) << after.body;
+  EXPECT_EQ(backend.proxy->accepted(), startUps)
+      << "the connection was opened anew instead of read to its end";
+}
+
 // A session of the test's own on the cluster that holds every other session off the builds
 // table until it ends: the database is reachable, and reads and shares wait on the lock.
 class BuildsLocked {

@@ -277,6 +277,8 @@ class CuttingProxy {
   void cutAtNextStatement() { armed_ = true; }
   // Connections cut so far.
   int cuts() const { return cuts_; }
+  // Connections taken so far, in any mode.
+  int accepted() const { return accepted_; }
 
   // From now on: Hold or Close cut every relayed connection first; Relay passes the
   // connections held on to the cluster (a stalled cluster that runs again), Close closes
@@ -335,6 +337,7 @@ class CuttingProxy {
   void accept() {
     const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (client < 0) return;
+    ++accepted_;
     {
       std::lock_guard lock(mutex_);
       if (mode_ != Mode::Relay) {
@@ -409,6 +412,7 @@ class CuttingProxy {
   std::set<int> clients_;     // the ends towards the server under test
   std::atomic<bool> armed_{false};
   std::atomic<int> cuts_{0};
+  std::atomic<int> accepted_{0};
   mutable std::mutex mutex_;  // what follows, shared with the test
   std::condition_variable done_;
   Mode mode_ = Mode::Relay;
