@@ -19,13 +19,16 @@
 // call: a connection found closed (the cluster restarted) or lost is handed back, and the
 // pool opens that slot again, one attempt per slot at a time, each with its own time limit
 // (StorageConfig::connectLimit) whatever the call that found the slot empty does meanwhile.
-// A call gives up on a stalled cluster at its own deadline, but the attempt goes on and
-// finishes once the cluster runs again, so a stall leaves no trail of abandoned start-ups in
-// the cluster's accept queue. After a failed attempt the next waits a little (longer each
-// time, never past half a second), and while the last attempt failed and no connection is
-// open a call is refused at once. A connection whose call ran out of time waiting for an
-// answer is not closed: the pool reads the answer when it comes (the cluster ends a
-// statement past its limit by itself) and lends the connection again.
+// A call gives up on a stalled cluster at its own deadline, but the attempt goes on; past
+// its time limit it counts as failed, yet one whose start-up reached the cluster's machine
+// (which holds it in its accept queue, closed or not) is kept, and its slot starts no other:
+// however long the stall, the queue holds at most one start-up per slot, and the cluster
+// that runs again finds them waiting. After a failed attempt the next waits 50 ms, each
+// wait doubling up to half a second (attempts that failed together, as when the cluster
+// stops, count once), and while the last attempt failed and no connection is open a call
+// is refused at once. A connection whose call ran out of time waiting for an answer is not
+// closed: the pool reads the answer when it comes (the cluster ends a statement past its
+// limit by itself) and lends the connection again.
 
 #include <chrono>
 #include <cstdint>
@@ -36,6 +39,10 @@
 #include <vector>
 
 namespace qm::backend {
+
+namespace db {
+struct Pool;  // backend/storage/pool.h
+}
 
 struct StorageConfig {
   enum class Kind { Sqlite, Postgres } kind = Kind::Sqlite;
@@ -127,31 +134,13 @@ class Storage {
   std::vector<Video> videos(Clock::time_point deadline);  // newest update first
   std::vector<Video> videos();
 
- public:
-  struct Connection;
-  enum class Statement;
-  struct Pool;
-
  private:
-  // A connection lent for one call, given back when the lease ends.
-  struct Lease {
-    Pool& pool;
-    Connection& connection;
-    bool write;
-    ~Lease();
-  };
   explicit Storage(const StorageConfig& config);
-  // Waits for a free (PostgreSQL: open) connection until `deadline`, then throws
-  // (Unavailable); throws at once while the cluster cannot be reached.
-  Lease lease(bool write, Clock::time_point deadline);
-  // One statement on a lent connection, by `deadline`.
-  std::vector<std::vector<std::optional<std::string>>> call(
-      Statement statement, const std::vector<std::optional<std::string>>& params, Clock::time_point deadline);
   Clock::time_point defaultDeadline() const;
 
   // Shared with the thread that opens connections, which may outlive the storage when a
   // start-up hangs in a name lookup as the program ends.
-  std::shared_ptr<Pool> pool_;
+  std::shared_ptr<db::Pool> pool_;
 };
 
 }  // namespace qm::backend

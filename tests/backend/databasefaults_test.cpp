@@ -226,11 +226,13 @@ bool sessionOpens(const TestCluster& cluster) {
 }
 
 // Eight clients each open a request every 10 ms (shares, and reads of pages never read, so
-// each needs the database) while the cluster stalls: about as long as a request may wait,
-// and twice that, long enough for the pool to give up on its connections and open new ones.
-// Calls that ran out of time leave their connections to the pool, which opens connections
-// itself, at most one attempt per slot: the cluster's listen queue never holds more than
-// those, and once it runs again it serves at once, the server and anyone else.
+// each needs the database) while the cluster stalls: about as long as a request may wait;
+// twice that, long enough for the pool to give up on its connections and open new ones; and
+// four times that, long enough for those attempts to outlast their own time limit. Calls
+// that ran out of time leave their connections to the pool, which opens connections itself,
+// at most one start-up per slot however long the stall: the cluster's listen queue never
+// holds more than those, and once it runs again it serves at once, the server and anyone
+// else.
 class StallUnderLoad : public ::testing::TestWithParam<int> {};
 
 TEST_P(StallUnderLoad, TheDatabaseServesAtOnceWhenItRunsAgain) {
@@ -280,7 +282,7 @@ TEST_P(StallUnderLoad, TheDatabaseServesAtOnceWhenItRunsAgain) {
   EXPECT_LT(fresh, 4.0) << "a new session waited behind abandoned start-ups";
 }
 
-INSTANTIATE_TEST_SUITE_P(DatabaseFaults, StallUnderLoad, ::testing::Values(5, 10),
+INSTANTIATE_TEST_SUITE_P(DatabaseFaults, StallUnderLoad, ::testing::Values(5, 10, 20),
                          [](const auto& info) { return std::to_string(info.param) + "Seconds"; });
 
 // The pool's attempt to open a connection to a stalled cluster waits on its own time, but
@@ -305,6 +307,116 @@ TEST(DatabaseFaults, SigtermEndsTheServerInTimeWithAConnectionAttemptWaiting) {
   RecordProperty("stopMs", static_cast<int>(took.count()));
   EXPECT_LT(took, std::chrono::milliseconds(1500));
   EXPECT_NE(read.get().status, 200);
+}
+
+// Waits (for at most `seconds`) until the relay has taken `count` connections since it
+// stopped relaying; gives their times.
+std::vector<Clock::time_point> awaitTaken(const CuttingProxy& proxy, std::size_t count, int seconds = 20) {
+  for (const auto until = Clock::now() + std::chrono::seconds(seconds);
+       proxy.taken().size() < count && Clock::now() < until;
+       std::this_thread::sleep_for(std::chrono::milliseconds(5))) {
+  }
+  return proxy.taken();
+}
+
+// The pool's attempts to open connections, counted at a relay in the cluster's place. Once
+// the cluster went away, the attempts of every slot, failed together, count as one failure:
+// the next attempt comes 50 ms later, and each wait doubles up to half a second. The relay
+// takes each attempt before the server can learn that it failed, so the gaps between the
+// times it took them are at least the server's waits, however slowly the machine runs.
+// Meanwhile a request that needs the database is refused at once, not at its deadline.
+TEST(ConnectionAttempts, OnceTheDatabaseIsGoneTheyBackOffFrom50MsAndRequestsGet503AtOnce) {
+  constexpr int kConnections = 8;
+  ClusterBackend backend(true, kConnections);
+  START_ON_CLUSTER(backend);
+  ASSERT_EQ(send(backend, "GET", "/build.html?id=1").status, 404);  // the tables exist
+
+  // The cluster stalls: a request finds every connection cut, and every slot's attempt waits.
+  backend.proxy->setMode(CuttingProxy::Mode::Hold);
+  auto first = std::async(std::launch::async, [&] { return send(backend, "GET", "/build.html?id=2"); });
+  ASSERT_EQ(awaitTaken(*backend.proxy, kConnections).size(), kConnections);
+  // Then it is gone: the waiting attempts fail together, and every later one at once.
+  const auto gone = Clock::now();
+  backend.proxy->setMode(CuttingProxy::Mode::Close);
+  std::vector<Clock::time_point> taken = awaitTaken(*backend.proxy, kConnections + 5);
+  ASSERT_GE(taken.size(), kConnections + 5u);
+  taken.resize(kConnections + 5);
+  EXPECT_EQ(first.get().status, 503);
+  const qsizetype logged = backend.fixture->log().size();
+  const Answer meanwhile = send(backend, "GET", "/build.html?id=3");
+
+  using std::chrono::milliseconds;
+  std::vector<milliseconds> waits;
+  Clock::time_point before = gone;
+  for (std::size_t i = kConnections; i < taken.size(); before = taken[i++])
+    waits.push_back(std::chrono::duration_cast<milliseconds>(taken[i] - before));
+  std::string shown;
+  for (const milliseconds wait : waits) shown += std::to_string(wait.count()) + " ms ";
+  RecordProperty("firstWaitsMs", shown);
+  const milliseconds least[] = {milliseconds(50), milliseconds(100), milliseconds(200), milliseconds(400),
+                                milliseconds(500)};
+  for (std::size_t i = 0; i < waits.size(); ++i) EXPECT_GE(waits[i], least[i]) << "waits: " << shown;
+  EXPECT_LT(waits[0], milliseconds(500)) << "the first wait came at the ceiling: " << shown;
+
+  EXPECT_EQ(meanwhile.status, 503);
+  EXPECT_EQ(meanwhile.error, "the database is not available");
+  const auto answers = awaitLoggedAnswers(*backend.fixture, logged, "GET", "/build.html", 503, 1);
+  ASSERT_EQ(answers.size(), 1u) << backend.fixture->log().toStdString();
+  RecordProperty("refusedAfterMs", static_cast<int>(answers[0].took.count()));
+  EXPECT_LT(answers[0].took, milliseconds(1000)) << "a request waited for a database known to be away";
+}
+
+// However long the database stalls, each connection of the pool has one start-up at a time,
+// the pool's own, however many requests find it missing: the relay in the stalled cluster's
+// place takes no more start-ups than the server has connections while requests come all
+// along, for more than twice an attempt's time limit (5 s). Once the cluster runs again the
+// start-ups held are served, and so are the requests.
+TEST(ConnectionAttempts, AStallLongerThanAnAttemptsLimitGetsOneStartUpPerConnection) {
+  constexpr int kConnections = 4;
+  ClusterBackend backend(true, kConnections);
+  START_ON_CLUSTER(backend);
+  ASSERT_EQ(send(backend, "GET", "/build.html?id=1").status, 404);  // the tables exist
+
+  backend.proxy->setMode(CuttingProxy::Mode::Hold);
+  StreamLoad load(backend.fixture->port(), std::chrono::milliseconds(50), [](int i) {
+    return "GET /build.html?id=" + std::to_string(1000000 + i) + " HTTP/1.1\r\nHost: x\r\n\r\n";
+  });
+  // The stall's length is the fault itself; it ends early at a start-up beyond the slots.
+  for (const auto until = Clock::now() + std::chrono::seconds(12);
+       Clock::now() < until && backend.proxy->taken().size() <= kConnections;
+       std::this_thread::sleep_for(std::chrono::milliseconds(50))) {
+  }
+  load.stop();
+  const std::size_t startUps = backend.proxy->taken().size();
+  backend.proxy->setMode(CuttingProxy::Mode::Relay);
+  RecordProperty("startUpsDuringTheStall", static_cast<int>(startUps));
+  EXPECT_EQ(startUps, static_cast<std::size_t>(kConnections));
+  EXPECT_GT(load.answered(503), 0) << "no request found the database stalled";
+
+  Answer after;
+  for (const auto until = Clock::now() + std::chrono::seconds(10);
+       (after = send(backend, "GET", "/build.html?id=1")).status != 404 && Clock::now() < until;
+       std::this_thread::sleep_for(std::chrono::milliseconds(50))) {
+  }
+  EXPECT_EQ(after.status, 404) << after.body;
+}
+
+// A connection whose call ran out of time waiting for its answer is kept: once the stalled
+// cluster answers, the pool reads that answer and lends the connection again, without a new
+// start-up (the relay counts them).
+TEST(ConnectionAttempts, AConnectionWhoseCallRanOutOfTimeIsLentAgainOnceItsAnswerCame) {
+  ClusterBackend backend(true, 1);
+  START_ON_CLUSTER(backend);
+  ASSERT_EQ(send(backend, "GET", "/build.html?id=1").status, 404);  // the tables exist
+  const int startUps = backend.proxy->accepted();
+  backend.cluster.pause();
+  const Answer late = send(backend, "GET", "/build.html?id=2");
+  backend.cluster.resume();
+  EXPECT_EQ(late.status, 503) << late.body;
+  const Answer after = send(backend, "GET", "/build.html?id=3");
+  EXPECT_EQ(after.status, 404) << after.body;
+  EXPECT_EQ(backend.proxy->accepted(), startUps)
+      << "the connection was opened anew instead of read to its end";
 }
 
 // A session of the test's own on the cluster that holds every other session off the builds

@@ -450,8 +450,8 @@ TEST_P(Requests, RequestsThatNeedNoDatabaseAreAnsweredWhileAFloodOfSharesWaitsFo
 }
 
 // A share on a raw connection, as the app sends it.
-std::string shareRequest(const Backend& backend) {
-  const std::string body = shareBody(defaultBuild());
+std::string shareRequest(const Backend& backend, const std::string& build = defaultBuild()) {
+  const std::string body = shareBody(build);
   return "POST /api/dbuilds/ HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nAuthorization: "
          "Bearer " +
          backend.fixture->token().toStdString() + "\r\nContent-Length: " + std::to_string(body.size()) +
@@ -530,6 +530,48 @@ TEST_P(Requests, AShareTheDatabaseCannotTakeIsAnswered503AndSaysTheConnectionClo
       << answer;
   EXPECT_EQ(answer.find("HTTP/1.1 ", 1), std::string::npos)
       << "the request behind it is not answered: " << answer;
+}
+
+// A share whose last bytes come after its database time (4.5 s from its first byte) but
+// within its own 5 s is not sent to the database: 503 saying nothing was stored, and nothing
+// is, on either database; one whose last bytes come a second before that time is stored. The
+// rest is sent once the server has read the first bytes, so by the server's own clock too it
+// comes that late. One database connection, on which a share was made before: its statement
+// is ready, and nothing but the time holds it back.
+TEST_P(Requests, AShareWhoseLastBytesComeAfterItsDatabaseTimeIsRefusedAndNotStored) {
+  using namespace std::chrono_literals;
+  testing::BackendFixture::Options options;
+  options.databaseConnections = 1;
+  Backend backend(GetParam(), options);
+  START_BACKEND(backend);
+  const int port = backend.fixture->port();
+  ASSERT_GT(shareDefaultBuild(backend), 0);
+  struct Case {
+    std::chrono::milliseconds rest;  // when the last bytes are sent
+    int status;
+  };
+  int member = 4600;
+  for (const Case c : {Case{4600ms, 503}, Case{3500ms, 200}}) {
+    SCOPED_TRACE("the last bytes after " + std::to_string(c.rest.count()) + " ms");
+    const std::string build = withMember("kazuhaem", std::to_string(++member));
+    const std::string request = shareRequest(backend, build);
+    RawConnection connection(port);
+    const std::size_t rest = request.size() - 8;
+    ASSERT_TRUE(connection.send(std::string_view(request).substr(0, rest)));
+    ASSERT_TRUE(waitUntilServerHasRead(port, 1, 5s));
+    std::this_thread::sleep_for(c.rest);  // the lateness is the case itself
+    ASSERT_TRUE(connection.send(std::string_view(request).substr(rest)));
+    const std::string answer = connection.receiveAnswer(10s);
+    EXPECT_EQ(statusOf(answer), c.status) << answer;
+    int stored = 0;
+    for (const auto& b : backend.storage()->allBuilds()) stored += b.buildinfo == build;
+    if (c.status == 200) {
+      EXPECT_EQ(stored, 1);
+    } else {
+      EXPECT_NE(answer.find("nothing was stored"), std::string::npos) << answer;
+      EXPECT_EQ(stored, 0) << "the answer says nothing was stored";
+    }
+  }
 }
 
 // Shares hang in database calls (writers locked out) when SIGTERM comes. The calls get what

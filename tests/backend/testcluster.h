@@ -18,8 +18,10 @@
 #include <QThread>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
@@ -237,9 +239,15 @@ class TestCluster {
 // Asked to, it cuts the connection on which the next statement is run (the Bind message of
 // a prepared statement), after the server sent it and before the cluster saw it. It can
 // also hold what the cluster sends for a while, as a database across a network would: each
-// statement then takes at least that long, however quick the machine.
+// statement then takes at least that long, however quick the machine. Or it stands in for a
+// cluster that went away: every relayed connection cut, and the new ones taken and held
+// unanswered (a stalled cluster) or closed at once (a cluster that is gone), each counted
+// with the time it was taken.
 class CuttingProxy {
  public:
+  using Clock = std::chrono::steady_clock;
+  enum class Mode { Relay, Hold, Close };
+
   explicit CuttingProxy(int clusterPort) : target_(clusterPort) {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
@@ -259,6 +267,7 @@ class CuttingProxy {
       thread_.join();
     }
     for (const auto& [from, to] : pairs_) ::close(from);
+    for (const int fd : held_) ::close(fd);
     ::close(listener_);
     ::close(wake_[0]);
     ::close(wake_[1]);
@@ -272,6 +281,25 @@ class CuttingProxy {
   void holdAnswers(std::chrono::microseconds hold) { hold_ = hold; }
   // Connections cut so far.
   int cuts() const { return cuts_; }
+  // Connections taken so far, in any mode.
+  int accepted() const { return accepted_; }
+
+  // From now on: Hold or Close cut every relayed connection first; Relay passes the
+  // connections held on to the cluster (a stalled cluster that runs again), Close closes
+  // them. Returns once the relay has done so.
+  void setMode(Mode mode) {
+    std::unique_lock lock(mutex_);
+    mode_ = mode;
+    const int asked = ++asked_;
+    const char command = 1;
+    [[maybe_unused]] const auto written = ::write(wake_[1], &command, 1);
+    done_.wait(lock, [&] { return handled_ >= asked; });
+  }
+  // When each connection taken since the relay stopped relaying was taken.
+  std::vector<Clock::time_point> taken() const {
+    std::lock_guard lock(mutex_);
+    return taken_;
+  }
 
  private:
   void relay() {
@@ -279,15 +307,57 @@ class CuttingProxy {
       std::vector<pollfd> fds{{wake_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
       for (const auto& [from, to] : pairs_) fds.push_back({from, POLLIN, 0});
       if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) return;
-      if (fds[0].revents) return;
+      if (fds[0].revents) {
+        char command = 0;
+        if (::read(wake_[0], &command, 1) != 1 || command == 0) return;
+        obey();
+        continue;
+      }
       if (fds[1].revents) accept();
       for (std::size_t i = 2; i < fds.size(); ++i)
         if (fds[i].revents) pass(fds[i].fd);
     }
   }
+  void obey() {
+    std::lock_guard lock(mutex_);
+    if (mode_ != Mode::Relay) {
+      while (!pairs_.empty()) {
+        const auto [from, to] = *pairs_.begin();
+        end(from, to, true);
+      }
+    }
+    if (mode_ != Mode::Hold) {
+      for (const int fd : held_) {
+        if (mode_ == Mode::Relay)
+          join(fd);
+        else
+          ::close(fd);
+      }
+      held_.clear();
+    }
+    handled_ = asked_;
+    done_.notify_all();
+  }
   void accept() {
     const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (client < 0) return;
+    ++accepted_;
+    {
+      std::lock_guard lock(mutex_);
+      if (mode_ != Mode::Relay) {
+        // Taken before it is closed: the server learns of the close only after this time.
+        taken_.push_back(Clock::now());
+        if (mode_ == Mode::Hold)
+          held_.push_back(client);
+        else
+          ::close(client);
+        return;
+      }
+    }
+    join(client);
+  }
+  // Relays `client` to a connection of its own to the cluster.
+  void join(int client) {
     const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -349,6 +419,13 @@ class CuttingProxy {
   std::chrono::microseconds hold_{0};
   std::atomic<bool> armed_{false};
   std::atomic<int> cuts_{0};
+  std::atomic<int> accepted_{0};
+  mutable std::mutex mutex_;  // what follows, shared with the test
+  std::condition_variable done_;
+  Mode mode_ = Mode::Relay;
+  int asked_ = 0, handled_ = 0;
+  std::vector<int> held_;
+  std::vector<Clock::time_point> taken_;
   std::thread thread_;
 };
 
@@ -369,7 +446,8 @@ struct ClusterBackend {
     options.databaseUrl = cluster.url();
     if (throughProxy) {
       proxy = std::make_unique<CuttingProxy>(cluster.port());
-      options.databaseUrl = cluster.url(proxy->port());
+      // Without a request for SSL first, each connection the relay takes is one start-up.
+      options.databaseUrl = cluster.url(proxy->port()) + "?sslmode=disable";
     }
     fixture = std::make_unique<testing::BackendFixture>(options);
   }
