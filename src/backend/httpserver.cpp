@@ -265,8 +265,7 @@ class Session : public std::enable_shared_from_this<Session> {
     }
     // While an answer is written, the requests behind it wait for it and go unanswered; on a
     // worker, an answer that ended the connection or did not leave whole leaves nothing owed.
-    const bool answering =
-        phase_ == Phase::Writing || (phase_ == Phase::Working && owed_ == Owed::Nothing);
+    const bool answering = phase_ == Phase::Writing || (phase_ == Phase::Working && owed_ == Owed::Nothing);
     if (!socketClosed_ && !answering) {
       std::vector<StopAnswer> answers;
       const std::string bytes = stoppingAnswers(owed, answers);
@@ -311,7 +310,8 @@ class Session : public std::enable_shared_from_this<Session> {
     head.path = head.parsed.path;
     if (head.parsed.refusal) return refusal = head.parsed.refusal, Parsed::Refused;
     head.route = decodedPath(head.path);
-    if (loop_.intakeCheck && (refusal = loop_.intakeCheck(head.parsed.header, head.route))) return Parsed::Refused;
+    if (loop_.intakeCheck && (refusal = loop_.intakeCheck(head.parsed.header, head.route)))
+      return Parsed::Refused;
     if ((refusal = checkBody(head.parsed.header, limits_.intake, loop_.routes.has(head.method, head.route))))
       return Parsed::Refused;
 
@@ -358,7 +358,8 @@ class Session : public std::enable_shared_from_this<Session> {
     std::vector<Piece> pieces;
     bool ends = false;
     if (owed) {
-      pieces.push_back({refusalAnswer(*owed), head_.header.method() == http::verb::head,
+      pieces.push_back({refusalAnswer(*owed),
+                        head_.header.method() == http::verb::head,
                         head_.header.version() == 10,
                         {method_, path_, owed->status, 0, arrived_, handedOver_}});
       ends = closeAfter_;
@@ -374,7 +375,8 @@ class Session : public std::enable_shared_from_this<Session> {
       if (parsed == Parsed::NeedMore || (parsed == Parsed::Ready && rest.size() < head.size())) break;
       const bool ready = parsed == Parsed::Ready;
       const Refusal& answer = ready ? stopping() : *refusal;
-      pieces.push_back({refusalAnswer(answer), ready && head.parsed.header.method() == http::verb::head,
+      pieces.push_back({refusalAnswer(answer),
+                        ready && head.parsed.header.method() == http::verb::head,
                         ready && head.parsed.header.version() == 10,
                         {head.method, head.path, answer.status, 0, arrived, false}});
       ends = !ready || head.closeAfter;
@@ -527,7 +529,8 @@ class Session : public std::enable_shared_from_this<Session> {
   // Whether the connection ends after this answer; as the server stops, unless a request
   // that arrived whole waits to be answered after it. On a worker, under `sendMutex_`.
   bool isLast(const Answer& answer) {
-    return closeAfter_ || answer.endsConnection || answer.status >= 500 || (loop_.stopping && !wholeRequestWaits());
+    return closeAfter_ || answer.endsConnection || answer.status >= 500 ||
+           (loop_.stopping && !wholeRequestWaits());
   }
 
   // The whole request is here: it is answered on a database worker or, when it needs no

@@ -1,7 +1,6 @@
 // The four requests and their statuses, on both databases.
 
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <QRegularExpression>
@@ -656,19 +655,13 @@ std::string answerAndTableDisagree(const std::string& answer, int rows) {
   return "an answer of neither wording: " + answer;
 }
 
-// SIGTERM while shares wait on a locked table, more of them than the server has database
-// workers: some in database calls, the rest queued behind them, and one more still arriving.
-// Each share that arrived whole gets one answer before its connection closes, its wording as
-// the table has it, and the server exits with status 0: with the lock held through the stop
-// (calls still in the database), and with it given up as the stop begins (the workers answer
-// their shares and take the queued ones as the stop's second runs out).
-TEST_P(Requests, SigtermAnswersEveryRequestThatArrivedWholeAndExitsWith0) {
-  using namespace std::chrono_literals;
-  Backend backend(GetParam());
-  START_BACKEND(backend);
-  ASSERT_EQ(backend.client().Get("/build.html?id=1")->status, 404);  // the tables exist
-  constexpr int kShares = 48;  // beside the server's 32 database workers
-  int member = 0;
+// SIGTERM while shares wait on a locked table, both ways: with the lock held through the stop
+// (calls still in the database when its second runs out), and with it given up as the stop
+// begins (the workers answer within that second and take what is queued). For each, on the
+// server started anew with the lock taken, `send` sends the requests; then the server is
+// stopped and must exit with status 0, the lock is given up, and `check` reads the answers.
+template <typename Send, typename Check>
+void stopWhileSharesWait(Backend& backend, Send send, Check check) {
   for (const bool releasedAtTheStop : {false, true}) {
     SCOPED_TRACE(releasedAtTheStop ? "the lock given up as the stop begins" : "the lock held");
     if (releasedAtTheStop) {
@@ -676,38 +669,59 @@ TEST_P(Requests, SigtermAnswersEveryRequestThatArrivedWholeAndExitsWith0) {
     }
     WritersLockedOut lock(backend);
     ASSERT_TRUE(lock.locked());
-    std::vector<std::string> builds;
-    std::vector<std::unique_ptr<RawConnection>> shares;
+    send();
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_TRUE(beginStop(backend)) << backend.fixture->log().toStdString();
+    if (releasedAtTheStop) lock.release();
+    EXPECT_TRUE(backend.fixture->stop()) << "the server did not exit with status 0:\n"
+                                         << backend.fixture->log().toStdString();
+    lock.release();
+    check(releasedAtTheStop);
+  }
+}
+
+// More shares than the server has database workers: some in database calls, the rest queued
+// behind them, and one more still arriving. Each share that arrived whole gets one answer
+// before its connection closes, its wording as the table has it.
+TEST_P(Requests, SigtermAnswersEveryRequestThatArrivedWholeAndExitsWith0) {
+  using namespace std::chrono_literals;
+  Backend backend(GetParam());
+  START_BACKEND(backend);
+  ASSERT_EQ(backend.client().Get("/build.html?id=1")->status, 404);  // the tables exist
+  constexpr int kShares = 48;  // beside the server's 32 database workers
+  int member = 0;
+  std::vector<std::string> builds;
+  std::vector<std::unique_ptr<RawConnection>> shares;
+  std::unique_ptr<RawConnection> arriving;
+  const auto send = [&] {
+    builds.clear();
+    shares.clear();
     for (int i = 0; i < kShares; ++i) {
       builds.push_back(withMember("kazuhaem", std::to_string(++member)));
       shares.push_back(std::make_unique<RawConnection>(backend.fixture->port()));
       ASSERT_TRUE(shares.back()->send(shareRequest(backend, builds.back())));
     }
     const std::string share = shareRequest(backend);
-    RawConnection arriving(backend.fixture->port());
-    ASSERT_TRUE(arriving.send(share.substr(0, share.size() - 10)));
+    arriving = std::make_unique<RawConnection>(backend.fixture->port());
+    ASSERT_TRUE(arriving->send(share.substr(0, share.size() - 10)));
     ASSERT_TRUE(waitUntilServerHasRead(backend.fixture->port(), kShares + 1, 10s));
-
-    ASSERT_TRUE(beginStop(backend)) << backend.fixture->log().toStdString();
-    if (releasedAtTheStop) lock.release();
-    EXPECT_TRUE(backend.fixture->stop()) << "the server did not exit with status 0:\n"
-                                         << backend.fixture->log().toStdString();
-    std::vector<std::string> answers;
-    for (auto& connection : shares) answers.push_back(connection->receiveAll(5s));
-    lock.release();
+  };
+  const auto check = [&](bool releasedAtTheStop) {
     const auto stored = backend.storage()->allBuilds();
     int answered = 0;
     for (int i = 0; i < kShares; ++i) {
       SCOPED_TRACE("share " + std::to_string(i));
+      const std::string answer = shares[i]->receiveAll(5s);
       int rows = 0;
       for (const auto& b : stored) rows += b.buildinfo == builds[i];
-      answered += statusLines(answers[i]) == 1;
-      EXPECT_EQ(statusLines(answers[i]), 1) << answers[i];
-      EXPECT_EQ(answerAndTableDisagree(answers[i], rows), "") << backend.fixture->log().toStdString();
+      answered += statusLines(answer) == 1;
+      EXPECT_EQ(statusLines(answer), 1) << answer;
+      EXPECT_EQ(answerAndTableDisagree(answer, rows), "") << backend.fixture->log().toStdString();
     }
     RecordProperty(releasedAtTheStop ? "answeredReleased" : "answeredHeld",
                    std::to_string(answered) + " of " + std::to_string(kShares));
-  }
+  };
+  stopWhileSharesWait(backend, send, check);
 }
 
 // Whole requests pipelined behind a share that waits on a locked table when SIGTERM comes are
@@ -720,27 +734,20 @@ TEST_P(Requests, SigtermAnswersEachWholeRequestPipelinedBehindAShare) {
   START_BACKEND(backend);
   ASSERT_EQ(backend.client().Get("/build.html?id=1")->status, 404);  // the tables exist
   int member = 100;
-  for (const bool releasedAtTheStop : {false, true}) {
-    SCOPED_TRACE(releasedAtTheStop ? "the lock given up as the stop begins" : "the lock held");
-    if (releasedAtTheStop) {
-      ASSERT_TRUE(backend.fixture->start()) << backend.fixture->error().toStdString();
-    }
-    WritersLockedOut lock(backend);
-    ASSERT_TRUE(lock.locked());
-    const std::string build = withMember("kazuhaem", std::to_string(++member));
-    RawConnection connection(backend.fixture->port());
-    ASSERT_TRUE(connection.send(shareRequest(backend, build) +
-                                "GET /api/version HTTP/1.1\r\nHost: x\r\n\r\n"
-                                "HEAD /api/version HTTP/1.1\r\nHost: x\r\n\r\n"
-                                "POST /api/dbuilds/ HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}"));
+  std::string build;
+  std::unique_ptr<RawConnection> connection;
+  const auto send = [&] {
+    build = withMember("kazuhaem", std::to_string(++member));
+    connection = std::make_unique<RawConnection>(backend.fixture->port());
+    ASSERT_TRUE(connection->send(shareRequest(backend, build) +
+                                 "GET /api/version HTTP/1.1\r\nHost: x\r\n\r\n"
+                                 "HEAD /api/version HTTP/1.1\r\nHost: x\r\n\r\n"
+                                 "POST /api/dbuilds/ HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}"));
     ASSERT_TRUE(waitUntilServerHasRead(backend.fixture->port(), 1, 10s));
-
-    ASSERT_TRUE(beginStop(backend)) << backend.fixture->log().toStdString();
-    if (releasedAtTheStop) lock.release();
+  };
+  const auto check = [&](bool) {
     bool closed = false;
-    std::string received = connection.receiveAll(10s, &closed);
-    EXPECT_TRUE(backend.fixture->stop()) << backend.fixture->log().toStdString();
-    lock.release();
+    std::string received = connection->receiveAll(10s, &closed);
     EXPECT_TRUE(closed);
     int rows = 0;
     for (const auto& b : backend.storage()->allBuilds()) rows += b.buildinfo == build;
@@ -758,6 +765,7 @@ TEST_P(Requests, SigtermAnswersEachWholeRequestPipelinedBehindAShare) {
     ASSERT_EQ(answers.size(), 4u) << received << "\n" << backend.fixture->log().toStdString();
     EXPECT_EQ(received, "") << "bytes after the last answer";
     EXPECT_EQ(answerAndTableDisagree(answers[0], rows), "");
+    EXPECT_EQ(answers[0].find("Connection: close"), std::string::npos) << answers[0];
     for (const int i : {1, 2}) {
       EXPECT_EQ(statusOf(answers[i]), 503) << answers[i];
       EXPECT_EQ(answers[i].find("Connection: close"), std::string::npos) << answers[i];
@@ -765,8 +773,8 @@ TEST_P(Requests, SigtermAnswersEachWholeRequestPipelinedBehindAShare) {
     EXPECT_NE(answers[1].find("\"the server is stopping; try again\""), std::string::npos) << answers[1];
     EXPECT_EQ(statusOf(answers[3]), 401) << answers[3];
     EXPECT_NE(answers[3].find("\r\nConnection: close\r\n"), std::string::npos) << answers[3];
-    EXPECT_EQ(answers[0].find("Connection: close"), std::string::npos) << answers[0];
-  }
+  };
+  stopWhileSharesWait(backend, send, check);
 }
 
 TEST(Requests, WithoutATokenEveryShareIsRefused) {
