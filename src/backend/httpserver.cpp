@@ -234,67 +234,171 @@ class Session : public std::enable_shared_from_this<Session> {
     awaitRequest();
   }
 
-  // The server stops: a request that arrived whole is answered 503 (or with the refusal its
-  // head gets), one still arriving is dropped; an answer being made or written is left to
-  // finish within its (shortened) time.
+  // The server stops: each request that arrived whole is answered 503 (or with the refusal
+  // its head gets), one still arriving is dropped; an answer being made or written is left to
+  // finish within its (shortened) time, and the requests behind it are answered after it.
   void stop() {
     if (phase_ != Phase::Waiting && phase_ != Phase::Reading) return;
-    if (const std::optional<Refusal> refusal = refusalOfWholeArrival()) return refuse(*refusal);
-    close();
+    std::vector<StopAnswer> answers;
+    std::string bytes = stoppingAnswers(std::nullopt, answers);
+    if (bytes.empty()) return close();
+    write(std::move(bytes), loop_.writeDeadline(), [this, answers = std::move(answers)] {
+      logStopAnswers(answers, std::string::npos);
+      close();
+    });
   }
 
-  // The server's time is up: a request that arrived whole and whose answer has not begun to
-  // leave gets 503 now, as far as the socket takes it at once, whatever a worker still does
-  // with it; then the connection closes.
+  // The server's time is up: the request taken, when its answer has not begun to leave, gets
+  // 503 now, and so does each request that arrived whole behind it, as far as the socket takes
+  // them at once, whatever a worker still does with it; then the connection closes. Answered
+  // and closed in one hold of `sendMutex_`, so that no worker sends an answer or begins a
+  // request after the 503.
   void cutOff() {
     if (phase_ == Phase::Closed) return;
-    {
-      std::lock_guard lock(sendMutex_);
-      std::optional<Refusal> refusal;
-      if (phase_ == Phase::Waiting || phase_ == Phase::Reading) {
-        refusal = refusalOfWholeArrival();
-      } else if (owed_ == Owed::Queued) {
-        refusal = stopping();
-      } else if (owed_ == Owed::Running) {
-        const http::verb method = head_.header.method();
-        refusal =
-            method == http::verb::get || method == http::verb::head ? stopping() : stoppedWhileAnswering();
-      }
-      if (refusal && !socketClosed_) {
-        Answer answered = refusalAnswer(*refusal);
-        const std::size_t size = answered.body.size();
-        const std::string bytes = wire(std::move(answered), false, true, false);
-        if (sendWithoutWaiting(socket_.native_handle(), bytes) == bytes.size())
-          logAnswer(refusal->status, size);
-        owed_ = Owed::Nothing;
-      }
+    std::lock_guard lock(sendMutex_);
+    std::optional<Refusal> owed;
+    if (owed_ == Owed::Queued) {
+      owed = stopping();
+    } else if (owed_ == Owed::Running) {
+      const http::verb method = head_.header.method();
+      owed = method == http::verb::get || method == http::verb::head ? stopping() : stoppedWhileAnswering();
     }
-    close();
+    // While an answer is written, the requests behind it wait for it and go unanswered; on a
+    // worker, an answer that ended the connection or did not leave whole leaves nothing owed.
+    const bool answering = phase_ == Phase::Writing || (phase_ == Phase::Working && owed_ == Owed::Nothing);
+    if (!socketClosed_ && !answering) {
+      std::vector<StopAnswer> answers;
+      const std::string bytes = stoppingAnswers(owed, answers);
+      logStopAnswers(answers, sendWithoutWaiting(socket_.native_handle(), bytes));
+    }
+    owed_ = Owed::Nothing;
+    phase_ = Phase::Closed;
+    ++wait_;
+    timer_.cancel();
+    closeLocked();
   }
 
  private:
   enum class Phase { Waiting, Reading, Working, Writing, Closed };
   enum class Outcome { Data, TimedOut, Ended };
   // What the request taken is owed until its answer begins to leave: nothing, or an answer
-  // while it waits for a worker or a worker makes it.
-  enum class Owed { Nothing, Queued, Running };
+  // while it waits for a worker or a worker makes it; once a worker's answer left whole and
+  // the connection goes on, the requests that follow it.
+  enum class Owed { Nothing, Queued, Running, Following };
 
-  // While the loop has the connection, as the server stops: what a request that arrived whole
-  // (in what was read, or waiting in the socket) is answered instead of being served.
-  std::optional<Refusal> refusalOfWholeArrival() {
+  // A request head read from the start of some bytes, and what the server reads from it.
+  struct Head {
+    std::size_t start = 0, length = 0, bodyLength = 0;  // the empty lines before it, itself, its body
+    ParsedHead parsed;
+    std::string method, path;  // for the log; the path as sent
+    std::string route;         // the path as routes are matched
+    bool closeAfter = false;
+    std::size_t size() const { return start + length + bodyLength; }
+  };
+  enum class Parsed { NeedMore, Refused, Ready };
+  // Reads the head at the start of `bytes` into `head`, and checks it; `refusal` is set when
+  // it is refused. `served`: the requests answered on the connection before it.
+  Parsed readHeadOf(std::string_view bytes, int served, Head& head, std::optional<Refusal>& refusal) const {
+    HeadScan scan = scanHead(bytes, limits_.intake);
+    if (scan.result == HeadScan::Result::Refused) return refusal = scan.refusal, Parsed::Refused;
+    if (scan.result == HeadScan::Result::NeedMore) return Parsed::NeedMore;
+
+    head.start = scan.skipped;
+    head.length = scan.length;
+    head.parsed = parseHead(bytes.substr(head.start, head.length), limits_.intake);
+    head.method = view(head.parsed.header.method_string());
+    head.path = head.parsed.path;
+    if (head.parsed.refusal) return refusal = head.parsed.refusal, Parsed::Refused;
+    head.route = decodedPath(head.path);
+    if (loop_.intakeCheck && (refusal = loop_.intakeCheck(head.parsed.header, head.route)))
+      return Parsed::Refused;
+    if ((refusal = checkBody(head.parsed.header, limits_.intake, loop_.routes.has(head.method, head.route))))
+      return Parsed::Refused;
+
+    // The checks let only a body of at most maxBody bytes through.
+    head.bodyLength = announcedBodyLength(head.parsed.header);
+    head.closeAfter = !keepsAlive(head.parsed.header) || served + 1 >= limits_.maxRequestsPerConnection;
+    return Parsed::Ready;
+  }
+
+  // Whether a request that arrived whole (or one refused already) waits behind the one taken,
+  // in what was read or in the socket. Reads nothing a worker reads outside `sendMutex_`.
+  bool wholeRequestWaits() {
     for (int i = 0; i < 4 && takeBytes() == Outcome::Data; ++i) {
     }
+    Head head;
     std::optional<Refusal> refusal;
-    switch (parseRequest(refusal)) {
-      case Parsed::Refused:
-        return refusal;
-      case Parsed::Ready:
-        if (bodyArrived()) return stopping();
-        return std::nullopt;
-      case Parsed::NeedMore:
-        return std::nullopt;
+    const Parsed parsed = readHeadOf(in_, served_ + 1, head, refusal);
+    return parsed == Parsed::Refused || (parsed == Parsed::Ready && in_.size() >= head.size());
+  }
+
+  // An answer given as the server stops, for its log line once its bytes have left.
+  struct StopAnswer {
+    std::string method, path;
+    int status = 0;
+    std::size_t size = 0;
+    Clock::time_point arrived;
+    bool handedOver = false;
+    std::size_t end = 0;  // where its bytes end among the answers sent together
+  };
+
+  // As the server stops: `owed`, when set, answers the request taken; then each request that
+  // arrived whole behind it (in what was read, or waiting in the socket) gets 503, or the
+  // refusal its head gets, in order, until one that ends the connection. The last of them says
+  // so; a request still arriving is dropped. Gives their bytes, `answers` their log entries.
+  // Changes nothing a worker making the answer of the request taken reads.
+  std::string stoppingAnswers(const std::optional<Refusal>& owed, std::vector<StopAnswer>& answers) {
+    for (int i = 0; i < 4 && takeBytes() == Outcome::Data; ++i) {
     }
-    return std::nullopt;
+    struct Piece {
+      Answer answer;
+      bool toHead = false, http10 = false;
+      StopAnswer entry;
+    };
+    std::vector<Piece> pieces;
+    bool ends = false;
+    if (owed) {
+      pieces.push_back({refusalAnswer(*owed),
+                        head_.header.method() == http::verb::head,
+                        head_.header.version() == 10,
+                        {method_, path_, owed->status, 0, arrived_, handedOver_}});
+      ends = closeAfter_;
+    }
+    // A request being read counts from its first byte; the others from now.
+    Clock::time_point arrived = phase_ == Phase::Reading ? arrived_ : Clock::now();
+    std::size_t at = 0;
+    while (!ends) {
+      Head head;
+      std::optional<Refusal> refusal;
+      const std::string_view rest = std::string_view(in_).substr(at);
+      const Parsed parsed = readHeadOf(rest, served_ + static_cast<int>(pieces.size()), head, refusal);
+      if (parsed == Parsed::NeedMore || (parsed == Parsed::Ready && rest.size() < head.size())) break;
+      const bool ready = parsed == Parsed::Ready;
+      const Refusal& answer = ready ? stopping() : *refusal;
+      pieces.push_back({refusalAnswer(answer),
+                        ready && head.parsed.header.method() == http::verb::head,
+                        ready && head.parsed.header.version() == 10,
+                        {head.method, head.path, answer.status, 0, arrived, false}});
+      ends = !ready || head.closeAfter;
+      at += head.size();
+      arrived = Clock::now();
+    }
+    std::string bytes;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      Piece& piece = pieces[i];
+      piece.entry.size = piece.answer.body.size();
+      bytes += wire(std::move(piece.answer), piece.toHead, i + 1 == pieces.size(), piece.http10);
+      piece.entry.end = bytes.size();
+      answers.push_back(std::move(piece.entry));
+    }
+    return bytes;
+  }
+
+  // Logs the answers whose bytes are among the first `sent`.
+  void logStopAnswers(const std::vector<StopAnswer>& answers, std::size_t sent) const {
+    for (const StopAnswer& a : answers)
+      if (a.end <= sent)
+        logRequest({peer_, a.method, a.path, a.status, a.size, Clock::now() - a.arrived, a.handedOver});
   }
 
   // Waits until bytes arrive, then appends what is there; `then` learns what happened.
@@ -336,6 +440,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void awaitRequest() {
     phase_ = Phase::Waiting;
+    owed_ = Owed::Nothing;
     if (loop_.stopping) return stop();
     if (!in_.empty()) return startRequest();
     waitForBytes(Clock::now() + limits_.idle, [this](Outcome outcome) {
@@ -380,29 +485,19 @@ class Session : public std::enable_shared_from_this<Session> {
 
   // Reads the head at the start of `in_` into `head_` and the fields beside it, and checks
   // it; `refusal` is set when it is refused.
-  enum class Parsed { NeedMore, Refused, Ready };
   Parsed parseRequest(std::optional<Refusal>& refusal) {
-    method_.clear();
-    path_.clear();
-    HeadScan scan = scanHead(in_, limits_.intake);
-    if (scan.result == HeadScan::Result::Refused) return refusal = scan.refusal, Parsed::Refused;
-    if (scan.result == HeadScan::Result::NeedMore) return Parsed::NeedMore;
-
-    headStart_ = scan.skipped;
-    headLength_ = scan.length;
-    head_ = parseHead(std::string_view(in_).substr(headStart_, headLength_), limits_.intake);
-    method_ = view(head_.header.method_string());
-    path_ = head_.path;
-    if (head_.refusal) return refusal = head_.refusal, Parsed::Refused;
-    route_ = decodedPath(path_);
-    if (loop_.intakeCheck && (refusal = loop_.intakeCheck(head_.header, route_))) return Parsed::Refused;
-    if ((refusal = checkBody(head_.header, limits_.intake, loop_.routes.has(method_, route_))))
-      return Parsed::Refused;
-
-    // The checks let only a body of at most maxBody bytes through.
-    bodyLength_ = announcedBodyLength(head_.header);
-    closeAfter_ = !keepsAlive(head_.header) || served_ + 1 >= limits_.maxRequestsPerConnection;
-    return Parsed::Ready;
+    Head head;
+    const Parsed parsed = readHeadOf(in_, served_, head, refusal);
+    method_ = std::move(head.method);
+    path_ = std::move(head.path);
+    if (parsed != Parsed::Ready) return parsed;
+    headStart_ = head.start;
+    headLength_ = head.length;
+    bodyLength_ = head.bodyLength;
+    head_ = std::move(head.parsed);
+    route_ = std::move(head.route);
+    closeAfter_ = head.closeAfter;
+    return parsed;
   }
 
   bool bodyArrived() const { return in_.size() >= headStart_ + headLength_ + bodyLength_; }
@@ -431,9 +526,11 @@ class Session : public std::enable_shared_from_this<Session> {
   // The answer to the request taken, from the route table.
   Answer answer() const { return loop_.routes.answer(request()); }
 
-  // Whether the connection ends after this answer.
-  bool isLast(const Answer& answer) const {
-    return closeAfter_ || answer.endsConnection || answer.status >= 500 || loop_.stopping;
+  // Whether the connection ends after this answer; as the server stops, unless a request
+  // that arrived whole waits to be answered after it. On a worker, under `sendMutex_`.
+  bool isLast(const Answer& answer) {
+    return closeAfter_ || answer.endsConnection || answer.status >= 500 ||
+           (loop_.stopping && !wholeRequestWaits());
   }
 
   // The whole request is here: it is answered on a database worker or, when it needs no
@@ -455,29 +552,33 @@ class Session : public std::enable_shared_from_this<Session> {
       {
         std::lock_guard lock(self->sendMutex_);
         // The server's time ran out while the request waited: it was answered then.
-        if (self->socketClosed_) return;
+        if (self->socketClosed_ || self->owed_ != Owed::Queued) return;
         self->owed_ = Owed::Running;
       }
       for (;;) {
         const Clock::time_point begun = Clock::now();
         Answer answered = self->answer();
         self->loop_.workers->answered(Clock::now() - begun);
-        const bool last = self->isLast(answered);
         const int status = answered.status;
         const std::size_t size = answered.body.size();
-        std::string bytes = self->wireFor(std::move(answered), last);
         // The answer leaves from the worker when the socket takes it whole, which spares the
         // client a wait for the loop's thread.
+        std::string bytes;
         std::size_t sent = 0;
-        bool open = false, next = false;
+        bool open = false, last = true, next = false;
         {
           std::lock_guard lock(self->sendMutex_);
           open = !self->socketClosed_;
-          if (open) sent = sendWithoutWaiting(self->socket_.native_handle(), bytes);
+          if (open) {
+            last = self->isLast(answered);
+            bytes = self->wireFor(std::move(answered), last);
+            sent = sendWithoutWaiting(self->socket_.native_handle(), bytes);
+          }
           if (sent > 0) self->owed_ = Owed::Nothing;
           if (open && sent == bytes.size()) {
             self->logAnswer(status, size);
             if (!last) next = self->takeNextRequest();
+            if (!last && !next) self->owed_ = Owed::Following;
           }
         }
         if (next) continue;
@@ -510,8 +611,9 @@ class Session : public std::enable_shared_from_this<Session> {
   // connection on with what arrived.
   bool takeNextRequest() {
     ++served_;
-    // Requests of other connections waiting for a worker go first.
-    if (loop_.workers->othersWaiting()) return false;
+    // Requests of other connections waiting for a worker go first; as the server stops, the
+    // loop answers the rest.
+    if (loop_.workers->othersWaiting() || loop_.stopping) return false;
     if (kNextRequestWait.count() == 0) return false;
     if (in_.empty()) {
       const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(kNextRequestWait).count();
@@ -597,6 +699,11 @@ class Session : public std::enable_shared_from_this<Session> {
     timer_.cancel();
     // A worker may hold the connection (its input and its socket) while the server stops.
     std::lock_guard lock(sendMutex_);
+    closeLocked();
+  }
+
+  // Under `sendMutex_`.
+  void closeLocked() {
     ErrorCode ignored;
     // What the client already sent is read first, so closing does not reset the connection
     // under an answer it has not read yet.

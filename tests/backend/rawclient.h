@@ -70,6 +70,7 @@ struct ServerSockets {
   // the server waits for the client before it reads on.
   int stuck = 0;
   int closed = 0;
+  bool listening = false;  // the server still accepts on the port
 };
 inline ServerSockets serverSockets(int port) {
   ServerSockets sockets;
@@ -84,6 +85,7 @@ inline ServerSockets serverSockets(int port) {
     const long received = std::strtol(queues.substr(queues.find(':') + 1).c_str(), nullptr, 16);
     const long unsent = std::strtol(queues.substr(0, queues.find(':')).c_str(), nullptr, 16);
     if (state == "0A") {
+      sockets.listening = true;
       sockets.waitingToBeTaken += static_cast<int>(received);  // a listening socket's queue
     } else if (state == "01") {
       ++sockets.held;

@@ -1,6 +1,7 @@
 // The four requests and their statuses, on both databases.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QRegularExpression>
 #include <atomic>
@@ -620,41 +621,160 @@ TEST_P(Requests, SigtermEndsTheServerInTimeWhileCallsHangOnTheDatabase) {
       << "stops with calls hanging: " << stopsMs << " ms; with nothing to wait for: " << idleStopsMs << " ms";
 }
 
-// SIGTERM while shares wait on a locked table, more of them than the server has database
-// workers: some in database calls, the rest queued behind them, and one more still arriving.
-// Each share that arrived whole gets an answer before its connection closes, 503 as none could
-// be stored, and the server exits with status 0 although calls are still in the database.
+// Sends SIGTERM to the server and waits until it has closed its listening socket: the stop
+// has begun.
+bool beginStop(const Backend& backend) {
+  if (::kill(static_cast<pid_t>(backend.fixture->processId()), SIGTERM) != 0) return false;
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (serverSockets(backend.fixture->port()).listening) {
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));  // polls the condition above
+  }
+  return true;
+}
+
+// The status lines among what a connection received.
+int statusLines(const std::string& received) {
+  int lines = 0;
+  for (std::size_t at = received.find("HTTP/1.1 "); at != std::string::npos;
+       at = received.find("HTTP/1.1 ", at + 1))
+    lines += at == 0 || received.compare(at - 2, 2, "\r\n") == 0;
+  return lines;
+}
+
+// How a share's answer and the table agree: 200 and "may have been carried out" with its row
+// or without, anything else without; gives what disagrees, empty when they agree.
+std::string answerAndTableDisagree(const std::string& answer, int rows) {
+  const int status = statusOf(answer);
+  if (status == 200) return rows == 1 ? "" : "answered 200, rows: " + std::to_string(rows);
+  if (status != 503) return "answered " + std::to_string(status);
+  if (answer.find("\"the server is stopping; the request may have been carried out\"") != std::string::npos)
+    return rows <= 1 ? "" : "rows: " + std::to_string(rows);
+  if (answer.find("\"the server is stopping; try again\"") != std::string::npos)
+    return rows == 0 ? "" : "told to try again, rows: " + std::to_string(rows);
+  return "an answer of neither wording: " + answer;
+}
+
+// SIGTERM while shares wait on a locked table, both ways: with the lock held through the stop
+// (calls still in the database when its second runs out), and with it given up as the stop
+// begins (the workers answer within that second and take what is queued). For each, on the
+// server started anew with the lock taken, `send` sends the requests; then the server is
+// stopped and must exit with status 0, the lock is given up, and `check` reads the answers.
+template <typename Send, typename Check>
+void stopWhileSharesWait(Backend& backend, Send send, Check check) {
+  for (const bool releasedAtTheStop : {false, true}) {
+    SCOPED_TRACE(releasedAtTheStop ? "the lock given up as the stop begins" : "the lock held");
+    if (releasedAtTheStop) {
+      ASSERT_TRUE(backend.fixture->start()) << backend.fixture->error().toStdString();
+    }
+    WritersLockedOut lock(backend);
+    ASSERT_TRUE(lock.locked());
+    send();
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_TRUE(beginStop(backend)) << backend.fixture->log().toStdString();
+    if (releasedAtTheStop) lock.release();
+    EXPECT_TRUE(backend.fixture->stop()) << "the server did not exit with status 0:\n"
+                                         << backend.fixture->log().toStdString();
+    lock.release();
+    check(releasedAtTheStop);
+  }
+}
+
+// More shares than the server has database workers: some in database calls, the rest queued
+// behind them, and one more still arriving. Each share that arrived whole gets one answer
+// before its connection closes, its wording as the table has it.
 TEST_P(Requests, SigtermAnswersEveryRequestThatArrivedWholeAndExitsWith0) {
   using namespace std::chrono_literals;
   Backend backend(GetParam());
   START_BACKEND(backend);
   ASSERT_EQ(backend.client().Get("/build.html?id=1")->status, 404);  // the tables exist
-  WritersLockedOut lock(backend);
-  ASSERT_TRUE(lock.locked());
   constexpr int kShares = 48;  // beside the server's 32 database workers
-  const std::string share = shareRequest(backend);
+  int member = 0;
+  std::vector<std::string> builds;
   std::vector<std::unique_ptr<RawConnection>> shares;
-  for (int i = 0; i < kShares; ++i) {
-    shares.push_back(std::make_unique<RawConnection>(backend.fixture->port()));
-    ASSERT_TRUE(shares.back()->send(share));
-  }
-  RawConnection arriving(backend.fixture->port());
-  ASSERT_TRUE(arriving.send(share.substr(0, share.size() - 10)));
-  ASSERT_TRUE(waitUntilServerHasRead(backend.fixture->port(), kShares + 1, 10s));
+  std::unique_ptr<RawConnection> arriving;
+  const auto send = [&] {
+    builds.clear();
+    shares.clear();
+    for (int i = 0; i < kShares; ++i) {
+      builds.push_back(withMember("kazuhaem", std::to_string(++member)));
+      shares.push_back(std::make_unique<RawConnection>(backend.fixture->port()));
+      ASSERT_TRUE(shares.back()->send(shareRequest(backend, builds.back())));
+    }
+    const std::string share = shareRequest(backend);
+    arriving = std::make_unique<RawConnection>(backend.fixture->port());
+    ASSERT_TRUE(arriving->send(share.substr(0, share.size() - 10)));
+    ASSERT_TRUE(waitUntilServerHasRead(backend.fixture->port(), kShares + 1, 10s));
+  };
+  const auto check = [&](bool releasedAtTheStop) {
+    const auto stored = backend.storage()->allBuilds();
+    int answered = 0;
+    for (int i = 0; i < kShares; ++i) {
+      SCOPED_TRACE("share " + std::to_string(i));
+      const std::string answer = shares[i]->receiveAll(5s);
+      int rows = 0;
+      for (const auto& b : stored) rows += b.buildinfo == builds[i];
+      answered += statusLines(answer) == 1;
+      EXPECT_EQ(statusLines(answer), 1) << answer;
+      EXPECT_EQ(answerAndTableDisagree(answer, rows), "") << backend.fixture->log().toStdString();
+    }
+    RecordProperty(releasedAtTheStop ? "answeredReleased" : "answeredHeld",
+                   std::to_string(answered) + " of " + std::to_string(kShares));
+  };
+  stopWhileSharesWait(backend, send, check);
+}
 
-  EXPECT_TRUE(backend.fixture->stop()) << "the server did not exit with status 0:\n"
-                                       << backend.fixture->log().toStdString();
-  int answered = 0;
-  std::string statuses;  // of the shares, -1 for none
-  for (auto& connection : shares) {
-    const int status = statusOf(connection->receiveAll(5s));
-    answered += status == 503;
-    statuses += std::to_string(status) + " ";
-  }
-  RecordProperty("answered", std::to_string(answered) + " of " + std::to_string(kShares));
-  EXPECT_EQ(answered, kShares) << statuses << "\n" << backend.fixture->log().toStdString();
-  lock.release();
-  EXPECT_TRUE(backend.storage()->allBuilds().empty());
+// Whole requests pipelined behind a share that waits on a locked table when SIGTERM comes are
+// each answered, in order, the last saying the connection closes: the share by its worker
+// within the stop's second or 503 when its time ran out, those behind it 503 "try again" (a
+// HEAD's without a body), and one whose head is refused with its refusal.
+TEST_P(Requests, SigtermAnswersEachWholeRequestPipelinedBehindAShare) {
+  using namespace std::chrono_literals;
+  Backend backend(GetParam());
+  START_BACKEND(backend);
+  ASSERT_EQ(backend.client().Get("/build.html?id=1")->status, 404);  // the tables exist
+  int member = 100;
+  std::string build;
+  std::unique_ptr<RawConnection> connection;
+  const auto send = [&] {
+    build = withMember("kazuhaem", std::to_string(++member));
+    connection = std::make_unique<RawConnection>(backend.fixture->port());
+    ASSERT_TRUE(connection->send(shareRequest(backend, build) +
+                                 "GET /api/version HTTP/1.1\r\nHost: x\r\n\r\n"
+                                 "HEAD /api/version HTTP/1.1\r\nHost: x\r\n\r\n"
+                                 "POST /api/dbuilds/ HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}"));
+    ASSERT_TRUE(waitUntilServerHasRead(backend.fixture->port(), 1, 10s));
+  };
+  const auto check = [&](bool) {
+    bool closed = false;
+    std::string received = connection->receiveAll(10s, &closed);
+    EXPECT_TRUE(closed);
+    int rows = 0;
+    for (const auto& b : backend.storage()->allBuilds()) rows += b.buildinfo == build;
+
+    // The answers one after another, each as long as its head says (the HEAD's has no body).
+    std::vector<std::string> answers;
+    for (int i = 0; i < 4 && holdsWholeAnswer(received); ++i) {
+      const std::size_t headEnd = received.find("\r\n\r\n") + 4;
+      const std::size_t field = received.find("Content-Length: ");
+      const std::size_t length =
+          i == 2 || field > headEnd ? 0 : std::strtoul(received.c_str() + field + 16, nullptr, 10);
+      answers.push_back(received.substr(0, headEnd + length));
+      received.erase(0, headEnd + length);
+    }
+    ASSERT_EQ(answers.size(), 4u) << received << "\n" << backend.fixture->log().toStdString();
+    EXPECT_EQ(received, "") << "bytes after the last answer";
+    EXPECT_EQ(answerAndTableDisagree(answers[0], rows), "");
+    EXPECT_EQ(answers[0].find("Connection: close"), std::string::npos) << answers[0];
+    for (const int i : {1, 2}) {
+      EXPECT_EQ(statusOf(answers[i]), 503) << answers[i];
+      EXPECT_EQ(answers[i].find("Connection: close"), std::string::npos) << answers[i];
+    }
+    EXPECT_NE(answers[1].find("\"the server is stopping; try again\""), std::string::npos) << answers[1];
+    EXPECT_EQ(statusOf(answers[3]), 401) << answers[3];
+    EXPECT_NE(answers[3].find("\r\nConnection: close\r\n"), std::string::npos) << answers[3];
+  };
+  stopWhileSharesWait(backend, send, check);
 }
 
 TEST(Requests, WithoutATokenEveryShareIsRefused) {
