@@ -27,11 +27,15 @@ using Json = nlohmann::json;
 
 class Requests : public ::testing::TestWithParam<Db> {};
 
-// Shares the default build; gives its id, 0 when the share failed.
+// Shares the default build; gives its id, 0 when the share failed. Its log line, written
+// once the answer left, is there on return, so that it is not taken for a later request's.
 std::int64_t shareDefaultBuild(const Backend& backend) {
+  const qsizetype logged = backend.fixture->log().size();
   const auto res =
       backend.client().Post("/api/dbuilds/", backend.bearer(), shareBody(defaultBuild()), "application/json");
-  return res && res->status == 200 ? Json::parse(res->body)["data"]["id"].get<std::int64_t>() : 0;
+  if (!res || res->status != 200) return 0;
+  awaitLoggedAnswers(*backend.fixture, logged, "POST", "/api/dbuilds/", 200, 1);
+  return Json::parse(res->body)["data"]["id"].get<std::int64_t>();
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, Requests, ::testing::Values(Db::Sqlite, Db::Postgres),
