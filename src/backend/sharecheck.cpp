@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <boost/beast/core/string.hpp>
 #include <cstddef>
 #include <memory_resource>
 #include <nlohmann/json.hpp>
@@ -168,11 +169,10 @@ ShareCheck checkShare(std::string_view body) {
 bool bearerMatches(std::string_view authorization, std::string_view token) {
   // The scheme's name is case-insensitive in HTTP; the token is not.
   constexpr std::string_view scheme = "bearer ";
-  if (token.empty() || authorization.size() < scheme.size()) return false;
-  for (std::size_t i = 0; i < scheme.size(); ++i)
-    if ((authorization[i] >= 'A' && authorization[i] <= 'Z' ? authorization[i] + ('a' - 'A')
-                                                            : authorization[i]) != scheme[i])
-      return false;
+  if (token.empty() || authorization.size() < scheme.size() ||
+      !boost::beast::iequals(boost::beast::string_view(authorization.data(), scheme.size()),
+                             boost::beast::string_view(scheme.data(), scheme.size())))
+    return false;
   const std::string_view given = authorization.substr(scheme.size());
   // Every byte of the expected token is read whatever the given one holds.
   unsigned char difference = given.size() == token.size() ? 0 : 1;

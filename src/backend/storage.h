@@ -6,8 +6,9 @@
 // A pool of connections, each lent to one calling thread at a time for one call. Each call
 // is one prepared statement in autocommit, committed (and, for SQLite, synced to disk)
 // before it returns. Reads go before waiting writes: on PostgreSQL every connection takes
-// both, but writes never hold the last free one; SQLite writes on one connection and reads
-// on the others, beside it (WAL).
+// both, and of several connections one stays free for reads however many writes wait (a
+// single one takes both, reads first); SQLite writes on one connection and reads on the
+// others, beside it (WAL).
 //
 // Every call ends by its deadline (the request's own, or StorageConfig::callLimit from the
 // call's start), whatever the database does: the wait for a free connection, the statement

@@ -183,16 +183,17 @@ inline std::vector<LoggedAnswer> loggedAnswers(const QString& log, std::string_v
 // An answer's line is written once the answer has gone out, so a client may hold the answer
 // before its line is there: waits (reading the log every 10 ms, for at most 20 s) until the
 // log after its first `from` characters holds `count` answers of `method`, `path` and
-// `status`; gives those found.
+// `status` (0: any); gives those found.
 inline std::vector<LoggedAnswer> awaitLoggedAnswers(const testing::BackendFixture& fixture, qsizetype from,
                                                     std::string_view method, std::string_view path,
                                                     int status, std::size_t count) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   for (;;) {
     std::vector<LoggedAnswer> answers = loggedAnswers(fixture.log().mid(from), method, path);
-    answers.erase(std::remove_if(answers.begin(), answers.end(),
-                                 [status](const LoggedAnswer& a) { return a.status != status; }),
-                  answers.end());
+    answers.erase(
+        std::remove_if(answers.begin(), answers.end(),
+                       [status](const LoggedAnswer& a) { return status != 0 && a.status != status; }),
+        answers.end());
     if (answers.size() >= count || std::chrono::steady_clock::now() > deadline) return answers;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));  // polls the log above
   }

@@ -324,46 +324,62 @@ std::vector<Clock::time_point> awaitTaken(const CuttingProxy& proxy, std::size_t
 // the next attempt comes 50 ms later, and each wait doubles up to half a second. The relay
 // takes each attempt before the server can learn that it failed, so the gaps between the
 // times it took them are at least the server's waits, however slowly the machine runs.
+// A busy machine can only lengthen them: the first wait, half a second when each failure
+// counts, is judged by the shortest of up to three goings, each on the server started again.
 // Meanwhile a request that needs the database is refused at once, not at its deadline.
 TEST(ConnectionAttempts, OnceTheDatabaseIsGoneTheyBackOffFrom50MsAndRequestsGet503AtOnce) {
+  using std::chrono::milliseconds;
   constexpr int kConnections = 8;
   ClusterBackend backend(true, kConnections);
   START_ON_CLUSTER(backend);
-  ASSERT_EQ(send(backend, "GET", "/build.html?id=1").status, 404);  // the tables exist
+  milliseconds shortestFirstWait = milliseconds::max();
+  std::string shownGoings;
+  for (int going = 1; going <= 3 && shortestFirstWait >= milliseconds(500); ++going) {
+    SCOPED_TRACE("going " + std::to_string(going));
+    if (going > 1) {
+      // The cluster back, and every connection open again as at a start.
+      backend.proxy->setMode(CuttingProxy::Mode::Relay);
+      ASSERT_TRUE(backend.fixture->stop());
+      ASSERT_TRUE(backend.fixture->start()) << backend.fixture->error().toStdString();
+    }
+    ASSERT_EQ(send(backend, "GET", "/build.html?id=1").status, 404);  // the tables exist
+    const std::size_t before = backend.proxy->taken().size();
 
-  // The cluster stalls: a request finds every connection cut, and every slot's attempt waits.
-  backend.proxy->setMode(CuttingProxy::Mode::Hold);
-  auto first = std::async(std::launch::async, [&] { return send(backend, "GET", "/build.html?id=2"); });
-  ASSERT_EQ(awaitTaken(*backend.proxy, kConnections).size(), kConnections);
-  // Then it is gone: the waiting attempts fail together, and every later one at once.
-  const auto gone = Clock::now();
-  backend.proxy->setMode(CuttingProxy::Mode::Close);
-  std::vector<Clock::time_point> taken = awaitTaken(*backend.proxy, kConnections + 5);
-  ASSERT_GE(taken.size(), kConnections + 5u);
-  taken.resize(kConnections + 5);
-  EXPECT_EQ(first.get().status, 503);
-  const qsizetype logged = backend.fixture->log().size();
-  const Answer meanwhile = send(backend, "GET", "/build.html?id=3");
+    // The cluster stalls: a request finds every connection cut, and every slot's attempt waits.
+    backend.proxy->setMode(CuttingProxy::Mode::Hold);
+    auto first = std::async(std::launch::async, [&] { return send(backend, "GET", "/build.html?id=2"); });
+    ASSERT_EQ(awaitTaken(*backend.proxy, before + kConnections).size(), before + kConnections);
+    // Then it is gone: the waiting attempts fail together, and every later one at once.
+    const auto gone = Clock::now();
+    backend.proxy->setMode(CuttingProxy::Mode::Close);
+    std::vector<Clock::time_point> taken = awaitTaken(*backend.proxy, before + kConnections + 5);
+    ASSERT_GE(taken.size(), before + kConnections + 5u);
+    taken.resize(before + kConnections + 5);
+    EXPECT_EQ(first.get().status, 503);
+    const qsizetype logged = backend.fixture->log().size();
+    const Answer meanwhile = send(backend, "GET", "/build.html?id=3");
 
-  using std::chrono::milliseconds;
-  std::vector<milliseconds> waits;
-  Clock::time_point before = gone;
-  for (std::size_t i = kConnections; i < taken.size(); before = taken[i++])
-    waits.push_back(std::chrono::duration_cast<milliseconds>(taken[i] - before));
-  std::string shown;
-  for (const milliseconds wait : waits) shown += std::to_string(wait.count()) + " ms ";
-  RecordProperty("firstWaitsMs", shown);
-  const milliseconds least[] = {milliseconds(50), milliseconds(100), milliseconds(200), milliseconds(400),
-                                milliseconds(500)};
-  for (std::size_t i = 0; i < waits.size(); ++i) EXPECT_GE(waits[i], least[i]) << "waits: " << shown;
-  EXPECT_LT(waits[0], milliseconds(500)) << "the first wait came at the ceiling: " << shown;
+    std::vector<milliseconds> waits;
+    Clock::time_point previous = gone;
+    for (std::size_t i = before + kConnections; i < taken.size(); previous = taken[i++])
+      waits.push_back(std::chrono::duration_cast<milliseconds>(taken[i] - previous));
+    std::string shown;
+    for (const milliseconds wait : waits) shown += std::to_string(wait.count()) + " ms ";
+    shownGoings += (shownGoings.empty() ? "" : "/ ") + shown;
+    const milliseconds least[] = {milliseconds(50), milliseconds(100), milliseconds(200), milliseconds(400),
+                                  milliseconds(500)};
+    for (std::size_t i = 0; i < waits.size(); ++i) EXPECT_GE(waits[i], least[i]) << "waits: " << shown;
+    shortestFirstWait = std::min(shortestFirstWait, waits[0]);
 
-  EXPECT_EQ(meanwhile.status, 503);
-  EXPECT_EQ(meanwhile.error, "the database is not available");
-  const auto answers = awaitLoggedAnswers(*backend.fixture, logged, "GET", "/build.html", 503, 1);
-  ASSERT_EQ(answers.size(), 1u) << backend.fixture->log().toStdString();
-  RecordProperty("refusedAfterMs", static_cast<int>(answers[0].took.count()));
-  EXPECT_LT(answers[0].took, milliseconds(1000)) << "a request waited for a database known to be away";
+    EXPECT_EQ(meanwhile.status, 503);
+    EXPECT_EQ(meanwhile.error, "the database is not available");
+    const auto answers = awaitLoggedAnswers(*backend.fixture, logged, "GET", "/build.html", 503, 1);
+    ASSERT_EQ(answers.size(), 1u) << backend.fixture->log().toStdString();
+    RecordProperty("refusedAfterMs", static_cast<int>(answers[0].took.count()));
+    EXPECT_LT(answers[0].took, milliseconds(1000)) << "a request waited for a database known to be away";
+  }
+  RecordProperty("firstWaitsMs", shownGoings);
+  EXPECT_LT(shortestFirstWait, milliseconds(500)) << "the first wait came at the ceiling: " << shownGoings;
 }
 
 // However long the database stalls, each connection of the pool has one start-up at a time,

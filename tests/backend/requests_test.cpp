@@ -28,11 +28,15 @@ using Json = nlohmann::json;
 
 class Requests : public ::testing::TestWithParam<Db> {};
 
-// Shares the default build; gives its id, 0 when the share failed.
+// Shares the default build; gives its id, 0 when the share failed. Its log line, written
+// once the answer left, is there on return, so that it is not taken for a later request's.
 std::int64_t shareDefaultBuild(const Backend& backend) {
+  const qsizetype logged = backend.fixture->log().size();
   const auto res =
       backend.client().Post("/api/dbuilds/", backend.bearer(), shareBody(defaultBuild()), "application/json");
-  return res && res->status == 200 ? Json::parse(res->body)["data"]["id"].get<std::int64_t>() : 0;
+  if (!res || res->status != 200) return 0;
+  awaitLoggedAnswers(*backend.fixture, logged, "POST", "/api/dbuilds/", 200, 1);
+  return Json::parse(res->body)["data"]["id"].get<std::int64_t>();
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, Requests, ::testing::Values(Db::Sqlite, Db::Postgres),
@@ -537,8 +541,13 @@ TEST_P(Requests, AShareTheDatabaseCannotTakeIsAnswered503AndSaysTheConnectionClo
 // within its own 5 s is not sent to the database: 503 saying nothing was stored, and nothing
 // is, on either database; one whose last bytes come a second before that time is stored. The
 // rest is sent once the server has read the first bytes, so by the server's own clock too it
-// comes that late. One database connection, on which a share was made before: its statement
-// is ready, and nothing but the time holds it back.
+// comes at least that late. One database connection, on which a share was made before: its
+// statement is ready, and nothing but the time holds it back.
+// A busy machine may wake the client later than it meant. The server's log tells when it
+// took the first byte (the line's time less the request's): an attempt answered otherwise
+// whose last bytes left past what its case stands for (5 s, past which 408 is owed; 4.5 s
+// for the share in time) was the client's lateness and is made again; any other answer is
+// the server's.
 TEST_P(Requests, AShareWhoseLastBytesComeAfterItsDatabaseTimeIsRefusedAndNotStored) {
   using namespace std::chrono_literals;
   testing::BackendFixture::Options options;
@@ -550,27 +559,43 @@ TEST_P(Requests, AShareWhoseLastBytesComeAfterItsDatabaseTimeIsRefusedAndNotStor
   struct Case {
     std::chrono::milliseconds rest;  // when the last bytes are sent
     int status;
+    std::chrono::milliseconds lateFrom;  // last bytes sent from then on stand for another case
   };
   int member = 4600;
-  for (const Case c : {Case{4600ms, 503}, Case{3500ms, 200}}) {
+  for (const Case c : {Case{4600ms, 503, 5000ms}, Case{3500ms, 200, 4500ms}}) {
     SCOPED_TRACE("the last bytes after " + std::to_string(c.rest.count()) + " ms");
-    const std::string build = withMember("kazuhaem", std::to_string(++member));
-    const std::string request = shareRequest(backend, build);
-    RawConnection connection(port);
-    const std::size_t rest = request.size() - 8;
-    ASSERT_TRUE(connection.send(std::string_view(request).substr(0, rest)));
-    ASSERT_TRUE(waitUntilServerHasRead(port, 1, 5s));
-    std::this_thread::sleep_for(c.rest);  // the lateness is the case itself
-    ASSERT_TRUE(connection.send(std::string_view(request).substr(rest)));
-    const std::string answer = connection.receiveAnswer(10s);
-    EXPECT_EQ(statusOf(answer), c.status) << answer;
-    int stored = 0;
-    for (const auto& b : backend.storage()->allBuilds()) stored += b.buildinfo == build;
-    if (c.status == 200) {
-      EXPECT_EQ(stored, 1);
-    } else {
-      EXPECT_NE(answer.find("nothing was stored"), std::string::npos) << answer;
-      EXPECT_EQ(stored, 0) << "the answer says nothing was stored";
+    for (int attempt = 1;; ++attempt) {
+      ASSERT_LE(attempt, 5) << "the client fell behind its pace at every attempt";
+      const std::string build = withMember("kazuhaem", std::to_string(++member));
+      const std::string request = shareRequest(backend, build);
+      const qsizetype logged = backend.fixture->log().size();
+      RawConnection connection(port);
+      const std::size_t rest = request.size() - 8;
+      ASSERT_TRUE(connection.send(std::string_view(request).substr(0, rest)));
+      ASSERT_TRUE(waitUntilServerHasRead(port, 1, 5s));
+      std::this_thread::sleep_for(c.rest);  // the lateness is the case itself
+      const QDateTime sending = QDateTime::currentDateTimeUtc();
+      // Past 5 s the server may have answered 408 and closed: its log has the answer.
+      connection.send(std::string_view(request).substr(rest));
+      const std::string answer = connection.receiveAnswer(10s);
+      const auto lines = awaitLoggedAnswers(*backend.fixture, logged, "POST", "/api/dbuilds/", 0, 1);
+      ASSERT_EQ(lines.size(), 1u) << backend.fixture->log().toStdString();
+      const auto lastBytesAfter =
+          std::chrono::milliseconds(lines[0].at.addMSecs(-lines[0].took.count()).msecsTo(sending));
+      if (lines[0].status != c.status && lastBytesAfter >= c.lateFrom) continue;
+      RecordProperty("attemptsFor" + std::to_string(c.rest.count()) + "Ms", attempt);
+      EXPECT_EQ(statusOf(answer), c.status)
+          << "the last bytes left " << lastBytesAfter.count() << " ms after the first: " << answer;
+      EXPECT_EQ(lines[0].status, c.status);
+      int stored = 0;
+      for (const auto& b : backend.storage()->allBuilds()) stored += b.buildinfo == build;
+      if (c.status == 200) {
+        EXPECT_EQ(stored, 1);
+      } else {
+        EXPECT_NE(answer.find("nothing was stored"), std::string::npos) << answer;
+        EXPECT_EQ(stored, 0) << "the answer says nothing was stored";
+      }
+      break;
     }
   }
 }

@@ -133,5 +133,18 @@ TEST(ShareCheck, TheSameKeyInDifferentObjectsIsTaken) {
   EXPECT_EQ(check.request->character, "ganyu");
 }
 
+// The scheme's name in any case; the token exactly, whole and alone.
+TEST(ShareCheck, TheTokenIsTakenAfterTheBearerSchemeInAnyCase) {
+  const std::string token = "Tok3n";
+  const std::pair<std::string, bool> cases[] = {
+      {"Bearer Tok3n", true}, {"bearer Tok3n", true},   {"BEARER Tok3n", true},   {"Bearer tok3n", false},
+      {"Bearer Tok3", false}, {"Bearer Tok3nn", false}, {"Bearer  Tok3n", false}, {"Basic Tok3n", false},
+      {"Bearer", false},      {"BearerTok3n", false},   {"Bearer+Tok3n", false},  {"", false},
+  };
+  for (const auto& [authorization, matches] : cases)
+    EXPECT_EQ(backend::bearerMatches(authorization, token), matches) << authorization;
+  EXPECT_FALSE(backend::bearerMatches("Bearer ", "")) << "no token set matches nothing";
+}
+
 }  // namespace
 }  // namespace qm::backendtest

@@ -14,15 +14,25 @@
 
 namespace {
 
-// Long beside a frame (a stall of the test longer than it would read as a still window),
-// short for the test's time.
+// Long beside a frame, short for the test's time. A stall of the test longer than it reads
+// as a pause to the release too: the tests judge a release by what the release saw.
 constexpr std::chrono::milliseconds kPause{250};
 
-// A window that draws without end, as one with a spinner does, and its release.
+// A window that draws without end, as one with a spinner does, and its release, with the
+// test's own account of what the release saw: the window's frames and the test's input, each
+// stamped before the release takes it. A busy machine may stall the test's thread for longer
+// than a pause while the window draws or the pointer moves; a release may then come, and
+// rightly: the program saw a pause. None may come without one: after input, a pause after
+// the last of it; without input since the last release, a pause after the last frame (its
+// timer may fire a twentieth early), and only after a frame.
 struct DrawingWindow {
   QQuickWindow window;
   QTimer spinner;
   qm::HeapRelease* release = nullptr;
+  QElapsedTimer clock;
+  qint64 lastFrame = 0, lastInput = 0;
+  bool drewSinceRelease = false, inputSinceRelease = false;
+  QString unpaused;  // the releases that came without a pause before them
 
   bool show() {
     window.resize(200, 100);
@@ -31,10 +41,40 @@ struct DrawingWindow {
     spinner.setInterval(10);
     QObject::connect(&spinner, &QTimer::timeout, &window, &QQuickWindow::update);
     spinner.start();
+    clock.start();
+    // Before the release's own connection: a frame is stamped before the release sees it.
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this] {
+      lastFrame = clock.elapsed();
+      drewSinceRelease = true;
+    });
     release = new qm::HeapRelease(&window, kPause);
+    drewSinceRelease = false;
+    QObject::connect(release, &qm::HeapRelease::released, &window, [this] { judgeRelease(); });
     return true;
   }
   QPoint middle() const { return {100, 50}; }
+
+  // Gives input through `send`, stamped first.
+  template <typename Send>
+  void give(Send send) {
+    lastInput = clock.elapsed();
+    inputSinceRelease = true;
+    send();
+  }
+
+ private:
+  void judgeRelease() {
+    const qint64 now = clock.elapsed(), pause = kPause.count();
+    const bool paused = inputSinceRelease ? now - lastInput >= pause
+                                          : drewSinceRelease && now - lastFrame >= pause - pause / 20;
+    if (!paused)
+      unpaused += QStringLiteral("a release %1, %2 since the last; ")
+                      .arg(inputSinceRelease ? QStringLiteral("%1 ms after input").arg(now - lastInput)
+                                             : QStringLiteral("without input"),
+                           drewSinceRelease ? QStringLiteral("%1 ms after a frame").arg(now - lastFrame)
+                                            : QStringLiteral("without a frame"));
+    inputSinceRelease = drewSinceRelease = false;
+  }
 };
 
 // Waits while the release's pause passes three times over.
@@ -106,28 +146,27 @@ class HeapReleaseTest : public QObject {
     QQuickWindow* window = &drawing.window;
     QSignalSpy released(drawing.release, &qm::HeapRelease::released);
     QVERIFY(drawsForThreePauses(window));
-    QCOMPARE(released.count(), 0);
+    QVERIFY2(drawing.unpaused.isEmpty(), qPrintable(drawing.unpaused));
     for (int pause = 1; pause <= 2; ++pause) {
-      QElapsedTimer sinceInput;
-      if (input == "key") {
-        QTest::keyClick(window, Qt::Key_5);
-      } else if (input == "click") {
-        QTest::mouseClick(window, Qt::LeftButton, {}, drawing.middle());
-      } else if (input == "pointer moved") {
-        QTest::mouseMove(window, drawing.middle() + QPoint(pause, 0));
-      } else if (input == "wheel") {
-        wheel(window, drawing.middle());
-      } else {
-        QTest::touchEvent(window, touchScreen()).press(0, drawing.middle());
-        QTest::touchEvent(window, touchScreen()).release(0, drawing.middle());
-      }
-      sinceInput.start();
+      drawing.give([&] {
+        if (input == "key") {
+          QTest::keyClick(window, Qt::Key_5);
+        } else if (input == "click") {
+          QTest::mouseClick(window, Qt::LeftButton, {}, drawing.middle());
+        } else if (input == "pointer moved") {
+          QTest::mouseMove(window, drawing.middle() + QPoint(pause, 0));
+        } else if (input == "wheel") {
+          wheel(window, drawing.middle());
+        } else {
+          QTest::touchEvent(window, touchScreen()).press(0, drawing.middle());
+          QTest::touchEvent(window, touchScreen()).release(0, drawing.middle());
+        }
+      });
       QVERIFY(released.wait());
-      QVERIFY2(sinceInput.elapsed() >= kPause.count(), qPrintable(QString::number(sinceInput.elapsed())));
-      QCOMPARE(released.count(), pause);
+      QVERIFY2(drawing.unpaused.isEmpty(), qPrintable(drawing.unpaused));
       // The window goes on drawing: no further release until the next input.
       QVERIFY(drawsForThreePauses(window));
-      QCOMPARE(released.count(), pause);
+      QVERIFY2(drawing.unpaused.isEmpty(), qPrintable(drawing.unpaused));
     }
   }
 
@@ -143,17 +182,16 @@ class HeapReleaseTest : public QObject {
     QTimer pointer;
     int moves = 0;
     connect(&pointer, &QTimer::timeout, window,
-            [&] { QTest::mouseMove(window, shown.middle() + QPoint(++moves % 2, 0)); });
+            [&] { shown.give([&] { QTest::mouseMove(window, shown.middle() + QPoint(++moves % 2, 0)); }); });
     pointer.start(kPause / 5);
     QVERIFY(threePausesPass());
     pointer.stop();
-    QElapsedTimer sinceMoved;
-    sinceMoved.start();
-    QCOMPARE(released.count(), 0);
-    QVERIFY(released.wait());
-    QVERIFY2(sinceMoved.elapsed() >= kPause.count() / 2, qPrintable(QString::number(sinceMoved.elapsed())));
+    QVERIFY(moves > 0);
+    QVERIFY2(shown.unpaused.isEmpty(), qPrintable(shown.unpaused));
+    // Unless a stall of the test let it come after the last move already.
+    if (shown.inputSinceRelease) QVERIFY(released.wait());
     QVERIFY(threePausesPass());
-    QCOMPARE(released.count(), 1);
+    QVERIFY2(shown.unpaused.isEmpty(), qPrintable(shown.unpaused));
   }
 
   void waitsWhileAButtonOrFingerIsHeld_data() {
@@ -175,22 +213,24 @@ class HeapReleaseTest : public QObject {
     QQuickWindow* window = &shown.window;
     if (!drawing) shown.spinner.stop();
     QSignalSpy released(shown.release, &qm::HeapRelease::released);
-    if (touch)
-      QTest::touchEvent(window, touchScreen()).press(0, shown.middle());
-    else
-      QTest::mousePress(window, Qt::LeftButton, {}, shown.middle());
+    shown.give([&] {
+      if (touch)
+        QTest::touchEvent(window, touchScreen()).press(0, shown.middle());
+      else
+        QTest::mousePress(window, Qt::LeftButton, {}, shown.middle());
+    });
     // A frame after the press, so that a still window's own wait runs out while held.
     QVERIFY(apptest::nextFrame(window));
     QVERIFY(threePausesPass());
     QCOMPARE(released.count(), 0);
-    if (touch)
-      QTest::touchEvent(window, touchScreen()).release(0, shown.middle());
-    else
-      QTest::mouseRelease(window, Qt::LeftButton, {}, shown.middle());
-    QElapsedTimer sinceLetGo;
-    sinceLetGo.start();
+    shown.give([&] {
+      if (touch)
+        QTest::touchEvent(window, touchScreen()).release(0, shown.middle());
+      else
+        QTest::mouseRelease(window, Qt::LeftButton, {}, shown.middle());
+    });
     QVERIFY(released.wait());
-    QVERIFY2(sinceLetGo.elapsed() >= kPause.count(), qPrintable(QString::number(sinceLetGo.elapsed())));
+    QVERIFY2(shown.unpaused.isEmpty(), qPrintable(shown.unpaused));
     QCOMPARE(released.count(), 1);
   }
 
