@@ -165,6 +165,7 @@ struct Shard {
 // read and its answers written by its own loop.
 struct HttpServer::Loop {
   explicit Loop(HttpServer& server) : server(server), limits(server.limits_) {}
+  ~Loop() { std::for_each(lingering.begin(), lingering.end(), ::close); }
 
   void run();
   void accept();
