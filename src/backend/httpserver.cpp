@@ -821,6 +821,14 @@ void HttpServer::Loop::awaitLingering(Clock::time_point until) {
     std::lock_guard lock(lingeringMutex);
     left.swap(lingering);
   }
+  // What the client still sends is read and dropped: closed with bytes unread, a connection is
+  // reset, and its answers not yet taken are lost.
+  const auto close = [](int socket) {
+    thread_local char dropped[64 * 1024];
+    for (int i = 0; i < 16 && ::recv(socket, dropped, sizeof dropped, MSG_DONTWAIT) > 0; ++i) {
+    }
+    ::close(socket);
+  };
   // Taken: nothing is left unacknowledged in the socket's send queue (its end included), or the
   // connection is gone.
   const auto taken = [](int socket) {
@@ -832,12 +840,12 @@ void HttpServer::Loop::awaitLingering(Clock::time_point until) {
   };
   for (;;) {
     const auto end = std::partition(left.begin(), left.end(), [&](int socket) { return !taken(socket); });
-    std::for_each(end, left.end(), ::close);
+    std::for_each(end, left.end(), close);
     left.erase(end, left.end());
     if (left.empty() || Clock::now() >= until) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  std::for_each(left.begin(), left.end(), ::close);
+  std::for_each(left.begin(), left.end(), close);
 }
 
 void HttpServer::Loop::accept() {
