@@ -910,6 +910,48 @@ TEST_P(Requests, SigtermAnswersTheRequestPipelinedBehindAShareThatFailsAroundIt)
   }
 }
 
+// SIGTERM while a share hangs on a locked table, on a connection whose client keeps sending
+// requests behind it and takes its answers slowly (a small receive buffer): the stop answers
+// the requests that arrived whole, as many as the connection takes at once, and every one the
+// server logged reaches the client, though the client's bytes still come as the server ends.
+// The client reads as fast as it can; the server waits for its side to take the answers for
+// 0.1 s past the stop's second at most, an upper bound on a busy machine.
+TEST(Requests, SigtermAnswersTheServerLoggedReachAClientThatKeepsSending) {
+  using namespace std::chrono_literals;
+  Backend backend(Db::Sqlite);
+  START_BACKEND(backend);
+  ASSERT_EQ(backend.client().Get("/build.html?id=1")->status, 404);  // the tables exist
+  WritersLockedOut lock(backend);
+  ASSERT_TRUE(lock.locked());
+  RawConnection connection(backend.fixture->port(), 4096);
+  ASSERT_TRUE(connection.send(shareRequest(backend)));
+  ASSERT_TRUE(waitUntilServerHasRead(backend.fixture->port(), 1, 10s));
+  const qsizetype logged = backend.fixture->log().size();
+  // Sends until the server ends the connection (or a while has passed, a bound of its own).
+  std::thread sender([&] {
+    std::string requests;
+    for (int i = 0; i < 100; ++i) requests += "GET /api/version HTTP/1.1\r\nHost: x\r\n\r\n";
+    for (const auto until = Clock::now() + 20s; Clock::now() < until && connection.send(requests);) {
+    }
+  });
+  const bool stopBegun = beginStop(backend);
+  bool closed = false;
+  std::string received = connection.receiveAll(20s, &closed);
+  const bool exited = backend.fixture->stop();
+  sender.join();
+  ASSERT_TRUE(stopBegun);
+  EXPECT_TRUE(exited) << "the server did not exit with status 0";
+  EXPECT_TRUE(closed);
+  const auto answered = loggedAnswers(backend.fixture->log().mid(logged), "GET", "/api/version");
+  ASSERT_FALSE(answered.empty()) << backend.fixture->log().toStdString();
+  int whole = 0;
+  for (std::string answer = takeAnswer(received); !answer.empty(); answer = takeAnswer(received))
+    whole +=
+        statusOf(answer) == 503 && answer.find("\"the server is stopping; try again\"") != std::string::npos;
+  RecordProperty("logged", static_cast<int>(answered.size()));
+  EXPECT_GE(whole, static_cast<int>(answered.size())) << "answers logged as sent, not received";
+}
+
 TEST(Requests, WithoutATokenEveryShareIsRefused) {
   testing::BackendFixture::Options options;
   options.withToken = false;
