@@ -843,7 +843,9 @@ std::string takeAnswer(std::string& received) {
 // after it, which says the connection closes.
 // A busy machine may signal later than meant: a share whose answer the server logged before the
 // signal (give or take the log's millisecond and the moment the signal takes to reach the
-// connections) ended its connection before the stop, and the attempt is made again.
+// connections) ended its connection before the stop, and the attempt is made again, the signal
+// sent earlier by what the server's log shows: the share's own failure time (load only lengthens
+// it, so the shortest seen stands) and how late the server took the signal.
 TEST_P(Requests, SigtermAnswersTheRequestPipelinedBehindAShareThatFailsAroundIt) {
   using namespace std::chrono_literals;
   Backend backend(GetParam());
@@ -864,6 +866,7 @@ TEST_P(Requests, SigtermAnswersTheRequestPipelinedBehindAShareThatFailsAroundIt)
   }
   RecordProperty("shareFailsAfterMs", std::to_string(fails.count()));
   int member = 300;
+  std::chrono::milliseconds lateSignal{0};
   for (const std::chrono::milliseconds before : {1600ms, 800ms, 300ms}) {
     SCOPED_TRACE("SIGTERM " + std::to_string(before.count()) + " ms before the share fails");
     for (int attempt = 1;; ++attempt) {
@@ -877,7 +880,8 @@ TEST_P(Requests, SigtermAnswersTheRequestPipelinedBehindAShareThatFailsAroundIt)
       const auto sent = Clock::now();
       ASSERT_TRUE(connection.send(shareRequest(backend, build) + get));
       ASSERT_TRUE(waitUntilServerHasRead(backend.fixture->port(), 1, 10s));
-      std::this_thread::sleep_until(sent + fails - before);  // the moment is the case itself
+      std::this_thread::sleep_until(sent + fails - before - lateSignal);  // the moment is the case itself
+      const QDateTime signalling = QDateTime::currentDateTimeUtc();
       ASSERT_EQ(::kill(static_cast<pid_t>(backend.fixture->processId()), SIGTERM), 0);
       bool closed = false;
       std::string received = connection.receiveAll(10s, &closed);
@@ -888,7 +892,11 @@ TEST_P(Requests, SigtermAnswersTheRequestPipelinedBehindAShareThatFailsAroundIt)
       const auto signalled = loggedStopSignal(log);
       ASSERT_EQ(share.size(), 1u) << log.toStdString();
       ASSERT_TRUE(signalled) << log.toStdString();
-      if (statusLines(received) == 1 && share[0].at <= signalled->addMSecs(100)) continue;
+      if (statusLines(received) == 1 && share[0].at <= signalled->addMSecs(100)) {
+        fails = std::min(fails, share[0].took);
+        lateSignal = std::max(lateSignal, std::chrono::milliseconds(signalling.msecsTo(*signalled)));
+        continue;
+      }
       RecordProperty("attemptsFor" + std::to_string(before.count()) + "Ms", attempt);
 
       int rows = 0;
