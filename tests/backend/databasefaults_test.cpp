@@ -284,6 +284,8 @@ TEST_P(StallUnderLoad, TheDatabaseServesAtOnceWhenItRunsAgain) {
   RecordProperty("mostWaitingToBeTaken", mostWaiting);
   EXPECT_LE(mostWaiting, kConnections) << "connection attempts beyond one per slot";
   ASSERT_TRUE(served) << "no request sent after the stall was served within 8 s";
+  // Both times are upper bounds on a busy machine, which only lengthens them: the server
+  // serves within 2 s of the resume, as the times recorded above show on a quiet one.
   EXPECT_LT(first, 4.0);
   EXPECT_TRUE(connected);
   EXPECT_LT(fresh, 4.0) << "a new session waited behind abandoned start-ups";

@@ -29,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -344,7 +345,7 @@ class CuttingProxy {
     sockaddr_un address = unixAddress(QDir(clusterFolder).filePath(clusterSocketName(clusterPort)));
     std::memcpy(&target_, &address, sizeof address);
     targetSize_ = sizeof address;
-    socketPath_ = QDir(folder_.path()).filePath(clusterSocketName(clusterPort));
+    socketPath_ = QDir(folder_.emplace().path()).filePath(clusterSocketName(clusterPort));
     address = unixAddress(socketPath_);
     listen(reinterpret_cast<sockaddr*>(&address), sizeof address);
   }
@@ -365,7 +366,7 @@ class CuttingProxy {
 
   int port() const { return port_; }
   // The folder of its Unix socket, for PGHOST; empty on TCP.
-  QString folder() const { return socketPath_.isEmpty() ? QString() : folder_.path(); }
+  QString folder() const { return folder_ ? folder_->path() : QString(); }
   // How many connections wait in its listen queue, not yet taken.
   int waitingToBeTaken() const {
     return socketPath_.isEmpty() ? tcpListenQueue(port_) : unixListenQueue(socketPath_);
@@ -525,8 +526,8 @@ class CuttingProxy {
 
   sockaddr_storage target_{};
   socklen_t targetSize_ = 0;
-  QTemporaryDir folder_;  // of the Unix socket
-  QString socketPath_;    // empty on TCP
+  std::optional<QTemporaryDir> folder_;  // of the Unix socket
+  QString socketPath_;                   // empty on TCP
   int listener_ = -1;
   int port_ = 0;
   int wake_[2] = {-1, -1};
