@@ -647,6 +647,39 @@ TEST(OpenFileLimit, TooLowIsSaidAtStartAndConnectionsBeyondItAreAnswered503) {
   EXPECT_EQ(lateAnswers(log), 0) << log.toStdString();
 }
 
+// Beyond the connections its open files allow, a HEAD that came with its connection is
+// answered 503 with the head alone. The server is held (SIGSTOP) while the clients connect and
+// send, so each request is there when its connection is taken; it then takes them all at once,
+// and the ones its first loop holds outnumber the 14 connections that 270 open files leave.
+TEST(OpenFileLimit, AHeadBeyondTheConnectionLimitIsAnsweredWithTheHeadAlone) {
+  raiseOpenFileLimit();
+  QTemporaryDir dir;
+  QProcess server;
+  const int port = startWithOpenFileLimit(server, dir.filePath("backend.sqlite"), 270);
+  ASSERT_GT(port, 0) << server.readAllStandardError().toStdString();
+  const auto pid = static_cast<pid_t>(server.processId());
+  ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+  std::vector<std::unique_ptr<RawConnection>> clients;
+  for (int i = 0; i < 100; ++i) {  // within the listen queue of any kernel (128 at the least)
+    clients.push_back(std::make_unique<RawConnection>(port));
+    EXPECT_TRUE(clients.back()->send("HEAD /api/version HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+  }
+  ASSERT_EQ(::kill(pid, SIGCONT), 0);
+  int busy = 0;
+  for (auto& client : clients) {
+    bool closed = false;
+    const std::string answer = client->receiveAll(std::chrono::seconds(10), &closed);
+    EXPECT_TRUE(closed);
+    const int status = statusOf(answer);
+    EXPECT_TRUE(status == 200 || status == 503) << answer;
+    busy += status == 503;
+    EXPECT_EQ(answer.find("\r\n\r\n") + 4, answer.size()) << "bytes after the head: " << answer;
+  }
+  EXPECT_GT(busy, 0);
+  server.terminate();
+  EXPECT_TRUE(server.waitForFinished(5000));
+}
+
 TEST(OpenFileLimit, TheSoftLimitIsRaisedToTheHardOne) {
   rlimit limit{};
   getrlimit(RLIMIT_NOFILE, &limit);
