@@ -870,7 +870,8 @@ TEST(Requests, AHeadTheWorkersCannotServeGetsTheir503AsAHeadAlone) {
   expectBusyHeadAlone(refused);
 
   // By the server's own clock: the first waited out its time, the second was not kept waiting
-  // for it.
+  // for it. The second is an upper bound all the same, a wide one: it fails only where the
+  // server's loop takes 4.5 s to read a whole request.
   const auto answered = awaitLoggedAnswers(*backend.fixture, 0, "HEAD", "/api/d-videos", 503, 2);
   ASSERT_EQ(answered.size(), 2u) << backend.fixture->log().toStdString();
   EXPECT_GE(answered[0].took, 4500ms) << backend.fixture->log().toStdString();
