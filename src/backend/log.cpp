@@ -13,10 +13,6 @@ namespace qm::backend {
 
 namespace {
 
-// About 7,000 request lines: a burst of them waits here while the reader catches up, but
-// a reader that stopped costs no more memory than this.
-constexpr std::size_t kLogCapacity = 512 << 10;
-
 // Anything but printable ASCII as %XX; long texts are cut.
 std::string loggable(std::string_view text) {
   constexpr std::size_t kLimit = 300;

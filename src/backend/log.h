@@ -18,6 +18,10 @@
 
 namespace qm::backend {
 
+// What the log holds for a reader that is behind: about 7,000 request lines, so a burst of
+// them waits while the reader catches up, but a reader that stopped costs no more memory.
+inline constexpr std::size_t kLogCapacity = 512 << 10;
+
 // How a request was answered, for its log line.
 struct RequestLogEntry {
   std::string_view peer;
