@@ -760,7 +760,6 @@ TEST_F(Hostile, TheRequestAfterADatabaseAnswerIsTakenWhateverItIs) {
          false},
     };
   };
-  const QRegularExpression handedOver(" GET /build.html 200 \\d+ \\d+ms handed-over\n");
   const std::size_t rows = casesFor(last, last).size();  // any request stands in for the pages here
   for (std::size_t row = 0; row < rows; ++row) {
     const std::string page = pageNotReadYet(), another = pageNotReadYet();
@@ -784,9 +783,11 @@ TEST_F(Hostile, TheRequestAfterADatabaseAnswerIsTakenWhateverItIs) {
          at = answers.find("HTTP/1.1 ", at + 1))
       statuses.push_back(statusOf(std::string_view(answers).substr(at)));
     EXPECT_EQ(statuses, c.statuses) << answers;
-    // The server logs each answer before the connection closes.
+    // Each answer's line is written once it has gone out: waited for (the first page's and
+    // the two sent together), as the client may hold every answer first.
     if (c.handedOver) {
-      EXPECT_TRUE(handedOver.match(backend.fixture->log().mid(logged)).hasMatch())
+      const auto pages = awaitLoggedAnswers(*backend.fixture, logged, "GET", "/build.html", 200, 3);
+      EXPECT_TRUE(std::any_of(pages.begin(), pages.end(), [](const LoggedAnswer& a) { return a.handedOver; }))
           << backend.fixture->log().mid(logged).toStdString();
     }
   }
