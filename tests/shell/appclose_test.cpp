@@ -114,7 +114,8 @@ class Driver {
     waitFor("focus back on " + objectName, [&] {
       QQuickItem* focused = window_->activeFocusItem();
       return focused && !popupShown() &&
-             (focused->objectName() == objectName || focused->parentItem()->objectName() == objectName);
+             (focused->objectName() == objectName ||
+              (focused->parentItem() && focused->parentItem()->objectName() == objectName));
     });
   }
 
@@ -125,7 +126,10 @@ class Driver {
 
   void closeWithEscape(const QString& objectName) {
     waitFor(objectName + " shown", [&] { return opened(objectName); });
-    window_->findChild<QObject*>(objectName)->property("contentItem").value<QQuickItem*>()->forceActiveFocus();
+    window_->findChild<QObject*>(objectName)
+        ->property("contentItem")
+        .value<QQuickItem*>()
+        ->forceActiveFocus();
     key(Qt::Key_Escape);
     waitFor(objectName + " gone", [&] {
       QObject* popup = window_->findChild<QObject*>(objectName);
@@ -156,7 +160,8 @@ int runProgram(int argc, char* argv[]) {
   qInstallMessageHandler(printWarnings);
   QGuiApplication app(argc, argv);
   qm::configureApplication();
-  qm::AppShell shell(std::make_unique<qm::SettingsPreferences>(qEnvironmentVariable(kPreferencesVariable)), {});
+  qm::AppShell shell(std::make_unique<qm::SettingsPreferences>(qEnvironmentVariable(kPreferencesVariable)),
+                     {});
   QQmlApplicationEngine engine;
   shell.attach(engine);
   engine.load(qm::AppShell::kMainQml);
