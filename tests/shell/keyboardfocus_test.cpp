@@ -242,6 +242,73 @@ class KeyboardFocusTest : public QObject {
     QTRY_VERIFY(apptest::findItem(control, "focusMark")->isVisible());
   }
 
+  void theReplaceQuestionOpensOnItsButton_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("answer");  // the key that answers each question
+    for (const QSize size : {QSize(1000, 700), QSize(1920, 1080)}) {
+      const QByteArray name = QByteArray::number(size.width()) + "x" + QByteArray::number(size.height());
+      QTest::newRow(name + ", Return replaces") << size << int(Qt::Key_Return);
+      QTest::newRow(name + ", Escape keeps") << size << int(Qt::Key_Escape);
+    }
+  }
+
+  // In a fresh session, a build is saved under the suggested name with the keyboard alone,
+  // then saved there twice more: each time the replace question opens with "Replace"
+  // focused and marked, and the key answers it at once. The focus ends on Export Data,
+  // marked.
+  void theReplaceQuestionOpensOnItsButton() {
+    QFETCH(QSize, size);
+    QFETCH(int, answer);
+    app_.window->resize(size);
+    QTRY_COMPARE(app_.window->contentItem()->size(), QSizeF(size));
+    QTemporaryDir home;
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", previousHome); });
+    const QString target = home.filePath("ganyu.txt");
+    QQuickItem* exportButton = item("exportDataButton");
+    tabTo(exportButton);
+    QTest::keyClick(app_.window, Qt::Key_Space);
+    QTRY_VERIFY(fileDialogShown());
+    QTest::keyClick(app_.window, Qt::Key_Return);
+    QTRY_VERIFY(QFile::exists(target));
+    QTRY_COMPARE(app_.window->activeFocusItem(), exportButton);
+
+    for (int round = 1; round <= 2; ++round) {
+      QFile earlier(target);
+      QVERIFY(earlier.open(QIODevice::WriteOnly));
+      earlier.write("earlier");
+      earlier.close();
+      QTest::keyClick(app_.window, Qt::Key_Return);
+      QTRY_VERIFY(fileDialogShown());
+      QTest::keyClick(app_.window, Qt::Key_Return);
+      QObject* question = nullptr;
+      QTRY_VERIFY((question = app_.window->findChild<QObject*>("overwriteDialog")) &&
+                  question->property("opened").toBool());
+      QQuickItem* replace = item("overwriteReplaceButton");
+      QVERIFY2(app_.window->activeFocusItem() == replace,
+               qPrintable(QString("round %1: the focus is on %2")
+                              .arg(round)
+                              .arg(app_.window->activeFocusItem()->metaObject()->className())));
+      QVERIFY2(apptest::findItem(replace, "focusMark")->isVisible(),
+               qPrintable(QString("round %1").arg(round)));
+      QTest::keyClick(app_.window, Qt::Key(answer));
+      if (answer == Qt::Key_Escape) {
+        // Back in the save dialog, to choose another name; Escape ends it all.
+        QTRY_VERIFY(!question->property("visible").toBool() && fileDialogShown());
+        QTest::keyClick(app_.window, Qt::Key_Escape);
+      }
+      QTRY_VERIFY(!question->property("visible").toBool());
+      QTRY_COMPARE(app_.window->activeFocusItem(), exportButton);
+      QTRY_VERIFY(apptest::findItem(exportButton, "focusMark")->isVisible());
+      QFile file(target);
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      QCOMPARE(file.readAll(), answer == Qt::Key_Escape
+                                   ? QByteArray("earlier")
+                                   : QByteArray::fromStdString(qm::exportdata(app_.shell->home().state())));
+    }
+  }
+
  private:
   QQuickItem* item(const QString& objectName) const {
     QQuickItem* found = apptest::findItem(app_.window->contentItem(), objectName);
