@@ -9,10 +9,7 @@ void TabCycleStop::setControl(QQuickItem* control) {
   if (control_ == control) return;
   if (control_) disconnect(control_, nullptr, this, nullptr);
   control_ = control;
-  if (control_) {
-    connect(control_, &QQuickItem::windowChanged, this, &TabCycleStop::watch);
-    connect(control_, &QQuickItem::visibleChanged, this, &TabCycleStop::controlShownOrHidden);
-  }
+  if (control_) connect(control_, &QQuickItem::windowChanged, this, &TabCycleStop::watch);
   watch(control_ ? control_->window() : nullptr);
   emit controlChanged();
 }
@@ -20,8 +17,12 @@ void TabCycleStop::setControl(QQuickItem* control) {
 void TabCycleStop::setActive(bool active) {
   if (active_ == active) return;
   active_ = active;
-  // Where the user was when the control came: one Tab from there reaches it.
-  if (active_) anchor_ = lastOnPage_;
+  // Where the user was when the control came: one Tab from there reaches it. A control
+  // that goes with the focus leaves the keyboard nowhere the user sees.
+  if (active_)
+    anchor_ = lastOnPage_;
+  else
+    passOn();
   emit activeChanged();
 }
 
@@ -45,12 +46,6 @@ void TabCycleStop::watch(QQuickWindow* window) {
 void TabCycleStop::focusMoved() {
   QQuickItem* item = window_ ? window_->activeFocusItem() : nullptr;
   if (onPage(item) && item->activeFocusOnTab()) lastOnPage_ = item;
-}
-
-void TabCycleStop::controlShownOrHidden() {
-  // A control keeps the focus when it is hidden (the notice went by itself), where no key
-  // reaches anything the user sees.
-  if (control_ && !control_->isVisible()) passOn();
 }
 
 bool TabCycleStop::onPage(const QQuickItem* item) const {

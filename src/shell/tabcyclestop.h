@@ -6,10 +6,13 @@
 // `anchor`: the last stop of the page that had the focus when it became active (the
 // button whose press raised the notice), or the cycle's last stop when that one is no
 // longer in the cycle (the page it is on is covered). Tab and Shift+Tab go through it as
-// through any stop; `passOn()`, and the control going while it has the focus, hand the
-// focus to the stop after it, marked, so the keyboard goes on where the user was.
+// through any stop; `passOn()`, and `active` turning false while the control has the
+// focus, hand the focus to the stop after it, marked, so the keyboard goes on where the
+// user was. `active` follows what the control is for, not its visibility: a popup's
+// closing transition keeps it visible, and the popup then hands the focus back to the
+// page's last focused item, unmarked.
 //     Button { id: dismiss; focusPolicy: Qt.TabFocus
-//              TabCycleStop { id: stop; control: dismiss; active: dismiss.visible } }
+//              TabCycleStop { id: stop; control: dismiss; active: notice.shown } }
 
 #include <QtQml/qqml.h>
 
@@ -48,7 +51,6 @@ class TabCycleStop : public QObject {
  private:
   void watch(QQuickWindow* window);
   void focusMoved();
-  void controlShownOrHidden();
   // Whether the item is a stop of the page's cycle: in this window, in no popup.
   bool onPage(const QQuickItem* item) const;
   // The stop the control follows now; null when the page has no stop.

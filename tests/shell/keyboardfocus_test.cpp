@@ -324,6 +324,28 @@ class KeyboardFocusTest : public QObject {
     if (!sidePage) QCOMPARE(without, plain);
   }
 
+  // A notice that goes by itself (the answer it waited for came) while its "×" has the
+  // focus: the focus goes on to the stop after the "×", marked, as after a dismissal.
+  void aNoticeThatGoesByItselfPassesTheFocusOn() {
+    QQuickItem* paste = item("pasteBuildButton");
+    tabTo(paste);
+    QTest::keyClick(app_.window, Qt::Key_Tab);
+    QQuickItem* after = app_.window->activeFocusItem();
+    QTest::keyClick(app_.window, Qt::Key_Backtab);
+    QCOMPARE(app_.window->activeFocusItem(), paste);
+    qm::SnackBarQueue* notices = qm::SnackBarQueue::of(app_.engine.get());
+    const qm::SnackBarQueue::NoticeId loading = notices->show("Loading.....", qm::SnackBarQueue::kBlue);
+    QQuickItem* dismiss = nullptr;
+    QTRY_VERIFY((dismiss = apptest::findItem(app_.window->contentItem(), "snackBarDismiss")) &&
+                dismiss->isVisible());
+    QTest::keyClick(app_.window, Qt::Key_Tab);
+    QCOMPARE(app_.window->activeFocusItem(), dismiss);
+    notices->remove(loading);
+    QTRY_VERIFY(!dismiss->isVisible());
+    QCOMPARE(app_.window->activeFocusItem(), after);
+    QVERIFY(apptest::findItem(after, "focusMark")->isVisible());
+  }
+
  private:
   QQuickItem* item(const QString& objectName) const {
     QQuickItem* found = apptest::findItem(app_.window->contentItem(), objectName);

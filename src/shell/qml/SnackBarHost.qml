@@ -56,7 +56,8 @@ Popup {
             id: stop
 
             control: dismiss
-            active: dismiss.visible
+            // At once when the notice goes, not after the bar's closing transition.
+            active: SnackBars.current !== "" && SnackBars.dismissible
         }
 
         FocusMark {}
