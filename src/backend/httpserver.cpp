@@ -1,8 +1,13 @@
 #include "backend/httpserver.h"
 
+#include <linux/sockios.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -162,6 +167,7 @@ struct Shard {
 // read and its answers written by its own loop.
 struct HttpServer::Loop {
   explicit Loop(HttpServer& server) : server(server), limits(server.limits_) {}
+  ~Loop() { std::for_each(lingering.begin(), lingering.end(), ::close); }
 
   void run();
   void accept();
@@ -169,6 +175,12 @@ struct HttpServer::Loop {
   void accepted(Shard& shard, tcp::socket socket);
   void sweep();
   void beginStop();
+  // Keeps a connection closed as the server stops, its last bytes sent, until its client's
+  // side has taken them; from any loop.
+  void linger(int socket);
+  // Waits until the client's side of each such connection has taken what was sent on it, or
+  // until `until`; then closes them.
+  void awaitLingering(Clock::time_point until);
   // When an answer being written must have left.
   Clock::time_point writeDeadline() const {
     const Clock::time_point deadline = Clock::now() + limits.write;
@@ -197,6 +209,8 @@ struct HttpServer::Loop {
     return made;
   }();
   std::size_t nextShard = 0;
+  std::mutex lingeringMutex;
+  std::vector<int> lingering;
   tcp::acceptor acceptor{shards.front().io};
   asio::steady_timer acceptRetry{shards.front().io}, sweepTimer{shards.front().io};
   std::unique_ptr<Workers> workers;
@@ -241,11 +255,11 @@ class Session : public std::enable_shared_from_this<Session> {
   // finish within its (shortened) time, and the requests behind it are answered after it.
   void stop() {
     if (phase_ != Phase::Waiting && phase_ != Phase::Reading) return;
-    std::vector<StopAnswer> answers;
-    std::string bytes = stoppingAnswers(std::nullopt, answers);
+    std::vector<Outgoing> answers;
+    std::string bytes = stoppingAnswers(std::nullopt, served_, phase_ == Phase::Reading, answers);
     if (bytes.empty()) return close();
     write(std::move(bytes), loop_.writeDeadline(), [this, answers = std::move(answers)] {
-      logStopAnswers(answers, std::string::npos);
+      logAnswers(answers, 0, std::string::npos);
       close();
     });
   }
@@ -269,9 +283,9 @@ class Session : public std::enable_shared_from_this<Session> {
     // worker, an answer that ended the connection or did not leave whole leaves nothing owed.
     const bool answering = phase_ == Phase::Writing || (phase_ == Phase::Working && owed_ == Owed::Nothing);
     if (!socketClosed_ && !answering) {
-      std::vector<StopAnswer> answers;
-      const std::string bytes = stoppingAnswers(owed, answers);
-      logStopAnswers(answers, sendWithoutWaiting(socket_.native_handle(), bytes));
+      std::vector<Outgoing> answers;
+      const std::string bytes = stoppingAnswers(owed, served_, phase_ == Phase::Reading, answers);
+      logAnswers(answers, 0, sendWithoutWaiting(socket_.native_handle(), bytes));
     }
     owed_ = Owed::Nothing;
     phase_ = Phase::Closed;
@@ -336,8 +350,8 @@ class Session : public std::enable_shared_from_this<Session> {
     return parsed == Parsed::Refused || (parsed == Parsed::Ready && in_.size() >= head.size());
   }
 
-  // An answer given as the server stops, for its log line once its bytes have left.
-  struct StopAnswer {
+  // An answer among bytes sent together, for its log line once its bytes have left.
+  struct Outgoing {
     std::string method, path;
     int status = 0;
     std::size_t size = 0;
@@ -349,15 +363,18 @@ class Session : public std::enable_shared_from_this<Session> {
   // As the server stops: `owed`, when set, answers the request taken; then each request that
   // arrived whole behind it (in what was read, or waiting in the socket) gets 503, or the
   // refusal its head gets, in order, until one that ends the connection. The last of them says
-  // so; a request still arriving is dropped. Gives their bytes, `answers` their log entries.
-  // Changes nothing a worker making the answer of the request taken reads.
-  std::string stoppingAnswers(const std::optional<Refusal>& owed, std::vector<StopAnswer>& answers) {
+  // so; a request still arriving is dropped. `served`: the requests answered on the connection
+  // before the first of these; `beingRead`: the first request behind counts from `arrived_`.
+  // Gives their bytes, `answers` their log entries (appended). Changes nothing a worker making
+  // the answer of the request taken reads.
+  std::string stoppingAnswers(const std::optional<Refusal>& owed, int served, bool beingRead,
+                              std::vector<Outgoing>& answers) {
     for (int i = 0; i < 4 && takeBytes() == Outcome::Data; ++i) {
     }
     struct Piece {
       Answer answer;
       bool toHead = false, http10 = false;
-      StopAnswer entry;
+      Outgoing entry;
     };
     std::vector<Piece> pieces;
     bool ends = false;
@@ -369,13 +386,13 @@ class Session : public std::enable_shared_from_this<Session> {
       ends = closeAfter_;
     }
     // A request being read counts from its first byte; the others from now.
-    Clock::time_point arrived = phase_ == Phase::Reading ? arrived_ : Clock::now();
+    Clock::time_point arrived = beingRead ? arrived_ : Clock::now();
     std::size_t at = 0;
     while (!ends) {
       Head head;
       std::optional<Refusal> refusal;
       const std::string_view rest = std::string_view(in_).substr(at);
-      const Parsed parsed = readHeadOf(rest, served_ + static_cast<int>(pieces.size()), head, refusal);
+      const Parsed parsed = readHeadOf(rest, served + static_cast<int>(pieces.size()), head, refusal);
       if (parsed == Parsed::NeedMore || (parsed == Parsed::Ready && rest.size() < head.size())) break;
       const bool ready = parsed == Parsed::Ready;
       const Refusal& answer = ready ? stopping() : *refusal;
@@ -398,10 +415,10 @@ class Session : public std::enable_shared_from_this<Session> {
     return bytes;
   }
 
-  // Logs the answers whose bytes are among the first `sent`.
-  void logStopAnswers(const std::vector<StopAnswer>& answers, std::size_t sent) const {
-    for (const StopAnswer& a : answers)
-      if (a.end <= sent)
+  // Logs the answers whose bytes end past `from` and within the first `sent`.
+  void logAnswers(const std::vector<Outgoing>& answers, std::size_t from, std::size_t sent) const {
+    for (const Outgoing& a : answers)
+      if (a.end > from && a.end <= sent)
         logRequest({peer_, a.method, a.path, a.status, a.size, Clock::now() - a.arrived, a.handedOver});
   }
 
@@ -531,11 +548,32 @@ class Session : public std::enable_shared_from_this<Session> {
   // The answer to the request taken, from the route table.
   Answer answer() const { return loop_.routes.answer(request()); }
 
-  // Whether the connection ends after this answer; as the server stops, unless a request
-  // that arrived whole waits to be answered after it. On a worker, under `sendMutex_`.
-  bool isLast(const Answer& answer) {
-    return closeAfter_ || answer.endsConnection || answer.status >= 500 ||
-           (loop_.stopping && !wholeRequestWaits());
+  // The bytes of the answer to the request taken, `answers` their log entries, `last` whether
+  // the connection ends after them. A failure or a refusal ends the connection; as the server
+  // stops, the requests that arrived whole behind it are owed their stopping answers all the
+  // same, sent after it, the last of them ending the connection instead. Any other answer ends
+  // it as the server stops unless a request that arrived whole waits to be taken next. On a
+  // worker, under `sendMutex_`.
+  std::string answerBytes(Answer answered, std::vector<Outgoing>& answers, bool& last) {
+    const bool ends = closeAfter_ || answered.endsConnection || answered.status >= 500;
+    Outgoing own{method_, path_, answered.status, answered.body.size(), arrived_, handedOver_, 0};
+    std::vector<Outgoing> behind;
+    std::string following;
+    last = ends;
+    if (loop_.stopping && !closeAfter_) {
+      if (ends)
+        following = stoppingAnswers(std::nullopt, served_ + 1, false, behind);
+      else
+        last = !wholeRequestWaits();
+    }
+    std::string bytes = wireFor(std::move(answered), last && following.empty());
+    own.end = bytes.size();
+    answers.push_back(std::move(own));
+    for (Outgoing& answer : behind) {
+      answer.end += bytes.size();
+      answers.push_back(std::move(answer));
+    }
+    return bytes + following;
   }
 
   // The whole request is here: it is answered on a database worker or, when it needs no
@@ -564,24 +602,22 @@ class Session : public std::enable_shared_from_this<Session> {
         const Clock::time_point begun = Clock::now();
         Answer answered = self->answer();
         self->loop_.workers->answered(Clock::now() - begun);
-        const int status = answered.status;
-        const std::size_t size = answered.body.size();
         // The answer leaves from the worker when the socket takes it whole, which spares the
         // client a wait for the loop's thread.
         std::string bytes;
+        std::vector<Outgoing> answers;
         std::size_t sent = 0;
         bool open = false, last = true, next = false;
         {
           std::lock_guard lock(self->sendMutex_);
           open = !self->socketClosed_;
           if (open) {
-            last = self->isLast(answered);
-            bytes = self->wireFor(std::move(answered), last);
+            bytes = self->answerBytes(std::move(answered), answers, last);
             sent = sendWithoutWaiting(self->socket_.native_handle(), bytes);
           }
           if (sent > 0) self->owed_ = Owed::Nothing;
+          self->logAnswers(answers, 0, sent);
           if (open && sent == bytes.size()) {
-            self->logAnswer(status, size);
             if (!last) next = self->takeNextRequest();
             if (!last && !next) self->owed_ = Owed::Following;
           }
@@ -593,18 +629,18 @@ class Session : public std::enable_shared_from_this<Session> {
         if (sent == bytes.size())
           return asio::post(io,
                             [self = std::move(self), last] { last ? self->close() : self->awaitRequest(); });
-        return asio::post(io, [self = std::move(self), bytes = std::move(bytes), sent, status, size, last] {
-          self->writeRest(bytes.substr(sent), status, size, last);
-        });
+        return asio::post(
+            io, [self = std::move(self), bytes = std::move(bytes), sent, answers = std::move(answers),
+                 last]() mutable { self->writeRest(bytes.substr(sent), sent, std::move(answers), last); });
       }
     };
     job.expire = [weak = weak_from_this()] {
       if (auto self = weak.lock()) {
         asio::io_context& io = self->shard_.io;
-        asio::post(io, [self = std::move(self)] { self->refuse(self->unserved()); });
+        asio::post(io, [self = std::move(self)] { self->deliver(refusalAnswer(self->unserved())); });
       }
     };
-    if (!loop_.workers->push(std::move(job))) refuse(unserved());
+    if (!loop_.workers->push(std::move(job))) deliver(refusalAnswer(unserved()));
   }
 
   // The answer to a request the workers could not take.
@@ -650,17 +686,18 @@ class Session : public std::enable_shared_from_this<Session> {
   // Writes an answer made here on the loop.
   void deliver(Answer answered) {
     if (phase_ == Phase::Closed) return;
-    const bool last = isLast(answered);
-    const int status = answered.status;
-    const std::size_t size = answered.body.size();
-    writeRest(wireFor(std::move(answered), last), status, size, last);
+    std::vector<Outgoing> answers;
+    bool last = true;
+    std::string bytes = answerBytes(std::move(answered), answers, last);
+    writeRest(std::move(bytes), 0, std::move(answers), last);
   }
 
-  // Writes what is left of an answer; logs it once it left whole.
-  void writeRest(std::string bytes, int status, std::size_t size, bool last) {
+  // Writes what is left of answers of which the first `left` bytes have left already; logs
+  // each once it left whole.
+  void writeRest(std::string bytes, std::size_t left, std::vector<Outgoing> answers, bool last) {
     if (phase_ == Phase::Closed) return;
-    write(std::move(bytes), loop_.writeDeadline(), [this, status, size, last] {
-      logAnswer(status, size);
+    write(std::move(bytes), loop_.writeDeadline(), [this, left, answers = std::move(answers), last] {
+      logAnswers(answers, left, std::string::npos);
       if (last) return close();
       ++served_;
       awaitRequest();
@@ -716,6 +753,11 @@ class Session : public std::enable_shared_from_this<Session> {
     in_.clear();
     for (int i = 0; i < 16 && takeBytes() == Outcome::Data && !in_.empty(); ++i) in_.clear();
     socketClosed_ = true;
+    // The process may end right after the stop: the answers sent must not end with it.
+    if (loop_.stopping) {
+      const int kept = socket_.release(ignored);
+      if (!ignored) return loop_.linger(kept);
+    }
     socket_.close(ignored);
   }
 
@@ -765,6 +807,7 @@ void HttpServer::Loop::run() {
   shards.front().io.run();
   for (std::thread& t : threads) t.join();
   running = false;
+  awaitLingering(std::max(stopDeadline(), Clock::now()) + kLingerPastTheStop);
   // Workers still in a database call get what is left of the second after the stop, so
   // the server ends in time whatever the database does.
   const Clock::time_point deadline =
@@ -773,6 +816,44 @@ void HttpServer::Loop::run() {
   // Sessions the workers handed back after their loop had stopped wait in its queue; they
   // end with the contexts, on the thread that destroys the server.
   for (Shard& shard : shards) shard.ended = true;
+}
+
+void HttpServer::Loop::linger(int socket) {
+  std::lock_guard lock(lingeringMutex);
+  lingering.push_back(socket);
+}
+
+void HttpServer::Loop::awaitLingering(Clock::time_point until) {
+  std::vector<int> left;
+  {
+    std::lock_guard lock(lingeringMutex);
+    left.swap(lingering);
+  }
+  // What the client still sends is read and dropped: closed with bytes unread, a connection is
+  // reset, and its answers not yet taken are lost.
+  const auto close = [](int socket) {
+    thread_local char dropped[64 * 1024];
+    for (int i = 0; i < 16 && ::recv(socket, dropped, sizeof dropped, MSG_DONTWAIT) > 0; ++i) {
+    }
+    ::close(socket);
+  };
+  // Taken: nothing is left unacknowledged in the socket's send queue (its end included), or the
+  // connection is gone.
+  const auto taken = [](int socket) {
+    int unacknowledged = 0;
+    if (::ioctl(socket, SIOCOUTQ, &unacknowledged) != 0 || unacknowledged == 0) return true;
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    return ::getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 || info.tcpi_state == TCP_CLOSE;
+  };
+  for (;;) {
+    const auto end = std::partition(left.begin(), left.end(), [&](int socket) { return !taken(socket); });
+    std::for_each(end, left.end(), close);
+    left.erase(end, left.end());
+    if (left.empty() || Clock::now() >= until) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::for_each(left.begin(), left.end(), close);
 }
 
 void HttpServer::Loop::accept() {

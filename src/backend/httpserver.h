@@ -54,6 +54,12 @@ struct ConnectionLimits {
 // per answer.
 inline constexpr std::chrono::microseconds kNextRequestWait{250};
 
+// How long past the stop's second the server waits, at most, for the clients' side of the
+// connections closed in the stop to take what was sent on them (an answer the log shows as
+// sent must not be lost as the process ends); a client that reads nothing is not waited for
+// longer.
+inline constexpr std::chrono::milliseconds kLingerPastTheStop{100};
+
 // Open files the server needs besides its connections (database, log, the loop's own).
 inline constexpr int kOpenFilesBesideConnections = 256;
 

@@ -603,9 +603,9 @@ TEST_P(Requests, AShareWhoseLastBytesComeAfterItsDatabaseTimeIsRefusedAndNotStor
 
 // Shares hang in database calls (writers locked out) when SIGTERM comes. The calls get what
 // is left of the one-second grace, not a while of their own after it, and the server ends by
-// itself. Each stop is timed by the server's own log and set against a stop of the same server
-// with nothing to wait for, just before it on the same machine; load can only slow a stop, so
-// the fastest of three of each shows what the server adds past its grace.
+// itself with status 0. Each stop is timed by the server's own log and set against a stop of
+// the same server with nothing to wait for, just before it on the same machine; load can only
+// slow a stop, so the fastest of three of each shows what the server adds past its grace.
 TEST_P(Requests, SigtermEndsTheServerInTimeWhileCallsHangOnTheDatabase) {
   using namespace std::chrono_literals;
   Backend backend(GetParam());
@@ -634,7 +634,8 @@ TEST_P(Requests, SigtermEndsTheServerInTimeWhileCallsHangOnTheDatabase) {
     // Read whole, each share went to a database worker at once.
     ASSERT_TRUE(waitUntilServerHasRead(backend.fixture->port(), kShares, 10s));
     const qsizetype logged = backend.fixture->log().size();
-    backend.fixture->stop();
+    EXPECT_TRUE(backend.fixture->stop()) << "the server did not exit with status 0:\n"
+                                         << backend.fixture->log().mid(logged).toStdString();
     const auto took = loggedStop(backend.fixture->log().mid(logged));
     ASSERT_TRUE(took) << "the server did not end by itself:\n" << backend.fixture->log().toStdString();
     fastest = std::min(fastest, *took);
@@ -668,17 +669,23 @@ int statusLines(const std::string& received) {
   return lines;
 }
 
-// How a share's answer and the table agree: 200 and "may have been carried out" with its row
-// or without, anything else without; gives what disagrees, empty when they agree.
+// How a share's answer and the table agree: 200 with its row; a 503 that says the build may
+// have been stored with its row or without; any other 503 of a share's wordings (the stop's,
+// its own time run out on a busy machine, the workers busy) without; gives what disagrees,
+// empty when they agree.
 std::string answerAndTableDisagree(const std::string& answer, int rows) {
   const int status = statusOf(answer);
   if (status == 200) return rows == 1 ? "" : "answered 200, rows: " + std::to_string(rows);
   if (status != 503) return "answered " + std::to_string(status);
-  if (answer.find("\"the server is stopping; the request may have been carried out\"") != std::string::npos)
-    return rows <= 1 ? "" : "rows: " + std::to_string(rows);
-  if (answer.find("\"the server is stopping; try again\"") != std::string::npos)
-    return rows == 0 ? "" : "told to try again, rows: " + std::to_string(rows);
-  return "an answer of neither wording: " + answer;
+  for (const char* maybeStored : {"the server is stopping; the request may have been carried out",
+                                  "the database did not confirm the share; the build may have been stored"})
+    if (answer.find('"' + std::string(maybeStored) + '"') != std::string::npos)
+      return rows <= 1 ? "" : "rows: " + std::to_string(rows);
+  for (const char* notStored : {"the server is stopping; try again", "the server is busy; try again",
+                                "the database is not available; nothing was stored"})
+    if (answer.find('"' + std::string(notStored) + '"') != std::string::npos)
+      return rows == 0 ? "" : "said nothing was stored, rows: " + std::to_string(rows);
+  return "an answer of none of a share's wordings: " + answer;
 }
 
 // SIGTERM while shares wait on a locked table, both ways: with the lock held through the stop
@@ -801,6 +808,157 @@ TEST_P(Requests, SigtermAnswersEachWholeRequestPipelinedBehindAShare) {
     EXPECT_NE(answers[3].find("\r\nConnection: close\r\n"), std::string::npos) << answers[3];
   };
   stopWhileSharesWait(backend, send, check);
+}
+
+// When the server took the stop signal, by its log: its last line's time less the stop's
+// length that line gives.
+std::optional<QDateTime> loggedStopSignal(const QString& log) {
+  static const QRegularExpression line("^(\\S+) stopped (\\d+)ms after SIGTERM$",
+                                       QRegularExpression::MultilineOption);
+  std::optional<QDateTime> signalled;
+  for (auto match = line.globalMatch(log); match.hasNext();) {
+    const auto found = match.next();
+    signalled =
+        QDateTime::fromString(found.captured(1), Qt::ISODateWithMs).addMSecs(-found.captured(2).toLongLong());
+  }
+  return signalled;
+}
+
+// Takes the first answer off `received` (its head and the body its Content-Length gives);
+// empty when no whole answer is there.
+std::string takeAnswer(std::string& received) {
+  if (!holdsWholeAnswer(received)) return {};
+  const std::size_t headEnd = received.find("\r\n\r\n") + 4;
+  const std::size_t field = received.substr(0, headEnd).find("Content-Length: ");
+  const std::size_t length =
+      field == std::string::npos ? 0 : std::strtoul(received.c_str() + field + 16, nullptr, 10);
+  std::string answer = received.substr(0, headEnd + length);
+  received.erase(0, headEnd + length);
+  return answer;
+}
+
+// A share waits on a locked table with a GET pipelined behind it when SIGTERM comes, at moments
+// before the share's own failure (its time run out on the lock, measured first without a stop):
+// one so early that the stop's second ends first, and ones where the share fails within it. Either
+// way the share gets one 503 (the stop's, or its own failure's), and the GET the stopping 503
+// after it, which says the connection closes.
+// A busy machine may signal later than meant: a share whose answer the server logged before the
+// signal (give or take the log's millisecond and the moment the signal takes to reach the
+// connections) ended its connection before the stop, and the attempt is made again, the signal
+// sent earlier by what the server's log shows: the share's own failure time (load only lengthens
+// it, so the shortest seen stands) and how late the server took the signal.
+TEST_P(Requests, SigtermAnswersTheRequestPipelinedBehindAShareThatFailsAroundIt) {
+  using namespace std::chrono_literals;
+  Backend backend(GetParam());
+  START_BACKEND(backend);
+  ASSERT_EQ(backend.client().Get("/build.html?id=1")->status, 404);  // the tables exist
+  const std::string get = "GET /api/version HTTP/1.1\r\nHost: x\r\n\r\n";
+  std::chrono::milliseconds fails{0};
+  {
+    WritersLockedOut lock(backend);
+    ASSERT_TRUE(lock.locked());
+    const qsizetype logged = backend.fixture->log().size();
+    RawConnection connection(backend.fixture->port());
+    ASSERT_TRUE(connection.send(shareRequest(backend) + get));
+    ASSERT_EQ(statusOf(connection.receiveAnswer(15s)), 503);
+    const auto lines = awaitLoggedAnswers(*backend.fixture, logged, "POST", "/api/dbuilds/", 503, 1);
+    ASSERT_EQ(lines.size(), 1u) << backend.fixture->log().toStdString();
+    fails = lines[0].took;
+  }
+  RecordProperty("shareFailsAfterMs", std::to_string(fails.count()));
+  int member = 300;
+  std::chrono::milliseconds lateSignal{0};
+  for (const std::chrono::milliseconds before : {1600ms, 800ms, 300ms}) {
+    SCOPED_TRACE("SIGTERM " + std::to_string(before.count()) + " ms before the share fails");
+    for (int attempt = 1;; ++attempt) {
+      ASSERT_LE(attempt, 5) << "the share was answered before the stop at every attempt";
+      ASSERT_TRUE(backend.fixture->start()) << backend.fixture->error().toStdString();
+      WritersLockedOut lock(backend);
+      ASSERT_TRUE(lock.locked());
+      const std::string build = withMember("kazuhaem", std::to_string(++member));
+      const qsizetype logged = backend.fixture->log().size();
+      RawConnection connection(backend.fixture->port());
+      const auto sent = Clock::now();
+      ASSERT_TRUE(connection.send(shareRequest(backend, build) + get));
+      ASSERT_TRUE(waitUntilServerHasRead(backend.fixture->port(), 1, 10s));
+      std::this_thread::sleep_until(sent + fails - before - lateSignal);  // the moment is the case itself
+      const QDateTime signalling = QDateTime::currentDateTimeUtc();
+      ASSERT_EQ(::kill(static_cast<pid_t>(backend.fixture->processId()), SIGTERM), 0);
+      bool closed = false;
+      std::string received = connection.receiveAll(10s, &closed);
+      EXPECT_TRUE(backend.fixture->stop()) << "the server did not exit with status 0";
+      lock.release();
+      const QString log = backend.fixture->log().mid(logged);
+      const auto share = loggedAnswers(log, "POST", "/api/dbuilds/");
+      const auto signalled = loggedStopSignal(log);
+      ASSERT_EQ(share.size(), 1u) << log.toStdString();
+      ASSERT_TRUE(signalled) << log.toStdString();
+      if (statusLines(received) == 1 && share[0].at <= signalled->addMSecs(100)) {
+        fails = std::min(fails, share[0].took);
+        lateSignal = std::max(lateSignal, std::chrono::milliseconds(signalling.msecsTo(*signalled)));
+        continue;
+      }
+      RecordProperty("attemptsFor" + std::to_string(before.count()) + "Ms", attempt);
+
+      int rows = 0;
+      for (const auto& b : backend.storage()->allBuilds()) rows += b.buildinfo == build;
+      const std::string shared = takeAnswer(received), version = takeAnswer(received);
+      RecordProperty(
+          "shareAnsweredFor" + std::to_string(before.count()) + "Ms",
+          shared.find("the server is stopping") == std::string::npos ? "its own failure" : "at the stop");
+      EXPECT_TRUE(closed);
+      EXPECT_EQ(statusOf(shared), 503) << shared << log.toStdString();
+      EXPECT_EQ(answerAndTableDisagree(shared, rows), "");
+      EXPECT_EQ(shared.find("Connection: close"), std::string::npos) << shared;
+      EXPECT_EQ(statusOf(version), 503) << "the GET behind the share: " << version << log.toStdString();
+      EXPECT_NE(version.find("\"the server is stopping; try again\""), std::string::npos) << version;
+      EXPECT_NE(version.find("\r\nConnection: close\r\n"), std::string::npos) << version;
+      EXPECT_EQ(received, "") << "bytes after the last answer";
+      break;
+    }
+  }
+}
+
+// SIGTERM while a share hangs on a locked table, on a connection whose client keeps sending
+// requests behind it and takes its answers slowly (a small receive buffer): the stop answers
+// the requests that arrived whole, as many as the connection takes at once, and every one the
+// server logged reaches the client, though the client's bytes still come as the server ends.
+// The client reads as fast as it can; the server waits for its side to take the answers for
+// 0.1 s past the stop's second at most, an upper bound on a busy machine.
+TEST(Requests, SigtermAnswersTheServerLoggedReachAClientThatKeepsSending) {
+  using namespace std::chrono_literals;
+  Backend backend(Db::Sqlite);
+  START_BACKEND(backend);
+  ASSERT_EQ(backend.client().Get("/build.html?id=1")->status, 404);  // the tables exist
+  WritersLockedOut lock(backend);
+  ASSERT_TRUE(lock.locked());
+  RawConnection connection(backend.fixture->port(), 4096);
+  ASSERT_TRUE(connection.send(shareRequest(backend)));
+  ASSERT_TRUE(waitUntilServerHasRead(backend.fixture->port(), 1, 10s));
+  const qsizetype logged = backend.fixture->log().size();
+  // Sends until the server ends the connection (or a while has passed, a bound of its own).
+  std::thread sender([&] {
+    std::string requests;
+    for (int i = 0; i < 100; ++i) requests += "GET /api/version HTTP/1.1\r\nHost: x\r\n\r\n";
+    for (const auto until = Clock::now() + 20s; Clock::now() < until && connection.send(requests);) {
+    }
+  });
+  const bool stopBegun = beginStop(backend);
+  bool closed = false;
+  std::string received = connection.receiveAll(20s, &closed);
+  const bool exited = backend.fixture->stop();
+  sender.join();
+  ASSERT_TRUE(stopBegun);
+  EXPECT_TRUE(exited) << "the server did not exit with status 0";
+  EXPECT_TRUE(closed);
+  const auto answered = loggedAnswers(backend.fixture->log().mid(logged), "GET", "/api/version");
+  ASSERT_FALSE(answered.empty()) << backend.fixture->log().toStdString();
+  int whole = 0;
+  for (std::string answer = takeAnswer(received); !answer.empty(); answer = takeAnswer(received))
+    whole +=
+        statusOf(answer) == 503 && answer.find("\"the server is stopping; try again\"") != std::string::npos;
+  RecordProperty("logged", static_cast<int>(answered.size()));
+  EXPECT_GE(whole, static_cast<int>(answered.size())) << "answers logged as sent, not received";
 }
 
 // Splits off the heads at the start of `bytes`, each up to its empty line, as a client reads
