@@ -149,7 +149,8 @@ TEST(PanelAnalysisFrame, TargetsSizesAndRowOrder) {
     EXPECT_EQ(a.height, 500) << c.character;
     std::string rows;
     for (const GainRow& r : a.rows) {
-      rows += (rows.empty() ? "" : "|") + std::string(r.large.stat);
+      if (!rows.empty()) rows += '|';
+      rows += r.large.stat;
       // Only the Damage Bonus and RES debuff rows lack a roll step.
       const bool single = r.large.stat == "Damage Bonus" || r.large.stat == "RES debuff";
       EXPECT_EQ(r.roll.has_value(), !single) << c.character << " " << r.large.stat;
