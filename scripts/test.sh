@@ -10,6 +10,11 @@ build_log="$(mktemp)"
 # without it left behind compiles again here: no object compiled with a warning is taken as
 # it stands.
 strict=(-G Ninja -DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
+# A Clang tree that an earlier run made with another compiler is made anew: CMake would drop
+# the options given on its command line as it changed the compiler.
+clang_tree() {
+  [ ! -f "$1/CMakeCache.txt" ] || grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' "$1/CMakeCache.txt" || rm -rf "$1"
+}
 cmake -S "$here" -B "$build" "${strict[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" 2>&1 | tee "$build_log"
 
@@ -18,6 +23,7 @@ cmake --build "$build" 2>&1 | tee "$build_log"
 # Built with Clang, as the AddressSanitizer build below: the project builds with either
 # compiler, and these two builds make Clang's errors and warnings count without a build more.
 ubsan="$here/build-ubsan"
+clang_tree "$ubsan"
 cmake -S "$here" -B "$ubsan" "${strict[@]}" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ -DQUILLMERE_UBSAN=ON
 cmake --build "$ubsan" 2>&1 | tee -a "$build_log"
 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir "$ubsan" --output-on-failure -j "$(nproc)"
@@ -25,7 +31,8 @@ UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir "$ubsan" --output-on-failure -
 # What scripts/run.sh builds, in build/ (Release), here with every other target as well: the
 # optimiser at -O3 finds warnings that -O2 does not, and those must stop this script, not a
 # user. The README's commands run on it below. scripts/build.sh turns the tests, benchmarks
-# and the warning setting off again.
+# and the warning setting off again. The tree keeps the compiler it was made with: GCC,
+# unless a user made it with CC and CXX naming Clang.
 cmake -S "$here" -B "$here/build" "${strict[@]}" -DCMAKE_BUILD_TYPE=Release \
   -DQUILLMERE_BUILD_TESTS=ON -DQUILLMERE_BUILD_BENCH=ON
 cmake --build "$here/build" 2>&1 | tee -a "$build_log"
@@ -33,6 +40,7 @@ cmake --build "$here/build" 2>&1 | tee -a "$build_log"
 # The back end and its tests once more under AddressSanitizer, for its stop tests (run below,
 # with the PostgreSQL cluster): a use after free as the server stops ends it with the report.
 asan="$here/build-asan"
+clang_tree "$asan"
 cmake -S "$here" -B "$asan" "${strict[@]}" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ -DQUILLMERE_ASAN=ON
 cmake --build "$asan" --target quillmere_backend_tests 2>&1 | tee -a "$build_log"
 
