@@ -111,13 +111,17 @@ TEST(PanelAnalysisRules, CritRows) {
 }
 
 TEST(PanelAnalysisRules, DamageBonusRow) {
-  for (auto [physical, text] : {std::pair{50.0, "DMG+6.7%"}, std::pair{100.0, "DMG+5.0%"}}) {
+  const struct {
+    double physical;
+    const char* text;
+  } cases[] = {{50.0, "DMG+6.7%"}, {100.0, "DMG+5.0%"}};
+  for (const auto& c : cases) {
     const auto s = stateOf("xiao", [&](MyHomePageState& s) {
-      s.bonusPhysicalDMGpercent = physical;
+      s.bonusPhysicalDMGpercent = c.physical;
       s.bonusDMGpercent = 0;
       s.bonusPlungeATKDMGpercent = 0;
     });
-    EXPECT_EQ(texts(panelAnalysis(s))["Damage Bonus+10%"], text);
+    EXPECT_EQ(texts(panelAnalysis(s))["Damage Bonus+10%"], c.text);
   }
 }
 
