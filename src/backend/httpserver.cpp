@@ -49,7 +49,9 @@ bool keepsAlive(const http::request_header<>& req) {
 }
 
 // An answer as it goes over the wire, written by Beast's serializer. A HEAD request gets the
-// head a GET would get; `last` answers end the connection and say so.
+// head a GET would get, its Content-Length included, and no body: its client reads none, so
+// bytes after the head would be taken for the next answer. `last` answers end the connection
+// and say so.
 std::string wire(Answer answer, bool toHead, bool last, bool http10) {
   http::response<http::string_body> res{static_cast<http::status>(answer.status), 11};
   res.set(http::field::content_type, answer.contentType);
@@ -290,8 +292,9 @@ class Session : public std::enable_shared_from_this<Session> {
   struct Head {
     std::size_t start = 0, length = 0, bodyLength = 0;  // the empty lines before it, itself, its body
     ParsedHead parsed;
-    std::string method, path;  // for the log; the path as sent
-    std::string route;         // the path as routes are matched
+    bool asksWithHead = false;  // from its bytes, whether or not they are a head the server takes
+    std::string method, path;   // for the log; the path as sent
+    std::string route;          // the path as routes are matched
     bool closeAfter = false;
     std::size_t size() const { return start + length + bodyLength; }
   };
@@ -299,6 +302,7 @@ class Session : public std::enable_shared_from_this<Session> {
   // Reads the head at the start of `bytes` into `head`, and checks it; `refusal` is set when
   // it is refused. `served`: the requests answered on the connection before it.
   Parsed readHeadOf(std::string_view bytes, int served, Head& head, std::optional<Refusal>& refusal) const {
+    head.asksWithHead = asksWithHead(bytes);
     HeadScan scan = scanHead(bytes, limits_.intake);
     if (scan.result == HeadScan::Result::Refused) return refusal = scan.refusal, Parsed::Refused;
     if (scan.result == HeadScan::Result::NeedMore) return Parsed::NeedMore;
@@ -376,7 +380,7 @@ class Session : public std::enable_shared_from_this<Session> {
       const bool ready = parsed == Parsed::Ready;
       const Refusal& answer = ready ? stopping() : *refusal;
       pieces.push_back({refusalAnswer(answer),
-                        ready && head.parsed.header.method() == http::verb::head,
+                        head.asksWithHead,
                         ready && head.parsed.header.version() == 10,
                         {head.method, head.path, answer.status, 0, arrived, false}});
       ends = !ready || head.closeAfter;
@@ -490,6 +494,7 @@ class Session : public std::enable_shared_from_this<Session> {
     const Parsed parsed = readHeadOf(in_, served_, head, refusal);
     method_ = std::move(head.method);
     path_ = std::move(head.path);
+    asksWithHead_ = head.asksWithHead;
     if (parsed != Parsed::Ready) return parsed;
     headStart_ = head.start;
     headLength_ = head.length;
@@ -662,12 +667,12 @@ class Session : public std::enable_shared_from_this<Session> {
     });
   }
 
-  // A refusal of the intake, logged; the connection closes after it.
+  // A refusal of the intake or of the workers, logged; the connection closes after it.
   void refuse(const Refusal& refusal) {
     if (phase_ == Phase::Closed) return;
     Answer answered = refusalAnswer(refusal);
     const std::size_t size = answered.body.size();
-    write(wire(std::move(answered), false, true, false), loop_.writeDeadline(),
+    write(wire(std::move(answered), asksWithHead_, true, false), loop_.writeDeadline(),
           [this, status = refusal.status, size] {
             logAnswer(status, size);
             close();
@@ -736,6 +741,9 @@ class Session : public std::enable_shared_from_this<Session> {
   std::string body_;
   std::string method_, path_;  // for the log; the path as sent
   std::string route_;          // the path as routes are matched
+  // The request being read or answered asks with HEAD: set with `method_`, from its bytes, so
+  // a refusal of a head that was never parsed leaves out its body too.
+  bool asksWithHead_ = false;
   bool closeAfter_ = false;
   // Held by a worker while it sends or reads the next request, and by close() and cutOff():
   // a closed socket's number could already be another connection's.
@@ -806,14 +814,18 @@ void HttpServer::Loop::accepted(Shard& shard, tcp::socket socket) {
     });
     return;
   }
-  // Over the limit: answered 503 at once, without waiting for the request.
+  // Over the limit: answered 503 at once, without waiting for the request. When its first
+  // bytes are there already, a HEAD is answered with the head alone.
   ErrorCode ec;
   std::string peer;
   const auto remote = socket.remote_endpoint(ec);
   if (!ec) peer = remote.address().to_string();
+  char start[64];
+  const ssize_t there = ::recv(socket.native_handle(), start, sizeof start, MSG_PEEK | MSG_DONTWAIT);
+  const bool toHead = there > 0 && asksWithHead(std::string_view(start, static_cast<std::size_t>(there)));
   Answer answered = refusalAnswer(busy());
   const std::size_t size = answered.body.size();
-  const std::string bytes = wire(std::move(answered), false, true, false);
+  const std::string bytes = wire(std::move(answered), toHead, true, false);
   socket.non_blocking(true, ec);
   socket.write_some(asio::buffer(bytes), ec);
   logRequest({peer, "", "", busy().status, size, Clock::now() - now, false});

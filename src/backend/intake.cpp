@@ -150,7 +150,20 @@ bool isFutureAddress(std::string_view text) {
                      [](char c) { return isUnreservedOrSubDelim(c) || c == ':'; });
 }
 
+// A CONNECT's target: a host and a port, as a Host field names them, the port not left out.
+bool isAuthorityForm(std::string_view target) {
+  const std::size_t colon = target.rfind(':');
+  return colon != std::string_view::npos && colon > 0 && colon + 1 < target.size() &&
+         (target.front() != '[' || colon == target.find(']') + 1) && isValidHost(target);
+}
+
 }  // namespace
+
+bool asksWithHead(std::string_view bytes) {
+  std::size_t from = 0;
+  while (bytes.substr(from, 2) == "\r\n") from += 2;
+  return bytes.substr(from, 5) == "HEAD ";
+}
 
 bool isValidHost(std::string_view host) {
   std::string_view port;
@@ -272,6 +285,8 @@ ParsedHead parseHead(std::string_view head, const IntakeLimits& limits) {
 
   const std::string_view target(req.target().data(), req.target().size());
   std::string origin = originForm(target);
+  if (origin.empty() && req.method() == http::verb::connect && isAuthorityForm(target))
+    origin = std::string(target);
   if ((req.version() != 11 && req.version() != 10) || origin.empty() ||
       !std::all_of(target.begin(), target.end(), [](char c) { return c > 0x20 && c < 0x7f; })) {
     out.refusal = badRequest("the request line cannot be read");

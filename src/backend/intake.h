@@ -44,14 +44,21 @@ struct HeadScan {
 // header line, head size) that the bytes already cross, whether or not the head has ended.
 HeadScan scanHead(std::string_view bytes, const IntakeLimits& limits);
 
+// Whether the request at the start of `bytes` (after any empty lines) asks with HEAD: its
+// method is known once a blank follows it, before the rest of its head has come or when that
+// head is refused, so an answer to it can still leave out the body its client will not read.
+bool asksWithHead(std::string_view bytes);
+
 // A complete head (without the empty lines before it) parsed by Beast, and the rules the
 // parser does not keep itself: lines end with CR LF, no folded lines, at most
-// `maxHeaderFields` fields (431), HTTP/1.0 or 1.1, a target in origin or absolute form, an
+// `maxHeaderFields` fields (431), HTTP/1.0 or 1.1, a target in origin or absolute form (for
+// CONNECT also in authority form, "host:port", which names no address of the server), an
 // HTTP/1.1 request names one valid Host, at most one Content-Length and only decimal digits
 // in it, never beside Transfer-Encoding. Anything that could be read two ways gets 400.
 struct ParsedHead {
   http::request_header<> header;
-  std::string target;  // in origin form: an absolute-form target ("http://host/p?q") gives "/p?q"
+  std::string target;  // in origin form: an absolute-form target ("http://host/p?q") gives "/p?q";
+                       // a CONNECT's authority-form target stays as it is
   std::string path;    // the target without its query, as sent
   std::optional<Refusal> refusal;
 };

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <mutex>
 #include <thread>
 
 #include "backend/commandline.h"
@@ -53,6 +54,10 @@ int addVideo(const AddVideoOptions& options) {
 std::atomic<std::chrono::steady_clock::rep> stopSignalledAt{0};
 std::atomic<int> stopSignal{0};
 
+// How long the exit waits for the log's reader to take what is still queued: one that keeps
+// up gets every line, one that is stuck holds the stop up by no more than this.
+constexpr std::chrono::milliseconds kLogFlushBound{250};
+
 void logStopped() {
   const auto at = stopSignalledAt.load();
   if (at == 0) return;
@@ -60,6 +65,13 @@ void logStopped() {
                     std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(at));
   logEvent("stopped " + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()) +
            "ms after " + (stopSignal == SIGINT ? "SIGINT" : "SIGTERM"));
+}
+
+// Once serving may begin, the program's messages go through the log, which never waits for
+// its reader.
+int failServing(const std::string& message, int code = 1) {
+  logMessage("quillmere-backend: " + message);
+  return code;
 }
 
 // Each connection takes an open file: the limit is raised to what the system allows, and
@@ -76,19 +88,80 @@ void raiseOpenFileLimit() {
   const rlim_t needed = static_cast<rlim_t>(connections + kOpenFilesBesideConnections);
   if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur < needed) {
     const long long held = connectionsWithin(files.rlim_cur);
-    std::cerr << "quillmere-backend: the open-file limit of " << files.rlim_cur << " is below the " << needed
-              << " that " << connections << " connections need: at most " << held
-              << " connections are held at once, more are answered 503" << std::endl;
+    logMessage("quillmere-backend: the open-file limit of " + std::to_string(files.rlim_cur) +
+               " is below the " + std::to_string(needed) + " that " + std::to_string(connections) +
+               " connections need: at most " + std::to_string(held) +
+               " connections are held at once, more are answered 503");
   }
 }
 
+// Takes SIGTERM and SIGINT from the moment the program starts serving, its start included:
+// while the server is not yet handed over (its database being opened, however long a stalled
+// one takes), a stop ends the program at once, as nothing was accepted and nothing awaits an
+// answer; after that it stops accepting at once and ends every connection (each request that
+// arrived whole answered first, 503 when it is not served within a second). SIGUSR1 is the
+// watcher's own wake-up once serving has ended otherwise.
+class StopWatcher {
+ public:
+  explicit StopWatcher(const sigset_t& stopSignals) : signals_(stopSignals), thread_([this] { watch(); }) {}
+  ~StopWatcher() { finish(); }
+  StopWatcher(const StopWatcher&) = delete;
+  StopWatcher& operator=(const StopWatcher&) = delete;
+
+  // A stop from now on ends serving, not the program.
+  void handOver(Server& server) {
+    std::lock_guard lock(mutex_);
+    server_ = &server;
+  }
+  // Serving ended, or never began: the watcher ends without a signal.
+  void finish() {
+    {
+      std::lock_guard lock(mutex_);
+      finished_ = true;
+    }
+    if (!thread_.joinable()) return;
+    kill(getpid(), SIGUSR1);
+    thread_.join();
+  }
+
+ private:
+  void watch() {
+    int signal = 0;
+    do {
+      sigwait(&signals_, &signal);
+    } while (signal == SIGUSR1 && !finished_);
+    std::unique_lock lock(mutex_);
+    if (finished_) return;
+    stopSignal = signal;
+    stopSignalledAt = std::chrono::steady_clock::now().time_since_epoch().count();
+    if (!server_) {
+      // The main thread may be in a database call that will not return for a while: the
+      // program ends around it, with everything it has logged.
+      logStopped();
+      flushLog(kLogFlushBound);
+      std::_Exit(0);
+    }
+    Server& server = *server_;
+    lock.unlock();
+    while (!finished_ && !server.running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    server.stop();
+  }
+
+  const sigset_t signals_;
+  std::mutex mutex_;
+  std::atomic<bool> finished_{false};
+  Server* server_ = nullptr;
+  std::thread thread_;  // last: it starts once everything above is there
+};
+
 int serve(const ServeOptions& options, const sigset_t& stopSignals) {
+  StopWatcher stops(stopSignals);
   raiseOpenFileLimit();
   const TokenSource token = readToken(options.tokenFile, std::getenv("QUILLMERE_BACKEND_TOKEN"));
-  if (!token.error.empty()) return fail(token.error, 2);
+  if (!token.error.empty()) return failServing(token.error, 2);
   std::string error;
   std::unique_ptr<Storage> storage = openStorage(options.storage, error);
-  if (!storage) return fail(error);
+  if (!storage) return failServing(error);
 
   Server server({options.host, options.port, token.token, options.version}, *storage);
   std::string bindError;
@@ -96,47 +169,34 @@ int serve(const ServeOptions& options, const sigset_t& stopSignals) {
   const std::string host =
       options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
   if (port < 0)
-    return fail("cannot listen on " + host + ":" + std::to_string(options.port) + ": " + bindError, 2);
+    return failServing("cannot listen on " + host + ":" + std::to_string(options.port) + ": " + bindError, 2);
   if (token.token.empty())
-    std::cerr << "quillmere-backend: no token (--token-file or QUILLMERE_BACKEND_TOKEN): shared builds are "
-                 "refused\n";
+    logMessage(
+        "quillmere-backend: no token (--token-file or QUILLMERE_BACKEND_TOKEN): shared builds are refused");
 
-  // SIGTERM and SIGINT stop accepting at once and end every connection (each request that
-  // arrived whole answered first, 503 when it is not served within a second); SIGUSR1 is the
-  // waiter's own wake-up once serving has ended otherwise.
-  std::atomic<bool> finished{false};
-  std::thread waiter([&] {
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
-    if (signal == SIGUSR1) return;
-    stopSignal = signal;
-    stopSignalledAt = std::chrono::steady_clock::now().time_since_epoch().count();
-    while (!finished && !server.running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    server.stop();
-  });
+  stops.handOver(server);
   std::cout << "listening on " << host << ':' << port << std::endl;
   const bool served = server.run();
-  finished = true;
-  kill(getpid(), SIGUSR1);
-  waiter.join();
+  stops.finish();
   if (!server.databaseWorkersEnded()) {
     // A database worker is still in a call that does not return: the storage cannot be
     // closed under it. Its request was answered 503 and every share answered 200 is
     // committed, so the stop is as clean as any.
-    std::cerr << "quillmere-backend: a database call had not returned when serving ended; exiting without "
-                 "waiting for it"
-              << std::endl;
+    logMessage(
+        "quillmere-backend: a database call had not returned when serving ended; exiting without "
+        "waiting for it");
     logStopped();
+    flushLog(kLogFlushBound);
     std::_Exit(0);
   }
-  return served ? 0 : fail("serving stopped unexpectedly");
+  return served ? 0 : failServing("serving stopped unexpectedly");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   // Blocked before any thread starts, so every thread inherits the mask and only the
-  // waiter in serve() receives them.
+  // watcher in serve() receives them.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
   for (int s : {SIGTERM, SIGINT, SIGUSR1}) sigaddset(&stopSignals, s);
@@ -156,6 +216,7 @@ int main(int argc, char** argv) {
       // Logged once the server and its database are closed.
       const int status = serve(line.serve, stopSignals);
       logStopped();
+      flushLog(kLogFlushBound);
       return status;
     }
   }

@@ -30,9 +30,11 @@ std::string decodedPath(std::string_view path) {
 
 namespace {
 
-// Methods of HTTP that a known path answers 405 when it does not take them.
+// Methods of HTTP that a known path answers 405 when it does not take them: those of HTTP
+// itself and PATCH. A token that names none of them is no request this server can read.
 bool isKnownMethod(std::string_view method) {
-  for (std::string_view known : {"GET", "HEAD", "POST", "PUT", "PATCH", "DELETE", "OPTIONS"})
+  for (std::string_view known :
+       {"GET", "HEAD", "POST", "PUT", "PATCH", "DELETE", "OPTIONS", "TRACE", "CONNECT"})
     if (method == known) return true;
   return false;
 }

@@ -22,14 +22,15 @@
 // (StorageConfig::connectLimit) whatever the call that found the slot empty does meanwhile.
 // A call gives up on a stalled cluster at its own deadline, but the attempt goes on; past
 // its time limit it counts as failed, yet one whose start-up reached the cluster's machine
-// (which holds it in its accept queue, closed or not) is kept, and its slot starts no other:
-// however long the stall, the queue holds at most one start-up per slot, and the cluster
-// that runs again finds them waiting. After a failed attempt the next waits 50 ms, each
-// wait doubling up to half a second (attempts that failed together, as when the cluster
-// stops, count once), and while the last attempt failed and no connection is open a call
-// is refused at once. A connection whose call ran out of time waiting for an answer is not
-// closed: the pool reads the answer when it comes (the cluster ends a statement past its
-// limit by itself) and lends the connection again.
+// (which holds it in its accept queue, closed or not: over TCP once the machine acknowledged
+// it, through a Unix socket once the connection is made) is kept, and its slot starts no
+// other: whatever the address, however long the stall, the queue holds at most one start-up
+// per slot, and the cluster that runs again finds them waiting. After a failed attempt the
+// next waits 50 ms, each wait doubling up to half a second (attempts that failed together,
+// as when the cluster stops, count once), and while the last attempt failed and no
+// connection is open a call is refused at once. A connection whose call ran out of time
+// waiting for an answer is not closed: the pool reads the answer when it comes (the cluster
+// ends a statement past its limit by itself) and lends the connection again.
 
 #include <chrono>
 #include <cstdint>

@@ -232,12 +232,18 @@ bool sessionOpens(const TestCluster& cluster) {
 // that ran out of time leave their connections to the pool, which opens connections itself,
 // at most one start-up per slot however long the stall: the cluster's listen queue never
 // holds more than those, and once it runs again it serves at once, the server and anyone
-// else.
-class StallUnderLoad : public ::testing::TestWithParam<int> {};
+// else. So whatever the address: the cluster's host and port, or its Unix socket.
+struct Stall {
+  int seconds;
+  ClusterBackend::Address address;
+};
+
+class StallUnderLoad : public ::testing::TestWithParam<Stall> {};
 
 TEST_P(StallUnderLoad, TheDatabaseServesAtOnceWhenItRunsAgain) {
   constexpr int kConnections = 8;
-  ClusterBackend backend(false, kConnections);
+  const bool throughSocket = GetParam().address == ClusterBackend::Address::UnixSocket;
+  ClusterBackend backend(false, kConnections, GetParam().address);
   START_ON_CLUSTER(backend);
   const std::string token = backend.fixture->token().toStdString();
   const std::string body = shareBody(defaultBuild());
@@ -256,9 +262,10 @@ TEST_P(StallUnderLoad, TheDatabaseServesAtOnceWhenItRunsAgain) {
   backend.cluster.pause();
   // The stall's length is the fault itself; the listen queue is watched throughout.
   int mostWaiting = 0;
-  for (const auto until = Clock::now() + std::chrono::seconds(GetParam()); Clock::now() < until;
+  for (const auto until = Clock::now() + std::chrono::seconds(GetParam().seconds); Clock::now() < until;
        std::this_thread::sleep_for(std::chrono::milliseconds(10)))
-    mostWaiting = std::max(mostWaiting, backend.cluster.waitingToBeTaken());
+    mostWaiting = std::max(
+        mostWaiting, throughSocket ? backend.cluster.waitingOnSocket() : backend.cluster.waitingToBeTaken());
   load.mark();
   const auto resumed = Clock::now();
   backend.cluster.resume();
@@ -277,13 +284,22 @@ TEST_P(StallUnderLoad, TheDatabaseServesAtOnceWhenItRunsAgain) {
   RecordProperty("mostWaitingToBeTaken", mostWaiting);
   EXPECT_LE(mostWaiting, kConnections) << "connection attempts beyond one per slot";
   ASSERT_TRUE(served) << "no request sent after the stall was served within 8 s";
+  // Both times are upper bounds on a busy machine, which only lengthens them: the server
+  // serves within 2 s of the resume, as the times recorded above show on a quiet one.
   EXPECT_LT(first, 4.0);
   EXPECT_TRUE(connected);
   EXPECT_LT(fresh, 4.0) << "a new session waited behind abandoned start-ups";
 }
 
-INSTANTIATE_TEST_SUITE_P(DatabaseFaults, StallUnderLoad, ::testing::Values(5, 10, 20),
-                         [](const auto& info) { return std::to_string(info.param) + "Seconds"; });
+INSTANTIATE_TEST_SUITE_P(
+    DatabaseFaults, StallUnderLoad,
+    ::testing::Values(Stall{5, ClusterBackend::Address::Tcp}, Stall{10, ClusterBackend::Address::Tcp},
+                      Stall{20, ClusterBackend::Address::Tcp},
+                      Stall{20, ClusterBackend::Address::UnixSocket}),
+    [](const auto& info) {
+      return std::to_string(info.param.seconds) + "Seconds" +
+             (info.param.address == ClusterBackend::Address::UnixSocket ? "ThroughAUnixSocket" : "");
+    });
 
 // The pool's attempt to open a connection to a stalled cluster waits on its own time, but
 // never holds up the end of the server.
@@ -407,6 +423,42 @@ TEST(ConnectionAttempts, AStallLongerThanAnAttemptsLimitGetsOneStartUpPerConnect
   backend.proxy->setMode(CuttingProxy::Mode::Relay);
   RecordProperty("startUpsDuringTheStall", static_cast<int>(startUps));
   EXPECT_EQ(startUps, static_cast<std::size_t>(kConnections));
+  EXPECT_GT(load.answered(503), 0) << "no request found the database stalled";
+
+  Answer after;
+  for (const auto until = Clock::now() + std::chrono::seconds(10);
+       (after = send(backend, "GET", "/build.html?id=1")).status != 404 && Clock::now() < until;
+       std::this_thread::sleep_for(std::chrono::milliseconds(50))) {
+  }
+  EXPECT_EQ(after.status, 404) << after.body;
+}
+
+// Through a Unix socket (an address without a host) a start-up waits in the cluster's listen
+// queue from the moment its connection is made, closed or not, with its bytes unread however
+// long the cluster stalls: a socket that takes no connection stands in for the stalled
+// cluster while requests come all along, for more than twice an attempt's time limit (5 s).
+// Its queue never holds more start-ups than the server has connections; the stall ends
+// early at one beyond them. Once the socket takes them, the requests are served.
+TEST(ConnectionAttempts, ThroughAUnixSocketAStallQueuesOneStartUpPerConnection) {
+  constexpr int kConnections = 4;
+  ClusterBackend backend(true, kConnections, ClusterBackend::Address::UnixSocket);
+  START_ON_CLUSTER(backend);
+  ASSERT_EQ(send(backend, "GET", "/build.html?id=1").status, 404);  // the tables exist
+  ASSERT_EQ(backend.proxy->waitingToBeTaken(), 0);
+
+  backend.proxy->setMode(CuttingProxy::Mode::Stall);
+  StreamLoad load(backend.fixture->port(), std::chrono::milliseconds(50), [](int i) {
+    return "GET /build.html?id=" + std::to_string(1000000 + i) + " HTTP/1.1\r\nHost: x\r\n\r\n";
+  });
+  int mostWaiting = 0;
+  for (const auto until = Clock::now() + std::chrono::seconds(12);
+       Clock::now() < until && mostWaiting <= kConnections;
+       std::this_thread::sleep_for(std::chrono::milliseconds(10)))
+    mostWaiting = std::max(mostWaiting, backend.proxy->waitingToBeTaken());
+  load.stop();
+  backend.proxy->setMode(CuttingProxy::Mode::Relay);
+  RecordProperty("mostWaitingToBeTaken", mostWaiting);
+  EXPECT_EQ(mostWaiting, kConnections);
   EXPECT_GT(load.answered(503), 0) << "no request found the database stalled";
 
   Answer after;

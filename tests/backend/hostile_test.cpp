@@ -226,6 +226,107 @@ TEST_F(Hostile, AnAnswerSaysConnectionCloseExactlyWhenTheConnectionCloses) {
   }
 }
 
+// A HEAD gets the head the same request with GET gets, its Content-Length included, and not a
+// byte of the body, on every path that answers: a route, a page from a database worker, and
+// each refusal of the intake, a head that never came whole included. After the head comes
+// the answer to the request pipelined behind it, or the close. Each row is sent both ways on
+// connections of its own at once, so the rows wait out the unfinished heads' time together.
+TEST_F(Hostile, AHeadIsAnsweredWithTheHeadAGetGetsAndNothingAfterIt) {
+  const std::string next = "GET /api/version HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+  struct Case {
+    const char* name;
+    std::string target;
+    std::string rest;  // after the request line; `next` follows unless the head never ends
+    int status;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"the version",                   "/api/version",           "Host: x\r\n\r\n",                          200},
+      {"an unknown address",            "/nope",                  "Host: x\r\n\r\n",                          404},
+      {"a page not stored",             "/build.html?id=999999",  "Host: x\r\n\r\n",                          404},
+      {"an address that takes POST",    "/api/dbuilds/",          "Host: x\r\n\r\n",                          405},
+      {"Host twice",                    "/api/version",           "Host: x\r\nHost: y\r\n\r\n",               400},
+      {"a body announced",              "/api/version",           "Host: x\r\nContent-Length: 5\r\n\r\nhello", 400},
+      {"a bare LF",                     "/api/version",           "Host: x\nX-A: b\r\n\r\n",                  400},
+      {"chunked",                       "/api/version",           "Host: x\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 411},
+      {"a request line over 8 KiB",     "/" + std::string(9000, 'a'), "Host: x\r\n\r\n",                    414},
+      {"a header line over 8 KiB",      "/api/version",           "Host: x\r\nX-A: " + std::string(9000, 'a') + "\r\n\r\n", 431},
+      {"101 header fields",             "/api/version",           [] { std::string h = "Host: x\r\n"; for (int i = 0; i < 100; ++i) h += "X-" + std::to_string(i) + ": v\r\n"; return h + "\r\n"; }(), 431},
+      {"a head that does not come whole in time", "/api/version", "Host: x\r\n",                           408},
+  };
+  // clang-format on
+  std::vector<std::unique_ptr<RawConnection>> gets, heads;
+  for (const Case& c : cases) {
+    for (auto* connections : {&gets, &heads}) {
+      const std::string method = connections == &gets ? "GET " : "HEAD ";
+      const bool whole = c.rest.find("\r\n\r\n") != std::string::npos;
+      connections->push_back(std::make_unique<RawConnection>(port()));
+      connections->back()->send(method + c.target + " HTTP/1.1\r\n" + c.rest + (whole ? next : ""));
+    }
+  }
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    bool closed = false;
+    const std::string got = gets[i]->receiveAll(std::chrono::seconds(20), &closed);
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(statusOf(got), cases[i].status) << got;
+    ASSERT_TRUE(holdsWholeAnswer(got)) << got;
+    // The GET's bytes without its first answer's body: its head, then what followed it.
+    const std::size_t headEnd = got.find("\r\n\r\n") + 4;
+    const std::size_t length = std::strtoul(got.c_str() + got.find("Content-Length: ") + 16, nullptr, 10);
+    ASSERT_GT(length, 0u) << got;
+    const std::string expected = got.substr(0, headEnd) + got.substr(headEnd + length);
+    EXPECT_EQ(heads[i]->receiveAll(std::chrono::seconds(20), &closed), expected);
+    EXPECT_TRUE(closed);
+  }
+}
+
+// Every method of HTTP that a route does not take gets 405 with the route's exact Allow, and
+// the connection goes on. A CONNECT's host:port names no address here (404, like any unknown
+// path); without its port it is no target (400). A token that is no method stays unreadable.
+TEST_F(Hostile, EveryMethodARouteDoesNotTakeGets405WithItsAllow) {
+  const std::string next = "GET /api/version HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+  const std::pair<const char*, const char*> routes[] = {{"/api/version", "GET, HEAD"},
+                                                        {"/api/d-videos", "GET, HEAD"},
+                                                        {"/build.html", "GET, HEAD"},
+                                                        {"/api/dbuilds/", "POST"}};
+  struct Case {
+    std::string request;
+    int status;
+    std::string allow;  // of a 405
+    bool kept;
+  };
+  std::vector<Case> cases;
+  for (const auto& [path, allow] : routes) {
+    for (const char* method : {"TRACE", "CONNECT", "OPTIONS", "PUT", "DELETE", "PATCH", "GET", "POST"}) {
+      if (std::string_view(allow).find(method) != std::string_view::npos) continue;
+      cases.push_back({std::string(method) + " " + path + " HTTP/1.1\r\nHost: x\r\n\r\n", 405, allow, true});
+    }
+  }
+  cases.push_back({"CONNECT example.org:443 HTTP/1.1\r\nHost: example.org:443\r\n\r\n", 404, "", true});
+  cases.push_back({"CONNECT [::1]:8080 HTTP/1.1\r\nHost: [::1]:8080\r\n\r\n", 404, "", true});
+  cases.push_back({"CONNECT example.org HTTP/1.1\r\nHost: example.org\r\n\r\n", 400, "", false});
+  cases.push_back({"GET example.org:443 HTTP/1.1\r\nHost: example.org:443\r\n\r\n", 400, "", false});
+  cases.push_back({"TRACK /api/version HTTP/1.1\r\nHost: x\r\n\r\n", 400, "", false});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.request.substr(0, c.request.find('\r')));
+    RawConnection connection(port());
+    connection.send(c.request + next);
+    bool closed = false;
+    const std::string answers = connection.receiveAll(std::chrono::seconds(10), &closed);
+    EXPECT_TRUE(closed);
+    const std::vector<std::string> heads = answerHeads(answers);
+    ASSERT_EQ(heads.size(), c.kept ? 2u : 1u) << answers;
+    EXPECT_EQ(statusOf(heads[0]), c.status) << answers;
+    const std::size_t allow = heads[0].find("\r\nAllow: ");
+    EXPECT_EQ(allow == std::string::npos
+                  ? ""
+                  : heads[0].substr(allow + 9, heads[0].find('\r', allow + 2) - allow - 9),
+              c.allow)
+        << answers;
+  }
+}
+
 TEST_F(Hostile, AChunkedBodyOverTheCapIsNeitherReadNorStored) {
   RawConnection connection(port());
   const std::string chunk(64 * 1024, 'x');
@@ -546,6 +647,39 @@ TEST(OpenFileLimit, TooLowIsSaidAtStartAndConnectionsBeyondItAreAnswered503) {
   EXPECT_EQ(lateAnswers(log), 0) << log.toStdString();
 }
 
+// Beyond the connections its open files allow, a HEAD that came with its connection is
+// answered 503 with the head alone. The server is held (SIGSTOP) while the clients connect and
+// send, so each request is there when its connection is taken; it then takes them all at once,
+// and the ones its first loop holds outnumber the 14 connections that 270 open files leave.
+TEST(OpenFileLimit, AHeadBeyondTheConnectionLimitIsAnsweredWithTheHeadAlone) {
+  raiseOpenFileLimit();
+  QTemporaryDir dir;
+  QProcess server;
+  const int port = startWithOpenFileLimit(server, dir.filePath("backend.sqlite"), 270);
+  ASSERT_GT(port, 0) << server.readAllStandardError().toStdString();
+  const auto pid = static_cast<pid_t>(server.processId());
+  ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+  std::vector<std::unique_ptr<RawConnection>> clients;
+  for (int i = 0; i < 100; ++i) {  // within the listen queue of any kernel (128 at the least)
+    clients.push_back(std::make_unique<RawConnection>(port));
+    EXPECT_TRUE(clients.back()->send("HEAD /api/version HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+  }
+  ASSERT_EQ(::kill(pid, SIGCONT), 0);
+  int busy = 0;
+  for (auto& client : clients) {
+    bool closed = false;
+    const std::string answer = client->receiveAll(std::chrono::seconds(10), &closed);
+    EXPECT_TRUE(closed);
+    const int status = statusOf(answer);
+    EXPECT_TRUE(status == 200 || status == 503) << answer;
+    busy += status == 503;
+    EXPECT_EQ(answer.find("\r\n\r\n") + 4, answer.size()) << "bytes after the head: " << answer;
+  }
+  EXPECT_GT(busy, 0);
+  server.terminate();
+  EXPECT_TRUE(server.waitForFinished(5000));
+}
+
 TEST(OpenFileLimit, TheSoftLimitIsRaisedToTheHardOne) {
   rlimit limit{};
   getrlimit(RLIMIT_NOFILE, &limit);
@@ -626,7 +760,6 @@ TEST_F(Hostile, TheRequestAfterADatabaseAnswerIsTakenWhateverItIs) {
          false},
     };
   };
-  const QRegularExpression handedOver(" GET /build.html 200 \\d+ \\d+ms handed-over\n");
   const std::size_t rows = casesFor(last, last).size();  // any request stands in for the pages here
   for (std::size_t row = 0; row < rows; ++row) {
     const std::string page = pageNotReadYet(), another = pageNotReadYet();
@@ -650,9 +783,11 @@ TEST_F(Hostile, TheRequestAfterADatabaseAnswerIsTakenWhateverItIs) {
          at = answers.find("HTTP/1.1 ", at + 1))
       statuses.push_back(statusOf(std::string_view(answers).substr(at)));
     EXPECT_EQ(statuses, c.statuses) << answers;
-    // The server logs each answer before the connection closes.
+    // Each answer's line is written once it has gone out: waited for (the first page's and
+    // the two sent together), as the client may hold every answer first.
     if (c.handedOver) {
-      EXPECT_TRUE(handedOver.match(backend.fixture->log().mid(logged)).hasMatch())
+      const auto pages = awaitLoggedAnswers(*backend.fixture, logged, "GET", "/build.html", 200, 3);
+      EXPECT_TRUE(std::any_of(pages.begin(), pages.end(), [](const LoggedAnswer& a) { return a.handedOver; }))
           << backend.fixture->log().mid(logged).toStdString();
     }
   }

@@ -9,6 +9,7 @@
 
 #include "backend/commandline.h"
 #include "backend/httpserver.h"
+#include "backend/log.h"
 #include "backend/server.h"
 #include "backend/storage.h"
 
@@ -56,6 +57,7 @@ TEST(Readme, GivesTheServersOwnNumbers) {
       "connection without a request | " + seconds(limits.idle) + " s |",
       "one deadline " + seconds(limits.databaseTime) + " s after that byte",
       "ends a statement after " + seconds(storage.statementLimit) + " s",
+      "up to " + std::to_string(kLogCapacity >> 10) + " KiB of lines wait",
   };
   for (const std::string& phrase : phrases) EXPECT_NE(readme.find(phrase), std::string::npos) << phrase;
 }

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <thread>
 
+#include "backend/answers.h"
 #include "backendtestsupport.h"
 #include "rawclient.h"
 
@@ -798,6 +799,118 @@ TEST_P(Requests, SigtermAnswersEachWholeRequestPipelinedBehindAShare) {
     EXPECT_NE(answers[1].find("\"the server is stopping; try again\""), std::string::npos) << answers[1];
     EXPECT_EQ(statusOf(answers[3]), 401) << answers[3];
     EXPECT_NE(answers[3].find("\r\nConnection: close\r\n"), std::string::npos) << answers[3];
+  };
+  stopWhileSharesWait(backend, send, check);
+}
+
+// Splits off the heads at the start of `bytes`, each up to its empty line, as a client reads
+// answers to HEAD: with no body after any of them.
+std::vector<std::string> takeHeads(std::string& bytes) {
+  std::vector<std::string> heads;
+  for (std::size_t end; statusOf(bytes) > 0 && (end = bytes.find("\r\n\r\n")) != std::string::npos;) {
+    heads.push_back(bytes.substr(0, end + 4));
+    bytes.erase(0, end + 4);
+  }
+  return heads;
+}
+
+// The Content-Length line of an answer carrying {"error":MESSAGE}.
+std::string lengthOfError(std::string_view message) {
+  return "\r\nContent-Length: " + std::to_string(backend::errorAnswer(message).size()) + "\r\n";
+}
+
+// A HEAD of an address that needs the database while every worker is held by a share on a
+// locked table: first one whose time runs out while it waits for a worker, then, once the
+// held shares have shown how long runs take now, one refused at once. Each gets the workers'
+// 503 as a head alone, and the connection closes after it.
+TEST(Requests, AHeadTheWorkersCannotServeGetsTheir503AsAHeadAlone) {
+  using namespace std::chrono_literals;
+  Backend backend(Db::Sqlite);
+  START_BACKEND(backend);
+  const int port = backend.fixture->port();
+  ASSERT_EQ(backend.client().Get("/build.html?id=1")->status, 404);  // the tables exist
+  WritersLockedOut lock(backend);
+  ASSERT_TRUE(lock.locked());
+  constexpr int kWorkers = 32;
+  std::vector<std::unique_ptr<RawConnection>> shares;
+  // Holds every worker with a share; `open` connections are the server's then, counted with
+  // the ones it has closed.
+  const auto holdEveryWorker = [&](int open) {
+    for (int i = 0; i < kWorkers; ++i) {
+      shares.push_back(std::make_unique<RawConnection>(port));
+      ASSERT_TRUE(shares.back()->send(shareRequest(backend)));
+    }
+    ASSERT_TRUE(waitUntilServerHasRead(port, open, 10s));
+  };
+  const auto expectBusyHeadAlone = [](RawConnection& connection) {
+    bool closed = false;
+    std::string received = connection.receiveAll(15s, &closed);
+    EXPECT_TRUE(closed);
+    const std::vector<std::string> heads = takeHeads(received);
+    ASSERT_EQ(heads.size(), 1u) << received;
+    EXPECT_EQ(statusOf(heads[0]), 503) << heads[0];
+    EXPECT_NE(heads[0].find(lengthOfError("the server is busy; try again")), std::string::npos) << heads[0];
+    EXPECT_EQ(received, "") << "after the head";
+  };
+
+  RawConnection queued(port);
+  ASSERT_TRUE(queued.send("HEAD /api/d-videos HTTP/1.1\r\n"));
+  ASSERT_TRUE(waitUntilServerHasRead(port, 1, 10s));
+  // Paced on purpose: the shares arrive a second after this request's first byte, so its time
+  // runs out while they still hold the workers.
+  std::this_thread::sleep_for(1s);
+  holdEveryWorker(kWorkers + 1);
+  ASSERT_TRUE(queued.send("Host: x\r\n\r\n"));
+  expectBusyHeadAlone(queued);
+  for (auto& share : shares) EXPECT_EQ(statusOf(share->receiveAll(15s)), 503);
+
+  holdEveryWorker(2 * kWorkers + 1);
+  RawConnection refused(port);
+  ASSERT_TRUE(refused.send("HEAD /api/d-videos HTTP/1.1\r\nHost: x\r\n\r\n"));
+  expectBusyHeadAlone(refused);
+
+  // By the server's own clock: the first waited out its time, the second was not kept waiting
+  // for it. The second is an upper bound all the same, a wide one: it fails only where the
+  // server's loop takes 4.5 s to read a whole request.
+  const auto answered = awaitLoggedAnswers(*backend.fixture, 0, "HEAD", "/api/d-videos", 503, 2);
+  ASSERT_EQ(answered.size(), 2u) << backend.fixture->log().toStdString();
+  EXPECT_GE(answered[0].took, 4500ms) << backend.fixture->log().toStdString();
+  EXPECT_LT(answered[1].took, 4500ms) << backend.fixture->log().toStdString();
+}
+
+// HEAD requests pipelined behind a share that waits on a locked table when SIGTERM comes: the
+// one that arrived whole gets the stopping 503 and the one whose head is refused its 400, each
+// a head alone, and nothing follows the last.
+TEST(Requests, HeadsAnsweredAtAStopAreHeadsAlone) {
+  using namespace std::chrono_literals;
+  Backend backend(Db::Sqlite);
+  START_BACKEND(backend);
+  ASSERT_EQ(backend.client().Get("/build.html?id=1")->status, 404);  // the tables exist
+  std::unique_ptr<RawConnection> connection;
+  const auto send = [&] {
+    connection = std::make_unique<RawConnection>(backend.fixture->port());
+    ASSERT_TRUE(connection->send(shareRequest(backend) +
+                                 "HEAD /api/version HTTP/1.1\r\nHost: x\r\n\r\n"
+                                 "HEAD /api/version HTTP/1.1\r\nHost: x\r\nHost: y\r\n\r\n"));
+    ASSERT_TRUE(waitUntilServerHasRead(backend.fixture->port(), 1, 10s));
+  };
+  const auto check = [&](bool) {
+    bool closed = false;
+    std::string received = connection->receiveAll(10s, &closed);
+    EXPECT_TRUE(closed);
+    // The share's answer, whatever it is, then the heads.
+    ASSERT_TRUE(holdsWholeAnswer(received)) << received;
+    const std::size_t headEnd = received.find("\r\n\r\n") + 4;
+    received.erase(
+        0, headEnd + std::strtoul(received.c_str() + received.find("Content-Length: ") + 16, nullptr, 10));
+    const std::vector<std::string> heads = takeHeads(received);
+    ASSERT_EQ(heads.size(), 2u) << received;
+    EXPECT_EQ(statusOf(heads[0]), 503) << heads[0];
+    EXPECT_NE(heads[0].find(lengthOfError("the server is stopping; try again")), std::string::npos)
+        << heads[0];
+    EXPECT_EQ(statusOf(heads[1]), 400) << heads[1];
+    EXPECT_NE(heads[1].find(lengthOfError("Host is given more than once")), std::string::npos) << heads[1];
+    EXPECT_EQ(received, "") << "after the last head";
   };
   stopWhileSharesWait(backend, send, check);
 }

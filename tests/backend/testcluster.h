@@ -3,11 +3,16 @@
 // folder and loopback port, started, restarted, crashed, paused and resumed by the test.
 // Run as root, the cluster runs as the user postgres, as scripts/test.sh runs its own.
 
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <linux/sock_diag.h>
+#include <linux/unix_diag.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QDeadlineTimer>
@@ -16,12 +21,15 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -29,6 +37,79 @@
 #include "backendtestsupport.h"
 
 namespace qm::backendtest {
+
+// How many connections wait in the listen queue of the loopback TCP `port`: made by the
+// kernel, not yet taken by the program that listens there.
+inline int tcpListenQueue(int port) {
+  QFile table("/proc/net/tcp");
+  if (!table.open(QIODevice::ReadOnly)) return 0;
+  table.readLine();  // the column names
+  const QByteArray local = QByteArray::number(port, 16).toUpper().rightJustified(4, '0').prepend(':');
+  // The listening sockets come first: the rest of the table (every connection of a busy
+  // machine) is not read.
+  for (QByteArray line = table.readLine(); !line.isEmpty(); line = table.readLine()) {
+    const QList<QByteArray> fields = line.simplified().split(' ');
+    if (fields.size() < 5 || fields[3] != "0A") break;
+    if (fields[1].endsWith(local))
+      return static_cast<int>(fields[4].split(':').value(1).toLongLong(nullptr, 16));
+  }
+  return 0;
+}
+
+// The same for the Unix socket at `path` (-1 when nothing listens there), as the kernel's
+// socket table gives it (/proc/net/unix holds no queue lengths): each connection made,
+// whether its client still holds it or closed it, waits until the listener takes it.
+inline int unixListenQueue(const QString& path) {
+  const int diag = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+  if (diag < 0) return -1;
+  struct {
+    nlmsghdr header;
+    unix_diag_req request;
+  } ask{};
+  ask.header.nlmsg_len = sizeof ask;
+  ask.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+  ask.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+  ask.request.sdiag_family = AF_UNIX;
+  ask.request.udiag_states = 1u << 10;  // TCP_LISTEN: the listening sockets only
+  ask.request.udiag_show = UDIAG_SHOW_NAME | UDIAG_SHOW_RQLEN;
+  const QByteArray wanted = QFile::encodeName(path);
+  int found = -1;
+  bool done = ::send(diag, &ask, sizeof ask, 0) != static_cast<ssize_t>(sizeof ask);
+  alignas(nlmsghdr) char reply[32768];
+  while (!done) {
+    const ssize_t got = ::recv(diag, reply, sizeof reply, 0);
+    if (got <= 0) break;
+    unsigned int left = static_cast<unsigned int>(got);
+    for (auto* message = reinterpret_cast<nlmsghdr*>(reply); !done && NLMSG_OK(message, left);
+         message = NLMSG_NEXT(message, left)) {
+      done = message->nlmsg_type == NLMSG_DONE || message->nlmsg_type == NLMSG_ERROR;
+      if (done) break;
+      const auto* socket = static_cast<const unix_diag_msg*>(NLMSG_DATA(message));
+      int attributesLeft = static_cast<int>(message->nlmsg_len - NLMSG_LENGTH(sizeof *socket));
+      QByteArray name;
+      int queued = -1;
+      for (auto* a = reinterpret_cast<const rtattr*>(socket + 1); RTA_OK(a, attributesLeft);
+           a = RTA_NEXT(a, attributesLeft)) {
+        // A path's name comes with its closing NUL.
+        if (a->rta_type == UNIX_DIAG_NAME) {
+          const auto* text = static_cast<const char*>(RTA_DATA(a));
+          name = QByteArray(text, static_cast<qsizetype>(qstrnlen(text, RTA_PAYLOAD(a))));
+        }
+        // A listening socket's receive queue holds one entry per connection not yet taken.
+        if (a->rta_type == UNIX_DIAG_RQLEN)
+          queued = static_cast<int>(static_cast<const unix_diag_rqlen*>(RTA_DATA(a))->udiag_rqueue);
+      }
+      if (name == wanted) found = queued;
+    }
+  }
+  ::close(diag);
+  return found;
+}
+
+// The name a cluster gives its Unix socket for `port`, in its socket folder.
+inline QString clusterSocketName(int port) {
+  return QStringLiteral(".s.PGSQL.%1").arg(port);
+}
 
 class TestCluster {
  public:
@@ -88,6 +169,13 @@ class TestCluster {
     return QStringLiteral("postgresql://quillmere@127.0.0.1:%1/postgres").arg(port ? port : port_);
   }
   int port() const { return port_; }
+  // The folder of the cluster's Unix socket, for PGHOST.
+  QString socketFolder() const { return dir_.path(); }
+  // An address without a host: libpq takes PGHOST, a socket folder, and the port names the
+  // socket there.
+  static QString socketUrl(int port) {
+    return QStringLiteral("postgresql://quillmere@:%1/postgres").arg(port);
+  }
 
   bool start() { return run("pg_ctl", {"-D", data(), "-l", dir_.filePath("log"), "-w", "start"}); }
   // A clean restart: every connection is closed, then the cluster takes new ones.
@@ -139,20 +227,10 @@ class TestCluster {
 
   // How many connections wait in the cluster's listen queue: made by the kernel, not yet
   // taken by the cluster (a paused one takes none).
-  int waitingToBeTaken() const {
-    QFile table("/proc/net/tcp");
-    if (!table.open(QIODevice::ReadOnly)) return 0;
-    table.readLine();  // the column names
-    const QByteArray local = QByteArray::number(port_, 16).toUpper().rightJustified(4, '0').prepend(':');
-    // The listening sockets come first: the rest of the table (every connection of a busy
-    // machine) is not read.
-    for (QByteArray line = table.readLine(); !line.isEmpty(); line = table.readLine()) {
-      const QList<QByteArray> fields = line.simplified().split(' ');
-      if (fields.size() < 5 || fields[3] != "0A") break;
-      if (fields[1].endsWith(local))
-        return static_cast<int>(fields[4].split(':').value(1).toLongLong(nullptr, 16));
-    }
-    return 0;
+  int waitingToBeTaken() const { return tcpListenQueue(port_); }
+  // The same on its Unix socket.
+  int waitingOnSocket() const {
+    return unixListenQueue(QDir(dir_.path()).filePath(clusterSocketName(port_)));
   }
 
   // Runs SQL statements as the cluster's superuser; gives false (with error()) when one
@@ -242,23 +320,34 @@ class TestCluster {
 // statement then takes at least that long, however quick the machine. Or it stands in for a
 // cluster that went away: every relayed connection cut, and the new ones taken and held
 // unanswered (a stalled cluster) or closed at once (a cluster that is gone), each counted
-// with the time it was taken.
+// with the time it was taken, or left in its listen queue, never taken (a stalled cluster's
+// own socket). It listens on loopback TCP, or on a Unix socket of its own that an address
+// without a host reaches.
 class CuttingProxy {
  public:
   using Clock = std::chrono::steady_clock;
-  enum class Mode { Relay, Hold, Close };
+  enum class Mode { Relay, Hold, Close, Stall };
 
-  explicit CuttingProxy(int clusterPort) : target_(clusterPort) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  // Listens on a free loopback port, port(), and relays to the cluster's.
+  explicit CuttingProxy(int clusterPort) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(listener_, 64) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0 || ::pipe(wake_) != 0)
-      return;
-    port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this] { relay(); });
+    address.sin_port = htons(static_cast<std::uint16_t>(clusterPort));
+    std::memcpy(&target_, &address, sizeof address);
+    targetSize_ = sizeof address;
+    address.sin_port = 0;
+    listen(reinterpret_cast<sockaddr*>(&address), sizeof address);
+  }
+  // Listens on a Unix socket in folder() named for the cluster's port (PGHOST=folder()
+  // reaches it), and relays to the cluster's socket in `clusterFolder`.
+  CuttingProxy(const QString& clusterFolder, int clusterPort) : port_(clusterPort) {
+    sockaddr_un address = unixAddress(QDir(clusterFolder).filePath(clusterSocketName(clusterPort)));
+    std::memcpy(&target_, &address, sizeof address);
+    targetSize_ = sizeof address;
+    socketPath_ = QDir(folder_.emplace().path()).filePath(clusterSocketName(clusterPort));
+    address = unixAddress(socketPath_);
+    listen(reinterpret_cast<sockaddr*>(&address), sizeof address);
   }
   ~CuttingProxy() {
     if (thread_.joinable()) {
@@ -276,6 +365,12 @@ class CuttingProxy {
   CuttingProxy& operator=(const CuttingProxy&) = delete;
 
   int port() const { return port_; }
+  // The folder of its Unix socket, for PGHOST; empty on TCP.
+  QString folder() const { return folder_ ? folder_->path() : QString(); }
+  // How many connections wait in its listen queue, not yet taken.
+  int waitingToBeTaken() const {
+    return socketPath_.isEmpty() ? tcpListenQueue(port_) : unixListenQueue(socketPath_);
+  }
   void cutAtNextStatement() { armed_ = true; }
   // Before the relay is used.
   void holdAnswers(std::chrono::microseconds hold) { hold_ = hold; }
@@ -284,9 +379,9 @@ class CuttingProxy {
   // Connections taken so far, in any mode.
   int accepted() const { return accepted_; }
 
-  // From now on: Hold or Close cut every relayed connection first; Relay passes the
-  // connections held on to the cluster (a stalled cluster that runs again), Close closes
-  // them. Returns once the relay has done so.
+  // From now on: Hold, Close or Stall cut every relayed connection first; Relay passes the
+  // connections held or left in the queue on to the cluster (a stalled cluster that runs
+  // again), Close closes the ones held. Returns once the relay has done so.
   void setMode(Mode mode) {
     std::unique_lock lock(mutex_);
     mode_ = mode;
@@ -302,9 +397,32 @@ class CuttingProxy {
   }
 
  private:
+  static sockaddr_un unixAddress(const QString& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    std::memcpy(address.sun_path, name.constData(),
+                std::min(static_cast<std::size_t>(name.size()), sizeof address.sun_path - 1));
+    return address;
+  }
+  void listen(sockaddr* address, socklen_t size) {
+    listener_ = ::socket(address->sa_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (::bind(listener_, address, size) != 0 || ::listen(listener_, 64) != 0 ||
+        ::getsockname(listener_, address, &size) != 0 || ::pipe(wake_) != 0)
+      return;
+    if (address->sa_family == AF_INET) port_ = ntohs(reinterpret_cast<sockaddr_in*>(address)->sin_port);
+    thread_ = std::thread([this] { relay(); });
+  }
+
   void relay() {
     for (;;) {
-      std::vector<pollfd> fds{{wake_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
+      bool taking;
+      {
+        std::lock_guard lock(mutex_);
+        taking = mode_ != Mode::Stall;
+      }
+      // While stalled the listener is not watched: connections stay in its queue.
+      std::vector<pollfd> fds{{wake_[0], POLLIN, 0}, {listener_, static_cast<short>(taking ? POLLIN : 0), 0}};
       for (const auto& [from, to] : pairs_) fds.push_back({from, POLLIN, 0});
       if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) return;
       if (fds[0].revents) {
@@ -313,7 +431,7 @@ class CuttingProxy {
         obey();
         continue;
       }
-      if (fds[1].revents) accept();
+      if (taking && fds[1].revents) accept();
       for (std::size_t i = 2; i < fds.size(); ++i)
         if (fds[i].revents) pass(fds[i].fd);
     }
@@ -326,7 +444,7 @@ class CuttingProxy {
         end(from, to, true);
       }
     }
-    if (mode_ != Mode::Hold) {
+    if (mode_ == Mode::Relay || mode_ == Mode::Close) {
       for (const int fd : held_) {
         if (mode_ == Mode::Relay)
           join(fd);
@@ -358,12 +476,8 @@ class CuttingProxy {
   }
   // Relays `client` to a connection of its own to the cluster.
   void join(int client) {
-    const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(target_));
-    if (::connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    const int server = ::socket(target_.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (::connect(server, reinterpret_cast<const sockaddr*>(&target_), targetSize_) != 0) {
       ::close(client);
       ::close(server);
       return;
@@ -410,7 +524,10 @@ class CuttingProxy {
     }
   }
 
-  int target_;
+  sockaddr_storage target_{};
+  socklen_t targetSize_ = 0;
+  std::optional<QTemporaryDir> folder_;  // of the Unix socket
+  QString socketPath_;                   // empty on TCP
   int listener_ = -1;
   int port_ = 0;
   int wake_[2] = {-1, -1};
@@ -432,19 +549,27 @@ class CuttingProxy {
 // The server on a cluster of the test's own, and the service's database layer beside it.
 // Skips (or, where PostgreSQL is required, fails) the calling test when no cluster can be
 // made: check `ready()` and return.
-// With `throughProxy`, the server reaches the cluster through a CuttingProxy.
+// With `throughProxy`, the server reaches the cluster through a CuttingProxy. The server's
+// address names the cluster's host and port, or (UnixSocket) no host: the server then
+// reaches the cluster's Unix socket in the folder PGHOST names, as a cluster on the same
+// machine is usually reached.
 struct ClusterBackend {
+  enum class Address { Tcp, UnixSocket };
   TestCluster cluster;
   std::unique_ptr<CuttingProxy> proxy;
   std::unique_ptr<testing::BackendFixture> fixture;
 
   // `connections`: the server's database connections, 0 for its default.
-  explicit ClusterBackend(bool throughProxy = false, int connections = 0) {
+  explicit ClusterBackend(bool throughProxy = false, int connections = 0, Address address = Address::Tcp) {
     if (!cluster.error().isEmpty()) return;
     testing::BackendFixture::Options options;
     options.databaseConnections = connections;
     options.databaseUrl = cluster.url();
-    if (throughProxy) {
+    if (address == Address::UnixSocket) {
+      if (throughProxy) proxy = std::make_unique<CuttingProxy>(cluster.socketFolder(), cluster.port());
+      options.databaseUrl = TestCluster::socketUrl(cluster.port());
+      options.environment = {"PGHOST=" + (proxy ? proxy->folder() : cluster.socketFolder())};
+    } else if (throughProxy) {
       proxy = std::make_unique<CuttingProxy>(cluster.port());
       // Without a request for SSL first, each connection the relay takes is one start-up.
       options.databaseUrl = cluster.url(proxy->port()) + "?sslmode=disable";

@@ -2,7 +2,8 @@
 // without input, once the window is still, after every burst; after input, a pause after
 // it, though the window goes on drawing (a spinner, a cursor that blinks), and only once
 // per pause; while the user goes on, never, be it only a pointer moved over a still
-// window or a button or finger held. The page's window has such a release from its start.
+// window, a key held or a button or finger held. The page's window has such a release
+// from its start.
 
 #include "shell/heaprelease.h"
 
@@ -170,25 +171,41 @@ class HeapReleaseTest : public QObject {
     }
   }
 
-  // A still window while the pointer goes on moving over it: the release waits for the
-  // pointer to rest, then comes once.
-  void waitsForThePointerToRest() {
+  void waitsForInputToRest_data() {
+    QTest::addColumn<QString>("input");
+    QTest::newRow("pointer moved") << "pointer moved";
+    // A key held down: presses only, the first and then the repeats, with no release.
+    QTest::newRow("key held") << "key held";
+  }
+
+  // A still window while the user goes on (the pointer moving over it, a key held): the
+  // release waits for the input to rest, then comes once.
+  void waitsForInputToRest() {
+    QFETCH(QString, input);
     DrawingWindow shown;
     QVERIFY(shown.show());
     shown.spinner.stop();
     QQuickWindow* window = &shown.window;
     QSignalSpy released(shown.release, &qm::HeapRelease::released);
     QVERIFY(apptest::nextFrame(window));
-    QTimer pointer;
-    int moves = 0;
-    connect(&pointer, &QTimer::timeout, window,
-            [&] { shown.give([&] { QTest::mouseMove(window, shown.middle() + QPoint(++moves % 2, 0)); }); });
-    pointer.start(kPause / 5);
+    QTimer user;
+    int inputs = 0;
+    connect(&user, &QTimer::timeout, window, [&] {
+      shown.give([&] {
+        if (input == "pointer moved") {
+          QTest::mouseMove(window, shown.middle() + QPoint(++inputs % 2, 0));
+        } else {
+          QKeyEvent press(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, "5", ++inputs > 1);
+          QCoreApplication::sendEvent(window, &press);
+        }
+      });
+    });
+    user.start(kPause / 5);
     QVERIFY(threePausesPass());
-    pointer.stop();
-    QVERIFY(moves > 0);
+    user.stop();
+    QVERIFY(inputs > 0);
     QVERIFY2(shown.unpaused.isEmpty(), qPrintable(shown.unpaused));
-    // Unless a stall of the test let it come after the last move already.
+    // Unless a stall of the test let it come after the last input already.
     if (shown.inputSinceRelease) QVERIFY(released.wait());
     QVERIFY(threePausesPass());
     QVERIFY2(shown.unpaused.isEmpty(), qPrintable(shown.unpaused));

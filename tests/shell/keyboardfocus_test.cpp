@@ -4,6 +4,7 @@
 // dialog from the keyboard has the focus back, with its mark, when the dialog closes. Any
 // QML warning fails the test.
 
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQuickItem>
@@ -11,6 +12,7 @@
 #include <QtTest>
 
 #include "exchange/buildrecord.h"
+#include "shell/snackbarqueue.h"
 #include "support/apptestsupport.h"
 
 namespace {
@@ -242,6 +244,175 @@ class KeyboardFocusTest : public QObject {
     QTRY_VERIFY(apptest::findItem(control, "focusMark")->isVisible());
   }
 
+  void theReplaceQuestionOpensOnItsButton_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("answer");  // the key that answers each question
+    for (const QSize size : {QSize(1000, 700), QSize(1920, 1080)}) {
+      const QByteArray name = QByteArray::number(size.width()) + "x" + QByteArray::number(size.height());
+      QTest::newRow(name + ", Return replaces") << size << int(Qt::Key_Return);
+      QTest::newRow(name + ", Escape keeps") << size << int(Qt::Key_Escape);
+    }
+  }
+
+  // In a fresh session, a build is saved under the suggested name with the keyboard alone,
+  // then saved there twice more: each time the replace question opens with "Replace"
+  // focused and marked, and the key answers it at once. The focus ends on Export Data,
+  // marked.
+  void theReplaceQuestionOpensOnItsButton() {
+    QFETCH(QSize, size);
+    QFETCH(int, answer);
+    app_.window->resize(size);
+    QTRY_COMPARE(app_.window->contentItem()->size(), QSizeF(size));
+    QTemporaryDir home;
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", previousHome); });
+    const QString target = home.filePath("ganyu.txt");
+    QQuickItem* exportButton = item("exportDataButton");
+    tabTo(exportButton);
+    QTest::keyClick(app_.window, Qt::Key_Space);
+    QTRY_VERIFY(fileDialogShown());
+    QTest::keyClick(app_.window, Qt::Key_Return);
+    QTRY_VERIFY(QFile::exists(target));
+    QTRY_COMPARE(app_.window->activeFocusItem(), exportButton);
+
+    for (int round = 1; round <= 2; ++round) {
+      QFile earlier(target);
+      QVERIFY(earlier.open(QIODevice::WriteOnly));
+      earlier.write("earlier");
+      earlier.close();
+      QTest::keyClick(app_.window, Qt::Key_Return);
+      QTRY_VERIFY(fileDialogShown());
+      QTest::keyClick(app_.window, Qt::Key_Return);
+      QObject* question = nullptr;
+      QTRY_VERIFY((question = app_.window->findChild<QObject*>("overwriteDialog")) &&
+                  question->property("opened").toBool());
+      QQuickItem* replace = item("overwriteReplaceButton");
+      QVERIFY2(app_.window->activeFocusItem() == replace,
+               qPrintable(QString("round %1: the focus is on %2")
+                              .arg(round)
+                              .arg(app_.window->activeFocusItem()->metaObject()->className())));
+      QVERIFY2(apptest::findItem(replace, "focusMark")->isVisible(),
+               qPrintable(QString("round %1").arg(round)));
+      QTest::keyClick(app_.window, Qt::Key(answer));
+      if (answer == Qt::Key_Escape) {
+        // Back in the save dialog, to choose another name; Escape ends it all.
+        QTRY_VERIFY(!question->property("visible").toBool() && fileDialogShown());
+        QTest::keyClick(app_.window, Qt::Key_Escape);
+      }
+      QTRY_VERIFY(!question->property("visible").toBool());
+      QTRY_COMPARE(app_.window->activeFocusItem(), exportButton);
+      QTRY_VERIFY(apptest::findItem(exportButton, "focusMark")->isVisible());
+      QFile file(target);
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      QCOMPARE(file.readAll(), answer == Qt::Key_Escape
+                                   ? QByteArray("earlier")
+                                   : QByteArray::fromStdString(qm::exportdata(app_.shell->home().state())));
+    }
+  }
+
+  void aNoticesDismissIsAStopOfTheTabCycle_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("sidePage");
+    QTest::addColumn<int>("key");
+    QTest::newRow("1000x700, Space") << QSize(1000, 700) << false << int(Qt::Key_Space);
+    QTest::newRow("1920x1080, Return") << QSize(1920, 1080) << false << int(Qt::Key_Return);
+    QTest::newRow("1000x700, side page, Space") << QSize(1000, 700) << true << int(Qt::Key_Space);
+  }
+
+  // Two builds the reader refuses, pasted with Space on "Paste Build": while their notices
+  // show, the "×" is one stop of the Tab cycle, right after the button (on a side page,
+  // which does not hold the button, at the end of the page's cycle). The key dismisses one
+  // notice at a time, the next one taking its place, and the focus goes on to the stop
+  // after the "×", marked and in sight above the notice. With no notice, the cycle is
+  // what it was before.
+  void aNoticesDismissIsAStopOfTheTabCycle() {
+    QFETCH(QSize, size);
+    QFETCH(bool, sidePage);
+    QFETCH(int, key);
+    app_.window->resize(size);
+    QTRY_COMPARE(app_.window->contentItem()->size(), QSizeF(size));
+    QVERIFY(apptest::nextFrame(app_.window));
+    if (sidePage) app_.shell->localization().setLocale("zh_Hans");
+    QQuickItem* paste = item("pasteBuildButton");
+    qm::SnackBarQueue* notices = qm::SnackBarQueue::of(app_.engine.get());
+    tabTo(paste);
+    const QList<QQuickItem*> plain = tabCycle();
+
+    qm::MyHomePageState refused = app_.shell->home().state();
+    refused.stat1hp = 17941;
+    QGuiApplication::clipboard()->setText(QString::fromStdString(qm::exportdata(refused)));
+    QTest::keyClick(app_.window, Qt::Key_Space);
+    // The notice's items join the window when it first shows.
+    QQuickItem* dismiss = nullptr;
+    QTRY_VERIFY((dismiss = apptest::findItem(app_.window->contentItem(), "snackBarDismiss")) &&
+                dismiss->isVisible());
+    QTest::keyClick(app_.window, Qt::Key_Space);
+    QTRY_COMPARE(notices->waiting(), 1);
+    QCOMPARE(app_.window->activeFocusItem(), paste);
+
+    if (sidePage) {
+      QVERIFY(QMetaObject::invokeMethod(item("homePage"), "onvideopagetile"));
+      QQuickItem* stack = item("pageStack");
+      QTRY_VERIFY(stack->property("depth").toInt() == 2 && !stack->property("busy").toBool());
+      QTRY_COMPARE(app_.window->activeFocusItem()->objectName(), "backButton");
+    }
+    // From the page's first stop on the side page, from the button on the home page.
+    const QList<QQuickItem*> shown = tabCycle();
+    QCOMPARE(shown.count(dismiss), 1);
+    QCOMPARE(shown.indexOf(dismiss), sidePage ? shown.size() - 1 : 1);
+    QQuickItem* after = shown[(shown.indexOf(dismiss) + 1) % shown.size()];
+
+    for (int notice = 1; notice <= 2; ++notice) {
+      // Back to the "×": Tab from before it the first time, Shift+Tab from after it then.
+      QTest::keyClick(app_.window, Qt::Key_Tab, notice == 1 ? Qt::NoModifier : Qt::ShiftModifier);
+      QCOMPARE(app_.window->activeFocusItem(), dismiss);
+      QVERIFY(apptest::findItem(dismiss, "focusMark")->isVisible());
+      const QRectF bar = apptest::rectIn(item("snackBar"));
+      QTest::keyClick(app_.window, Qt::Key(key));
+      QCOMPARE(notices->waiting(), 0);
+      QCOMPARE(notices->current().isEmpty(), notice == 2);
+      QTRY_COMPARE(dismiss->isVisible(), notice == 1);
+      QCOMPARE(app_.window->activeFocusItem(), after);
+      QTRY_VERIFY(apptest::findItem(after, "focusMark")->isVisible());
+      QVERIFY(apptest::nextFrame(app_.window));
+      const QRectF at = apptest::rectIn(after);
+      if (notice == 1) QVERIFY2(at.bottom() <= bar.top(), qPrintable(QString::number(at.bottom())));
+      QVERIFY(QRectF(QPointF(), QSizeF(size)).contains(at));
+      for (QQuickItem* view = after->parentItem(); view; view = view->parentItem())
+        if (view->inherits("QQuickFlickable"))
+          QVERIFY2(apptest::shownWhole(apptest::rectIn(after, view), view), qPrintable(view->objectName()));
+    }
+    QCOMPARE(notices->current(), QString());
+
+    QList<QQuickItem*> without = shown;
+    without.removeAll(dismiss);
+    QCOMPARE(tabCycle(), rotated(without, after));
+    if (!sidePage) QCOMPARE(without, plain);
+  }
+
+  // A notice that goes by itself (the answer it waited for came) while its "×" has the
+  // focus: the focus goes on to the stop after the "×", marked, as after a dismissal.
+  void aNoticeThatGoesByItselfPassesTheFocusOn() {
+    QQuickItem* paste = item("pasteBuildButton");
+    tabTo(paste);
+    QTest::keyClick(app_.window, Qt::Key_Tab);
+    QQuickItem* after = app_.window->activeFocusItem();
+    QTest::keyClick(app_.window, Qt::Key_Backtab);
+    QCOMPARE(app_.window->activeFocusItem(), paste);
+    qm::SnackBarQueue* notices = qm::SnackBarQueue::of(app_.engine.get());
+    const qm::SnackBarQueue::NoticeId loading = notices->show("Loading.....", qm::SnackBarQueue::kBlue);
+    QQuickItem* dismiss = nullptr;
+    QTRY_VERIFY((dismiss = apptest::findItem(app_.window->contentItem(), "snackBarDismiss")) &&
+                dismiss->isVisible());
+    QTest::keyClick(app_.window, Qt::Key_Tab);
+    QCOMPARE(app_.window->activeFocusItem(), dismiss);
+    notices->remove(loading);
+    QTRY_VERIFY(!dismiss->isVisible());
+    QCOMPARE(app_.window->activeFocusItem(), after);
+    QVERIFY(apptest::findItem(after, "focusMark")->isVisible());
+  }
+
  private:
   QQuickItem* item(const QString& objectName) const {
     QQuickItem* found = apptest::findItem(app_.window->contentItem(), objectName);
@@ -270,6 +441,22 @@ class KeyboardFocusTest : public QObject {
     for (QQuickItem* child : under->childItems())
       if (QQuickItem* found = buttonIn(child, text)) return found;
     return nullptr;
+  }
+
+  // The stops Tab goes through from the focused one until it is back there, that one first.
+  QList<QQuickItem*> tabCycle() {
+    QList<QQuickItem*> cycle{app_.window->activeFocusItem()};
+    for (QTest::keyClick(app_.window, Qt::Key_Tab); app_.window->activeFocusItem() != cycle.front();
+         QTest::keyClick(app_.window, Qt::Key_Tab)) {
+      cycle << app_.window->activeFocusItem();
+      if (cycle.size() > 1000) return cycle;
+    }
+    return cycle;
+  }
+
+  static QList<QQuickItem*> rotated(const QList<QQuickItem*>& cycle, QQuickItem* first) {
+    const qsizetype at = cycle.indexOf(first);
+    return at < 0 ? cycle : cycle.mid(at) + cycle.mid(0, at);
   }
 
   // Presses Tab from where the focus is until it is on the control (or inside it).

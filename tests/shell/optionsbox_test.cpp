@@ -92,16 +92,24 @@ struct Page : apptest::RunningApp {
   // Presses the slider's handle and drags it in small steps to the position.
   void drag(QQuickItem* s, double position) const {
     reveal(s);
+    QPoint at = pressHandle(s);
+    moveHeld(at, s->mapToScene(apptest::pointOnTrack(s, position)).toPoint());
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    settle();
+  }
+  // Presses the slider's handle in its middle, where the pointer then is.
+  QPoint pressHandle(QQuickItem* s) const {
     QQuickItem* handle = s->property("handle").value<QQuickItem*>();
-    QPoint at = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
-    const QPoint to = s->mapToScene(apptest::pointOnTrack(s, position)).toPoint();
+    const QPoint at = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
     QTest::mousePress(window, Qt::LeftButton, {}, at);
+    return at;
+  }
+  // Moves the held pointer sideways in small steps.
+  void moveHeld(QPoint& at, QPoint to) const {
     while (at != to) {
       at.rx() += std::clamp(to.x() - at.x(), -4, 4);
       QTest::mouseMove(window, at);
     }
-    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
-    settle();
   }
   void expand(const QString& tileName) const {
     QQuickItem* t = tile(tileName);
@@ -118,6 +126,24 @@ struct Page : apptest::RunningApp {
     target->forceActiveFocus(Qt::TabFocusReason);
   }
 };
+
+// Every shown slider under root whose objectName starts with prefix, in tree order.
+void collectSliders(QQuickItem* root, const QString& prefix, QList<QQuickItem*>& out) {
+  if (!root->isVisible()) return;
+  if (root->inherits("QQuickSlider") && root->objectName().startsWith(prefix)) out << root;
+  for (QQuickItem* child : root->childItems()) collectSliders(child, prefix, out);
+}
+
+// Within half a pixel, which the screen does not show: a scroll view drags a fraction of a
+// pixel of scroll along, and a scaled panel places its items on fractions.
+bool samePlace(const QRectF& a, const QRectF& b) {
+  return std::abs(a.x() - b.x()) < 0.5 && std::abs(a.y() - b.y()) < 0.5 &&
+         std::abs(a.width() - b.width()) < 0.5 && std::abs(a.height() - b.height()) < 0.5;
+}
+
+QString described(const QRectF& r) {
+  return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
 
 // What a tile shows under root: every shown item with a size, and each control's focus
 // mark, shown or not, as it shows when the keyboard reaches the control.
@@ -649,6 +675,62 @@ class OptionsBoxTest : public QObject {
       }
     }
     QVERIFY(checked > 500);
+  }
+
+  void aDraggedSliderKeepsItsPlaceAndCaption_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("languageTile");
+    QTest::newRow("1000x700, columns one under another, en") << QSize(1000, 700) << "onenglishtile";
+    QTest::newRow("1000x700, ja") << QSize(1000, 700) << "onjapanesetile";
+    QTest::newRow("1920x1080, columns side by side, zh") << QSize(1920, 1080) << "onchinesetile";
+    // The narrowest columns side by side, where long captions wrap beside their slider.
+    QTest::newRow("1201x700, ja") << QSize(1201, 700) << "onjapanesetile";
+  }
+
+  // Every slider of the page and each character's tile sliders, dragged with the button held
+  // from one end to the other and back, then to the far end again and let go: neither the
+  // slider nor its caption, which shows the value, moves or changes size, whatever the
+  // value's digits (the caption keeps the room its widest value needs).
+  void aDraggedSliderKeepsItsPlaceAndCaption() {
+    QFETCH(QSize, size);
+    QFETCH(QString, languageTile);
+    startWithEveryTileOpen("yoimiya", size, languageTile);
+    int dragged = 0;
+    for (const auto& [id, key] : qm::tables::characterindex()) {
+      page_.home().oncharactertile(QString::fromStdString(key));
+      page_.settle();
+      page_.frame();  // tiles out of sight take the switch a frame later
+      QList<QQuickItem*> sliders;
+      // The page's own sliders once, the tiles' for every character.
+      collectSliders(page_.window->contentItem(), dragged == 0 ? QString() : "slider_", sliders);
+      for (QQuickItem* slider : sliders) {
+        QQuickItem* caption = nullptr;
+        for (QQuickItem* sibling : slider->parentItem()->childItems())
+          if (!caption && sibling->inherits("QQuickText")) caption = sibling;
+        QVERIFY2(caption, qPrintable(slider->objectName()));
+        page_.reveal(slider);
+        const QList<QRectF> placed{apptest::rectIn(slider), apptest::rectIn(caption)};
+        const QPoint lo = slider->mapToScene(apptest::pointOnTrack(slider, 0)).toPoint();
+        const QPoint hi = slider->mapToScene(apptest::pointOnTrack(slider, 1)).toPoint();
+        QPoint at = page_.pressHandle(slider);
+        for (const auto& [to, stage] : {std::pair{hi, "held at the right end"},
+                                        {lo, "held at the left end"},
+                                        {hi, "let go at the right end"}}) {
+          page_.moveHeld(at, to);
+          if (QByteArray(stage).startsWith("let go"))
+            QTest::mouseRelease(page_.window, Qt::LeftButton, {}, at);
+          page_.settle();
+          const QList<QRectF> now{apptest::rectIn(slider), apptest::rectIn(caption)};
+          QVERIFY2(samePlace(now[0], placed[0]) && samePlace(now[1], placed[1]),
+                   qPrintable(QString("%1, \"%2\" %3: slider %4, caption %5, were %6, %7")
+                                  .arg(QString::fromStdString(key), caption->property("text").toString(),
+                                       stage, described(now[0]), described(now[1]), described(placed[0]),
+                                       described(placed[1]))));
+        }
+        ++dragged;
+      }
+    }
+    QVERIFY2(dragged > 20, qPrintable(QString::number(dragged)));
   }
 
   void loadsEveryWeaponInEveryLocale_data() { apptest::addCharacterLocaleRows(); }

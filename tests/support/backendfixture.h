@@ -36,6 +36,7 @@ class BackendFixture {
     bool withToken = true;        // false: the server runs without a token and refuses every share
     QString version;              // what /api/version reports; empty: the server's default, "1.2"
     int databaseConnections = 0;  // --database-connections; 0: the server's default
+    QStringList environment;      // NAME=VALUE entries added to the environment of the program
   };
 
   BackendFixture() : BackendFixture(Options{}) {}
@@ -151,6 +152,8 @@ class BackendFixture {
   QProcessEnvironment environment() const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("QUILLMERE_BACKEND_TOKEN");  // only the fixture's own token file counts
+    for (const QString& entry : options_.environment)
+      env.insert(entry.section('=', 0, 0), entry.section('=', 1));
     return env;
   }
   bool failed(const QString& why) {

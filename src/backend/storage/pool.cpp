@@ -3,6 +3,7 @@
 #include <linux/sockios.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,11 +17,18 @@ namespace {
 // Whether an attempt's start-up reached the cluster's machine: the connection is made and
 // every byte sent was acknowledged. Such a start-up waits in the cluster's accept queue (or
 // with a cluster that stalled), where closing it would not take it off: the cluster takes
-// it all the same once it runs again.
+// it all the same once it runs again. Through a Unix socket (an address without a host) a
+// made connection already sits in the cluster's queue (a full queue refuses it at once),
+// and the send queue counts the bytes the cluster has not read, which a stalled cluster
+// never does: there the connection alone tells.
 bool startUpDelivered(PGconn* conn) {
   if (PQstatus(conn) == CONNECTION_STARTED || PQstatus(conn) == CONNECTION_NEEDED) return false;
+  const int socket = PQsocket(conn);
+  int domain = AF_UNSPEC;
+  socklen_t size = sizeof domain;
+  if (::getsockopt(socket, SOL_SOCKET, SO_DOMAIN, &domain, &size) == 0 && domain == AF_UNIX) return true;
   int unacknowledged = 0;
-  return ::ioctl(PQsocket(conn), SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0;
+  return ::ioctl(socket, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0;
 }
 
 // After failed attempts the next one waits this long, doubling each time up to the last

@@ -38,24 +38,60 @@ Column {
         id: captioned
 
         property alias text: caption.text
+        // For a caption that ends in the control's value (a slider's count), the caption at
+        // each end of the value's range: it keeps the room the larger one needs, on one line
+        // or wrapped, whatever the value now, so neither the caption nor the control moves
+        // while the value changes under the pointer (a slider dragged from 0 to 10).
+        property string lowest
+        property string highest
         property real room
         property real controlWidth
-        // While set, the caption keeps its width and place (the control does not move under
-        // the pointer).
-        property bool holdWidth: false
+        readonly property bool ranged: highest !== ""
         readonly property real captionRoom: 150
         readonly property real besideRoom: room - columnSpacing - controlWidth
-        readonly property bool beside: holdWidth ? beside : besideRoom >= Math.min(caption.implicitWidth, captionRoom)
+        readonly property real oneLine: ranged ? Math.ceil(Math.max(lowestLine.advanceWidth,
+                                                                    highestLine.advanceWidth))
+                                               : caption.implicitWidth
+        readonly property bool beside: besideRoom >= Math.min(oneLine, captionRoom)
+        // Out of the scene: they only measure the ends wrapped at the caption's width.
+        readonly property Text lowestWrapped: Text {
+            width: caption.width
+            font: caption.font
+            wrapMode: Text.Wrap
+            text: captioned.lowest
+        }
+        readonly property Text highestWrapped: Text {
+            width: caption.width
+            font: caption.font
+            wrapMode: Text.Wrap
+            text: captioned.highest
+        }
 
         columns: beside ? 2 : 1
         rowSpacing: 4
         verticalItemAlignment: Grid.AlignVCenter
 
+        TextMetrics {
+            id: lowestLine
+
+            font: caption.font
+            text: captioned.lowest
+        }
+        TextMetrics {
+            id: highestLine
+
+            font: caption.font
+            text: captioned.highest
+        }
+
         Label {
             id: caption
 
-            width: captioned.holdWidth ? width
-                                       : Math.min(implicitWidth, captioned.beside ? captioned.besideRoom : captioned.room)
+            width: Math.min(captioned.oneLine, captioned.beside ? captioned.besideRoom : captioned.room)
+            height: captioned.ranged ? Math.max(captioned.lowestWrapped.implicitHeight,
+                                                captioned.highestWrapped.implicitHeight)
+                                     : implicitHeight
+            verticalAlignment: Text.AlignVCenter
             font.pixelSize: 15
             color: "black"
             wrapMode: Text.Wrap
@@ -138,6 +174,11 @@ Column {
 
                 readonly property string captionText: tile.join(caption)
 
+                // The caption with another value in place of the one it ends in.
+                function captionWith(value: real): string {
+                    return tile.join(caption.slice(0, -1)) + HomePage.whole(value);
+                }
+
                 sourceComponent: {
                     switch (kind) {
                     case "heading":
@@ -203,12 +244,12 @@ Column {
 
                     CaptionedControl {
                         text: slot.captionText
+                        // The caption ends in the count.
+                        lowest: slot.captionWith(slot.lo)
+                        highest: slot.captionWith(slot.hi)
                         room: runs.width
                         controlWidth: stackSlider.width
                         columnSpacing: 8
-                        // The caption ends in the count: while the slider is dragged it keeps
-                        // its width, so the slider does not move when the count gains a digit.
-                        holdWidth: stackSlider.pressed
 
                         KeySlider {
                             id: stackSlider

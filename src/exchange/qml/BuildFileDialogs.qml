@@ -64,6 +64,18 @@ Item {
         implicitWidth: 400
         title: qsTr("Replace file?")
         closePolicy: Popup.CloseOnEscape
+        // Return answers at once with the default button. The question comes as the save
+        // dialog closes, which has taken the keyboard's focus along: opened from the
+        // keyboard (the exchange or the question itself), the button gets the focus as the
+        // keyboard's, with its mark; after a click, unmarked.
+        onOpened: {
+            const fromKeyboard = root.opener.control !== null || overwriteDialog.opener.control !== null;
+            const reason = fromKeyboard ? Qt.TabFocusReason : Qt.PopupFocusReason;
+            replaceButton.forceActiveFocus(reason);
+            // Focused already (the question's scope kept it from the last time), the button
+            // keeps the reason it had.
+            replaceButton.focusReason = reason;
+        }
         onAccepted: root.chooser.confirmOverwrite(true)
         onRejected: root.chooser.confirmOverwrite(false)
 
@@ -75,6 +87,8 @@ Item {
 
         footer: DialogButtonBox {
             Button {
+                id: replaceButton
+
                 objectName: "overwriteReplaceButton"
                 text: qsTr("Replace")
                 // Qt 6.4's type description of DialogButtonBox leaves out the button roles,

@@ -11,7 +11,8 @@ import Quillmere
 // lead goes through the caption lookup (a text the table lacks shows as it is); the detail
 // follows untranslated. Its top edge is a white line over a dark one, so the bar stands
 // out even from a page or bar of its own colour (a red notice on the red toolbox page), as
-// the focus mark does on any colour.
+// the focus mark does on any colour. While it shows, its "×" is a stop of the page's Tab
+// cycle, right after the control the user was at when the notice came.
 Popup {
     id: root
 
@@ -33,6 +34,34 @@ Popup {
     // 6 under the 3 of the edge.
     topPadding: 9
     bottomPadding: 6
+
+    // The "×". Tab reaches it from the page; a click leaves the focus where it was.
+    component DismissButton: Button {
+        id: dismiss
+
+        flat: true
+        text: "×"
+        font.pixelSize: 18
+        Material.foreground: "white"
+        Accessible.name: qsTr("Dismiss")
+        focusPolicy: Qt.TabFocus
+        // The next notice, if one waits, shows in its place; the keyboard goes on with the
+        // page either way, from where it came to the "×".
+        onClicked: {
+            SnackBars.dismiss();
+            stop.passOn();
+        }
+
+        TabCycleStop {
+            id: stop
+
+            control: dismiss
+            // At once when the notice goes, not after the bar's closing transition.
+            active: SnackBars.current !== "" && SnackBars.dismissible
+        }
+
+        FocusMark {}
+    }
 
     background: Rectangle {
         objectName: "snackBar"
@@ -77,17 +106,9 @@ Popup {
             wrapMode: Text.Wrap
         }
 
-        Button {
+        DismissButton {
             objectName: "snackBarDismiss"
             visible: SnackBars.dismissible
-            flat: true
-            text: "×"
-            font.pixelSize: 18
-            Material.foreground: "white"
-            Accessible.name: qsTr("Dismiss")
-            onClicked: SnackBars.dismiss()
-
-            FocusMark {}
         }
     }
 }

@@ -1,0 +1,94 @@
+// A stop asked for while the server starts: it ends at once, however long its database takes
+// to answer, with the status of any stop.
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QRegularExpression>
+#include <QString>
+#include <chrono>
+#include <string>
+
+#include "spawnedserver.h"
+
+namespace qm::backendtest {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A stalled database: the system takes each connection into the listen queue of a socket
+// that is never accepted from, and nothing ever answers the start-up sent on it.
+class StalledDatabase {
+ public:
+  StalledDatabase() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), size) == 0 && ::listen(fd_, 16) == 0 &&
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+      port_ = ntohs(address.sin_port);
+  }
+  ~StalledDatabase() { ::close(fd_); }
+  StalledDatabase(const StalledDatabase&) = delete;
+  StalledDatabase& operator=(const StalledDatabase&) = delete;
+
+  std::string url() const {
+    return "postgresql://quillmere@127.0.0.1:" + std::to_string(port_) + "/quillmere";
+  }
+  int port() const { return port_; }
+  // Whether a connection reached the queue within 20 s.
+  bool awaitConnection() const {
+    pollfd waiting{fd_, POLLIN, 0};
+    return ::poll(&waiting, 1, 20000) > 0;
+  }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+struct StopCase {
+  int signal;
+  const char* name;
+};
+
+class StopDuringTheStart : public ::testing::TestWithParam<StopCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Startup, StopDuringTheStart,
+                         ::testing::Values(StopCase{SIGTERM, "SIGTERM"}, StopCase{SIGINT, "SIGINT"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The database is opened before the server listens: the signal comes while the start waits
+// for a database that took the connection and never answers.
+TEST_P(StopDuringTheStart, EndsTheServerAtOnceWithStatus0) {
+  StalledDatabase database;
+  ASSERT_GT(database.port(), 0);
+  SpawnedServer server({"--database-url", database.url()});
+  ASSERT_TRUE(server.started());
+  ASSERT_TRUE(database.awaitConnection()) << "the server never connected to its database";
+  const auto signalled = Clock::now();
+  server.signal(GetParam().signal);
+  // An upper bound on a busy machine: the program ends at once, and its exit waits a quarter
+  // of a second for the log's reader at most.
+  const std::optional<int> status = server.awaitExit(std::chrono::seconds(2));
+  RecordProperty(
+      "stopMs", static_cast<int>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled).count()));
+  ASSERT_TRUE(status) << GetParam().name << " did not end the server within 2 s";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+  const QString log = QString::fromStdString(server.readLogToItsEnd(std::chrono::seconds(20)));
+  EXPECT_TRUE(
+      log.contains(QRegularExpression(QStringLiteral(" stopped \\d+ms after %1\\n$").arg(GetParam().name))))
+      << log.toStdString();
+  EXPECT_FALSE(log.contains("cannot open the database")) << log.toStdString();
+}
+
+}  // namespace
+}  // namespace qm::backendtest
