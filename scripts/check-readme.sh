@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the README's commands as written, from the builds they follow: the back end's block
 # (token, server, a video) on what scripts/run.sh builds into build/, then asks the server for
-# its version and videos and stops it; and each command the README gives inline that starts
+# its version and videos, and stops it with the README's stop block in the same shell; and each command the README gives inline that starts
 # with build/, build-test/ or ctest, on what scripts/test.sh builds, checking what it prints.
 # Before anything runs, every inline span is sorted: one that runs a program of the project
 # fails the check when it names a build folder no script makes, names the program by its bare
@@ -20,7 +20,9 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 readme="$(realpath "${1:-$here/README.md}")"
 work="$(mktemp -d)"
 server=""
-trap '[ -z "$server" ] || kill "$server" 2>/dev/null || true; rm -rf "$work"' EXIT
+shell=""
+trap '[ -z "$shell" ] || kill "$shell" 2>/dev/null || true; [ -z "$server" ] || kill "$server" 2>/dev/null || true
+  rm -rf "$work"' EXIT
 cd "$here"
 
 fail() {
@@ -71,16 +73,29 @@ while IFS= read -r command; do
   expected_output "$command" >/dev/null || fail "nothing checks what '$command' prints"
 done <"$work/commands"
 
-# The first sh block of the back end's section.
+# The first sh block of the back end's section, and the one after it that stops the server.
 awk '/^## The back end/ {s = 1} s && /^```sh$/ {b = 1; next} b && /^```$/ {exit} b' "$readme" >"$work/block.sh"
+awk '/^## The back end/ {s = 1} s && /^```sh$/ {n++; next} n == 2 && /^```$/ {exit} n == 2' "$readme" >"$work/stop.sh"
 grep -q 'quillmere-backend serve' "$work/block.sh" || fail "no back-end block with 'quillmere-backend serve' found"
+grep -q '^kill ' "$work/stop.sh" || fail "no block with 'kill' after the back end's block"
 sed -i 's/quillmere-backend serve /quillmere-backend serve --listen 127.0.0.1:0 /' "$work/block.sh"
 echo 'echo "$!" >"$CHECK_PID"' >>"$work/block.sh"
 
+# One shell runs both blocks, as a reader's would: it reads its commands from a pipe, the
+# back end's block first, the stop block once the server has been asked.
 mkdir "$work/home"
+mkfifo "$work/commands.sh"
 env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u QUILLMERE_BACKEND_TOKEN HOME="$work/home" CHECK_PID="$work/pid" \
-  bash -euo pipefail "$work/block.sh" >"$work/out" 2>"$work/err" </dev/null ||
-  fail "the back end's block ended with status $?"
+  bash -euo pipefail "$work/commands.sh" >"$work/out" 2>"$work/err" </dev/null &
+shell=$!
+exec 4>"$work/commands.sh"
+cat "$work/block.sh" >&4
+for _ in $(seq 600); do
+  [ ! -s "$work/pid" ] || break
+  kill -0 "$shell" 2>/dev/null || { wait "$shell" && status=0 || status=$?; fail "the back end's block ended with status $status"; }
+  sleep 0.1
+done
+[ -s "$work/pid" ] || fail "the back end's block was still running after 60 s"
 server="$(cat "$work/pid")"
 port=""
 for _ in $(seq 200); do
@@ -103,14 +118,20 @@ grep -q '^HTTP/1.1 200' "$work/answer" && grep -q '"version":"1.2"' "$work/answe
 get '/api/d-videos?populate=*&sort[0]=updatedAt%3Adesc'
 grep -q '"title":"Ganyu charged shots"' "$work/answer" || fail "the video added is not listed: $(cat "$work/answer")"
 [ -f "$work/home/.local/share/quillmere/backend.sqlite" ] || fail "no database at ~/.local/share/quillmere/backend.sqlite"
-kill -TERM "$server"
+# A shell already gone would end this script on SIGPIPE without a word.
+trap '' PIPE
+cat "$work/stop.sh" >&4 2>/dev/null || fail "the back end's block ended before its stop block"
+trap - PIPE
+exec 4>&-
+wait "$shell" || fail "the stop block ended with status $?"
+shell=""
 for _ in $(seq 100); do
   kill -0 "$server" 2>/dev/null || break
   sleep 0.1
 done
-! kill -0 "$server" 2>/dev/null || fail "the server did not end on SIGTERM"
+! kill -0 "$server" 2>/dev/null || fail "the server did not end on the stop block"
 server=""
-echo "README check: the back end's block works as written"
+echo "README check: the back end's block and its stop work as written"
 
 while IFS= read -r path; do
   [ -f "$path" ] && [ -x "$path" ] || fail "'$path' is not a program (not built, or moved)"

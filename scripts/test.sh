@@ -5,30 +5,47 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$here/scripts/setup.sh"
 build="$here/build-test"
 build_log="$(mktemp)"
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Every tree this script builds stops at a compiler warning (-Wall -Wextra), which a user's
+# build only prints. The setting is part of each compile command, so a tree that a build
+# without it left behind compiles again here: no object compiled with a warning is taken as
+# it stands.
+strict=(-G Ninja -DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
+# A Clang tree that an earlier run made with another compiler is made anew: CMake would drop
+# the options given on its command line as it changed the compiler.
+clang_tree() {
+  [ ! -f "$1/CMakeCache.txt" ] || grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' "$1/CMakeCache.txt" || rm -rf "$1"
+}
+cmake -S "$here" -B "$build" "${strict[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" 2>&1 | tee "$build_log"
 
 # The core's own tests once more under the undefined-behaviour sanitizer, in a second build
 # of only the core library and those tests: undefined behaviour ends its test with the error.
+# Built with Clang, as the AddressSanitizer build below: the project builds with either
+# compiler, and these two builds make Clang's errors and warnings count without a build more.
 ubsan="$here/build-ubsan"
-cmake -S "$here" -B "$ubsan" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMERE_UBSAN=ON
+clang_tree "$ubsan"
+cmake -S "$here" -B "$ubsan" "${strict[@]}" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ -DQUILLMERE_UBSAN=ON
 cmake --build "$ubsan" 2>&1 | tee -a "$build_log"
 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir "$ubsan" --output-on-failure -j "$(nproc)"
 
-# What scripts/run.sh builds (the app and the back end in Release, into build/): its warnings
-# count as well, and the README's commands run on it below.
-bash "$here/scripts/build.sh" 2>&1 | tee -a "$build_log"
+# What scripts/run.sh builds, in build/ (Release), here with every other target as well: the
+# optimiser at -O3 finds warnings that -O2 does not, and those must stop this script, not a
+# user. The README's commands run on it below. scripts/build.sh turns the tests, benchmarks
+# and the warning setting off again. The tree keeps the compiler it was made with: GCC,
+# unless a user made it with CC and CXX naming Clang.
+cmake -S "$here" -B "$here/build" "${strict[@]}" -DCMAKE_BUILD_TYPE=Release \
+  -DQUILLMERE_BUILD_TESTS=ON -DQUILLMERE_BUILD_BENCH=ON
+cmake --build "$here/build" 2>&1 | tee -a "$build_log"
 
 # The back end and its tests once more under AddressSanitizer, for its stop tests (run below,
 # with the PostgreSQL cluster): a use after free as the server stops ends it with the report.
 asan="$here/build-asan"
-cmake -S "$here" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMERE_ASAN=ON
+clang_tree "$asan"
+cmake -S "$here" -B "$asan" "${strict[@]}" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ -DQUILLMERE_ASAN=ON
 cmake --build "$asan" --target quillmere_backend_tests 2>&1 | tee -a "$build_log"
 
-# The project's own code builds without a warning (-Wall -Wextra). A compiler warning already
-# ended the build that met it (CMAKE_COMPILE_WARNING_AS_ERROR), in this run or in whichever
-# built a tree before it, so a tree with nothing left to rebuild holds none; what else this
-# run's builds printed as a warning (the linker's) fails it here.
+# A compiler warning ended the build that met it; what else these builds printed as a
+# warning (the linker's, a code generator's) fails the run here.
 if grep -q 'warning:' "$build_log"; then
   grep -A3 'warning:' "$build_log"
   echo "Build warnings above: the project's code builds without any" >&2

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # scripts/check-readme.sh fails on what it exists to catch, each fault planted in a copy of the
 # README: an inline command in a build folder no script makes, a program run by its bare name,
-# a command whose output nothing checks, a script that is not there, and a server that accepts
-# connections and never answers (a stand-in program, so no build is needed; the README's own
-# inline spans pass the check up to that point).
+# a command whose output nothing checks, a script that is not there, a server that accepts
+# connections and never answers, no block that stops the server, and one that leaves it running
+# (stand-in programs, so no build is needed; the README's own inline spans pass the check up to
+# that point).
 # Usage: readme_check_test.sh SOURCE_DIR
 set -euo pipefail
 src="$1"
@@ -23,6 +24,29 @@ my @held;
 while (my $client = $socket->accept) { push @held, $client; }
 EOF
 chmod +x "$tmp/quillmere-backend"
+
+# A stand-in that answers what the check asks as the back end does, and makes its database file.
+mkdir "$tmp/answering"
+cat >"$tmp/answering/quillmere-backend" <<'EOF'
+#!/usr/bin/perl
+use IO::Socket::INET;
+use File::Path qw(make_path);
+exit 0 unless ($ARGV[0] // '') eq 'serve';
+make_path("$ENV{HOME}/.local/share/quillmere");
+open(my $db, '>', "$ENV{HOME}/.local/share/quillmere/backend.sqlite") or die "database: $!";
+close $db;
+my $socket = IO::Socket::INET->new(LocalAddr => '127.0.0.1', LocalPort => 0, Listen => 16) or die "listen: $!";
+$| = 1;
+print "listening on 127.0.0.1:", $socket->sockport, "\n";
+while (my $client = $socket->accept) {
+  my $line = <$client> // '';
+  while (my $header = <$client>) { last if $header =~ /^\r?\n$/; }
+  my $body = $line =~ m{^GET /api/version } ? '{"version":"1.2"}' : '{"data":[{"title":"Ganyu charged shots"}]}';
+  print $client "HTTP/1.1 200 OK\r\nContent-Length: ", length($body), "\r\nConnection: close\r\n\r\n", $body;
+  close $client;
+}
+EOF
+chmod +x "$tmp/answering/quillmere-backend"
 
 failures=0
 # expect NAME PERL_SUBSTITUTION MESSAGE: the check, given the README with the substitution
@@ -59,5 +83,10 @@ expect missing_script 's{`scripts/bench-backend.sh }{`scripts/bench-backnd.sh }'
   "names a script that is not there"
 expect silent_server 's{^build/src/backend/quillmere-backend }{$ENV{TMP}/quillmere-backend }gm' \
   "GET /api/version: no whole answer within 10 s"
+expect no_stop_block 's{\n```sh\nkill "\$server"\n```\n}{}' \
+  "no block with 'kill' after the back end's block"
+expect stop_leaves_server 's{^build/src/backend/quillmere-backend }{$ENV{TMP}/answering/quillmere-backend }gm;
+  s{^kill "\$server"$}{kill -0 "\$server"}m' \
+  "the server did not end on the stop block"
 
 [ "$failures" -eq 0 ] || exit 1

@@ -2,8 +2,6 @@
 // field(s) it writes. One row per handler; rows are grouped by the panel or tile whose
 // controls call them.
 
-#include <array>
-
 #include "controls/handlers.h"
 
 namespace qm {
@@ -61,8 +59,10 @@ constexpr Handler iconTap(std::string_view n) {
 
 // A slider's row carries its control's {lo, hi, divisions}, a drop-down's its first and
 // last item: the panels and tiles show these ranges, and the handlers store nothing outside.
+// A plain array of a named type: deducing a std::array from this many entries goes through
+// its deduction guide's fold expression, deeper than Clang allows.
 // clang-format off
-constexpr std::array kHandlers{
+constexpr Handler kHandlers[] = {
     // Character panel
     slider("onlevelslider",         &S::level,         {1, 90, 9}),
     slider("onnormalatklvslider",   &S::normalatklv,   {1, 15, 14}),

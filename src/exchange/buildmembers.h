@@ -69,10 +69,14 @@ inline constexpr Int kLargestReadNumber = Int{1} << 53;
 // build another program wrote. The editor shows such a value as stored, and the reader takes
 // it up to this many times the row's top: sixty of the largest rolls, far past any piece.
 // Soundness does not set the bound (with every sub-stat of all five pieces at a million times
-// its top, every total, panel and gain is still a finite number, none negative); slips do. A
-// value near the top written with one digit too many or its decimal point dropped (1800 as
-// 18000, 41.8 as 418) lands just past it, and is refused naming the member, the value and the
-// bounds instead of swamping every total without a word.
+// its top, every total, panel and gain is still a finite number, none negative); slips set it,
+// and it catches only some of them. It is inclusive, so a value up to the row's top written
+// with one digit too many or its decimal point dropped is read (Critical Rate 23.4 as 234, the
+// bound itself); only a value already above the top lands past it that way (HP 1800 as 18000;
+// 41.8 as 418 on the ATK%, HP%, Critical Rate and Energy Recharge rows, while the DEF% and
+// Critical Damage rows read 418). A slip by two digits lands past it for any value above a
+// tenth of the top (5.83 as 583 on every percentage row). Such a value is refused naming the
+// member, the value and the bounds instead of swamping every total without a word.
 inline constexpr int kSubStatReadFactor = 10;
 
 // The largest value read for a sub-stat of that editor row: kSubStatReadFactor times its

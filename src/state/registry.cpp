@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <unordered_map>
-#include <vector>
 
 #include "state/joined.h"
 #include "state/numberform.h"
@@ -12,35 +11,32 @@
 namespace qm {
 namespace {
 
-std::vector<FieldInfo> makeFields() {
-  std::vector<FieldInfo> f;
-  f.reserve(1024);
-  using S = MyHomePageState;
-#define QM_INT(name, def) f.push_back({#name, FieldKind::Int, &S::name});
-#define QM_REAL(name, def) f.push_back({#name, FieldKind::Real, nullptr, &S::name});
-#define QM_BOOL(name, def) f.push_back({#name, FieldKind::Bool, nullptr, nullptr, &S::name});
-#define QM_TEXT(name, def) f.push_back({#name, FieldKind::Text, nullptr, nullptr, nullptr, &S::name});
-#define QM_TABLE(type, name, init)                                          \
-  f.push_back({#name, FieldKind::Table, nullptr, nullptr, nullptr, nullptr, \
-               [](const S& s, std::string& out) { appendJson(out, s.name); }});
+using S = MyHomePageState;
+
+// A constant table, made by the compiler: no code runs to fill it. A function pushing a
+// thousand entries one by one is a single huge function, and an optimising compiler (Clang
+// at -O3) runs out of stack walking it.
+constexpr FieldInfo kFields[] = {
+#define QM_INT(name, def) {#name, FieldKind::Int, &S::name},
+#define QM_REAL(name, def) {#name, FieldKind::Real, nullptr, &S::name},
+#define QM_BOOL(name, def) {#name, FieldKind::Bool, nullptr, nullptr, &S::name},
+#define QM_TEXT(name, def) {#name, FieldKind::Text, nullptr, nullptr, nullptr, &S::name},
+#define QM_TABLE(type, name, init)                                                                 \
+  {#name, FieldKind::Table, nullptr, nullptr, nullptr, nullptr, [](const S& s, std::string& out) { \
+     appendJson(out, s.name);                                                                      \
+   }},
 #include "state/fields.def"
 #undef QM_INT
 #undef QM_REAL
 #undef QM_BOOL
 #undef QM_TEXT
 #undef QM_TABLE
-  return f;
-}
-
-const std::vector<FieldInfo>& fieldVector() {
-  static const std::vector<FieldInfo> fields = makeFields();
-  return fields;
-}
+};
 
 const std::unordered_map<std::string_view, const FieldInfo*>& fieldIndex() {
   static const auto index = [] {
     std::unordered_map<std::string_view, const FieldInfo*> m;
-    for (const FieldInfo& f : fieldVector()) m.emplace(f.name, &f);
+    for (const FieldInfo& f : kFields) m.emplace(f.name, &f);
     return m;
   }();
   return index;
@@ -55,7 +51,7 @@ bool parseWhole(std::string_view text, T& out) {
 }  // namespace
 
 std::span<const FieldInfo> allFields() {
-  return fieldVector();
+  return kFields;
 }
 
 const FieldInfo* findField(std::string_view name) {

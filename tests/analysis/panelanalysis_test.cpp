@@ -111,13 +111,17 @@ TEST(PanelAnalysisRules, CritRows) {
 }
 
 TEST(PanelAnalysisRules, DamageBonusRow) {
-  for (auto [physical, text] : {std::pair{50.0, "DMG+6.7%"}, std::pair{100.0, "DMG+5.0%"}}) {
+  const struct {
+    double physical;
+    const char* text;
+  } cases[] = {{50.0, "DMG+6.7%"}, {100.0, "DMG+5.0%"}};
+  for (const auto& c : cases) {
     const auto s = stateOf("xiao", [&](MyHomePageState& s) {
-      s.bonusPhysicalDMGpercent = physical;
+      s.bonusPhysicalDMGpercent = c.physical;
       s.bonusDMGpercent = 0;
       s.bonusPlungeATKDMGpercent = 0;
     });
-    EXPECT_EQ(texts(panelAnalysis(s))["Damage Bonus+10%"], text);
+    EXPECT_EQ(texts(panelAnalysis(s))["Damage Bonus+10%"], c.text);
   }
 }
 
@@ -149,7 +153,8 @@ TEST(PanelAnalysisFrame, TargetsSizesAndRowOrder) {
     EXPECT_EQ(a.height, 500) << c.character;
     std::string rows;
     for (const GainRow& r : a.rows) {
-      rows += (rows.empty() ? "" : "|") + std::string(r.large.stat);
+      if (!rows.empty()) rows += '|';
+      rows += r.large.stat;
       // Only the Damage Bonus and RES debuff rows lack a roll step.
       const bool single = r.large.stat == "Damage Bonus" || r.large.stat == "RES debuff";
       EXPECT_EQ(r.roll.has_value(), !single) << c.character << " " << r.large.stat;

@@ -331,7 +331,11 @@ TEST(OptionTileCaptions, EverySetStatesWhatItsFlagsAdd) {
         std::vector<double>& numbers = stated[std::string(c.field)];
         numbers.insert(numbers.end(), own.begin(), own.end());
       }
-    for (const auto& [flag, numbers] : stated) {
+    for (const auto& entry : stated) {
+      // Named references, not a structured binding: the lambdas below use them, and Clang 14
+      // cannot capture a binding.
+      const std::string& flag = entry.first;
+      const std::vector<double>& numbers = entry.second;
       if (numbers.empty()) continue;
       flags.insert(flag);
       auto expectStated = [&](Real amount, std::string_view what) {

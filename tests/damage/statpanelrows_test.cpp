@@ -262,7 +262,9 @@ std::string panelText(const Case& c) {
   if (c.weapon) weaponstatcontrol(s, c.weapon);
   for (const auto& [field, value] : c.settings) set(s, field, value);
   rebuild(s, totalsfixture::themeOf(c.character));
-  return "\n" + statPanelText(statPanelRows(s, c.panel));
+  std::string text = "\n";
+  text += statPanelText(statPanelRows(s, c.panel));
+  return text;
 }
 
 TEST(StatPanelRows, ShownTexts) {
@@ -402,9 +404,9 @@ TEST(StatPanelRows, ShownTexts) {
     SCOPED_TRACE(c.what);
     const std::string text = panelText(c);
     for (const char* line : c.present)
-      EXPECT_NE(text.find("\n" + std::string(line)), std::string::npos) << text;
+      EXPECT_NE(text.find(std::string("\n") + line), std::string::npos) << text;
     for (const char* start : c.absent)
-      EXPECT_EQ(text.find("\n" + std::string(start)), std::string::npos) << text;
+      EXPECT_EQ(text.find(std::string("\n") + start), std::string::npos) << text;
   }
 }
 

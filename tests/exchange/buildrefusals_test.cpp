@@ -187,8 +187,9 @@ TEST(BuildReader, EveryRangeRuleRefusesJustOutsideEachEnd) {
       const std::optional<std::string> error =
           setbuild(s, themeId, withMember(base, r.key, std::to_string(value)));
       ASSERT_TRUE(error.has_value());
-      EXPECT_TRUE(error->starts_with("\"" + std::string(r.key) + "\": " + std::to_string(value) + " is not "))
-          << *error;
+      std::string start = "\"";
+      start.append(r.key).append("\": ").append(std::to_string(value)).append(" is not ");
+      EXPECT_TRUE(error->starts_with(start)) << *error;
       EXPECT_EQ(exportdata(s), written);
     }
     for (Int value : {r.first, r.last}) {

@@ -32,11 +32,11 @@ namespace qm::testing {
 class BackendFixture {
  public:
   struct Options {
-    QString databaseUrl;          // a PostgreSQL address; empty: a SQLite file in the temporary folder
-    bool withToken = true;        // false: the server runs without a token and refuses every share
-    QString version;              // what /api/version reports; empty: the server's default, "1.2"
-    int databaseConnections = 0;  // --database-connections; 0: the server's default
-    QStringList environment;      // NAME=VALUE entries added to the environment of the program
+    QString databaseUrl;           // a PostgreSQL address; empty: a SQLite file in the temporary folder
+    bool withToken = true;         // false: the server runs without a token and refuses every share
+    QString version;               // what /api/version reports; empty: the server's default, "1.2"
+    int databaseConnections = 0;   // --database-connections; 0: the server's default
+    QStringList environment = {};  // NAME=VALUE entries added to the environment of the program
   };
 
   BackendFixture() : BackendFixture(Options{}) {}

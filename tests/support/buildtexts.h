@@ -33,7 +33,8 @@ inline std::string defaultBuild() {
 // when `value` is empty. A string value may hold commas and escaped quotes; the member
 // must be there, since a test that edits a member it does not have proves nothing.
 inline std::string withMember(std::string text, std::string_view key, std::string_view value) {
-  const std::string prefix = "\"" + std::string(key) + "\":";
+  std::string prefix = "\"";
+  prefix.append(key).append("\":");
   const std::size_t at = text.find(prefix);
   if (at == std::string::npos) throw std::logic_error("no member " + std::string(key));
   const std::size_t from = at + prefix.size();
