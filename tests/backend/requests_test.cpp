@@ -1000,15 +1000,18 @@ TEST(Requests, AHeadTheWorkersCannotServeGetsTheir503AsAHeadAlone) {
     }
     ASSERT_TRUE(waitUntilServerHasRead(port, open, 10s));
   };
-  const auto expectBusyHeadAlone = [](RawConnection& connection) {
-    bool closed = false;
-    std::string received = connection.receiveAll(15s, &closed);
-    EXPECT_TRUE(closed);
+  const auto expectBusyHead = [](std::string received) {
     const std::vector<std::string> heads = takeHeads(received);
     ASSERT_EQ(heads.size(), 1u) << received;
     EXPECT_EQ(statusOf(heads[0]), 503) << heads[0];
     EXPECT_NE(heads[0].find(lengthOfError("the server is busy; try again")), std::string::npos) << heads[0];
     EXPECT_EQ(received, "") << "after the head";
+  };
+  const auto expectBusyHeadAlone = [&](RawConnection& connection) {
+    bool closed = false;
+    const std::string received = connection.receiveAll(15s, &closed);
+    EXPECT_TRUE(closed);
+    expectBusyHead(received);
   };
 
   RawConnection queued(port);
@@ -1023,9 +1026,25 @@ TEST(Requests, AHeadTheWorkersCannotServeGetsTheir503AsAHeadAlone) {
   for (auto& share : shares) EXPECT_EQ(statusOf(share->receiveAll(15s)), 503);
 
   holdEveryWorker(2 * kWorkers + 1);
-  RawConnection refused(port);
-  ASSERT_TRUE(refused.send("HEAD /api/d-videos HTTP/1.1\r\nHost: x\r\n\r\n"));
-  expectBusyHeadAlone(refused);
+  // A share refused at once (the slow runs before it count against it) leaves its worker
+  // free, and a HEAD that finds that worker is served, a head alone as well. Then every
+  // worker is held again, once the shares of the last hold have gone, and it asks again.
+  for (int attempt = 1;; ++attempt) {
+    RawConnection refused(port);
+    ASSERT_TRUE(refused.send("HEAD /api/d-videos HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+    bool closed = false;
+    std::string received = refused.receiveAll(15s, &closed);
+    EXPECT_TRUE(closed);
+    if (statusOf(received) != 200 || attempt == 4) {
+      expectBusyHead(received);
+      break;
+    }
+    ASSERT_EQ(takeHeads(received).size(), 1u) << received;
+    EXPECT_EQ(received, "") << "after the head";
+    for (auto& share : shares) share->receiveAll(15s);
+    shares.clear();
+    holdEveryWorker(kWorkers);
+  }
 
   // By the server's own clock: the first waited out its time, the second was not kept waiting
   // for it. The second is an upper bound all the same, a wide one: it fails only where the
