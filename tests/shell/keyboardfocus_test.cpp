@@ -17,6 +17,10 @@
 
 namespace {
 
+// How long a wait for a file dialog's exchange may take, in ms: the dialog lists its folder on
+// a thread of its own, which a loaded machine can hold up for seconds.
+constexpr int kBusyMachineWait = 20000;
+
 // The row of the sub-stat editor that holds an item, by its caption: the item itself when
 // it is none of the editor's.
 QString editorRowOf(QQuickItem* item) {
@@ -271,7 +275,7 @@ class KeyboardFocusTest : public QObject {
     QQuickItem* exportButton = item("exportDataButton");
     tabTo(exportButton);
     QTest::keyClick(app_.window, Qt::Key_Space);
-    QTRY_VERIFY(fileDialogShown());
+    QTRY_VERIFY_WITH_TIMEOUT(saveDialogTakesKeys(), kBusyMachineWait);
     QTest::keyClick(app_.window, Qt::Key_Return);
     QTRY_VERIFY(QFile::exists(target));
     QTRY_COMPARE(app_.window->activeFocusItem(), exportButton);
@@ -282,11 +286,12 @@ class KeyboardFocusTest : public QObject {
       earlier.write("earlier");
       earlier.close();
       QTest::keyClick(app_.window, Qt::Key_Return);
-      QTRY_VERIFY(fileDialogShown());
+      QTRY_VERIFY_WITH_TIMEOUT(saveDialogTakesKeys(), kBusyMachineWait);
       QTest::keyClick(app_.window, Qt::Key_Return);
       QObject* question = nullptr;
-      QTRY_VERIFY((question = app_.window->findChild<QObject*>("overwriteDialog")) &&
-                  question->property("opened").toBool());
+      QTRY_VERIFY_WITH_TIMEOUT((question = app_.window->findChild<QObject*>("overwriteDialog")) &&
+                                   question->property("opened").toBool(),
+                               kBusyMachineWait);
       QQuickItem* replace = item("overwriteReplaceButton");
       QVERIFY2(app_.window->activeFocusItem() == replace,
                qPrintable(QString("round %1: the focus is on %2")
@@ -431,6 +436,13 @@ class KeyboardFocusTest : public QObject {
     for (QObject* popup : app_.window->findChildren<QObject*>())
       if (popup->inherits("QQuickFileDialogImpl") && popup->property("opened").toBool()) return true;
     return false;
+  }
+
+  // The save dialog has opened and taken the keyboard: its file name field has the focus, so
+  // Return saves. On a busy machine the focus can come a while after the dialog shows.
+  bool saveDialogTakesKeys() const {
+    const QQuickItem* focused = app_.window->activeFocusItem();
+    return fileDialogShown() && focused && focused->inherits("QQuickTextField");
   }
 
   // The shown button of that text under an item (the file dialog's buttons have no name).
