@@ -42,6 +42,16 @@ class Hostile : public ::testing::Test {
   std::string auth() const {
     return "Authorization: Bearer " + backend.fixture->token().toStdString() + "\r\n";
   }
+  // What a new connection receives for `request` with `then` pipelined behind it, up to the
+  // server's close, which must come.
+  std::string answersTo(const std::string& request, const std::string& then) {
+    RawConnection connection(port());
+    connection.send(request + then);
+    bool closed = false;
+    std::string answers = connection.receiveAll(std::chrono::seconds(10), &closed);
+    EXPECT_TRUE(closed) << answers;
+    return answers;
+  }
 
   Backend backend{Db::Sqlite};
 };
@@ -210,11 +220,7 @@ TEST_F(Hostile, AnAnswerSaysConnectionCloseExactlyWhenTheConnectionCloses) {
   // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RawConnection connection(port());
-    connection.send(c.request + next);
-    bool closed = false;
-    const std::string answers = connection.receiveAll(std::chrono::seconds(10), &closed);
-    EXPECT_TRUE(closed);
+    const std::string answers = answersTo(c.request, next);
     const std::vector<std::string> heads = answerHeads(answers);
     ASSERT_EQ(heads.size(), c.kept ? 2u : 1u) << answers;
     EXPECT_EQ(statusOf(heads[0]), c.status) << answers;
@@ -310,11 +316,7 @@ TEST_F(Hostile, EveryMethodARouteDoesNotTakeGets405WithItsAllow) {
   cases.push_back({"TRACK /api/version HTTP/1.1\r\nHost: x\r\n\r\n", 400, "", false});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.request.substr(0, c.request.find('\r')));
-    RawConnection connection(port());
-    connection.send(c.request + next);
-    bool closed = false;
-    const std::string answers = connection.receiveAll(std::chrono::seconds(10), &closed);
-    EXPECT_TRUE(closed);
+    const std::string answers = answersTo(c.request, next);
     const std::vector<std::string> heads = answerHeads(answers);
     ASSERT_EQ(heads.size(), c.kept ? 2u : 1u) << answers;
     EXPECT_EQ(statusOf(heads[0]), c.status) << answers;
