@@ -21,7 +21,10 @@ readme="$(realpath "${1:-$here/README.md}")"
 work="$(mktemp -d)"
 server=""
 shell=""
+pg_dir=""
 trap '[ -z "$shell" ] || kill "$shell" 2>/dev/null || true; [ -z "$server" ] || kill "$server" 2>/dev/null || true
+  [ -z "$pg_dir" ] || { "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$pg_dir/data" -m immediate stop >/dev/null 2>&1 || true
+    rm -rf "$pg_dir"; }
   rm -rf "$work"' EXIT
 cd "$here"
 
@@ -73,38 +76,104 @@ while IFS= read -r command; do
   expected_output "$command" >/dev/null || fail "nothing checks what '$command' prints"
 done <"$work/commands"
 
-# The first sh block of the back end's section, and the one after it that stops the server.
-awk '/^## The back end/ {s = 1} s && /^```sh$/ {b = 1; next} b && /^```$/ {exit} b' "$readme" >"$work/block.sh"
-awk '/^## The back end/ {s = 1} s && /^```sh$/ {n++; next} n == 2 && /^```$/ {exit} n == 2' "$readme" >"$work/stop.sh"
-grep -q 'quillmere-backend serve' "$work/block.sh" || fail "no back-end block with 'quillmere-backend serve' found"
-grep -q '^kill ' "$work/stop.sh" || fail "no block with 'kill' after the back end's block"
-sed -i 's/quillmere-backend serve /quillmere-backend serve --listen 127.0.0.1:0 /' "$work/block.sh"
-echo 'echo "$!" >"$CHECK_PID"' >>"$work/block.sh"
+# Every sh block of the back end's section, in order: block.1, block.2, ...
+awk -v dir="$work" '/^## / {s = /^## The back end/} s && /^```sh$/ {n++; f = dir "/block." n; printf "" >f; b = 1; next}
+  b && /^```$/ {b = 0; next} b {print >f}' "$readme"
+blocks=0
+while [ -f "$work/block.$((blocks + 1))" ]; do blocks=$((blocks + 1)); done
+# A block by its number and first command, for the messages.
+block_name() { echo "block $1 ('$(grep -v -m1 -E '^\s*(#|$)' "$work/block.$1")')"; }
+cat "$work"/block.* 2>/dev/null | grep -q 'quillmere-backend serve' ||
+  fail "no back-end block with 'quillmere-backend serve' found"
+# A server a block starts is stopped by a later block, before the next server starts.
+unstopped=""
+for k in $(seq "$blocks"); do
+  while IFS= read -r line; do
+    if [[ "$line" == kill* ]]; then
+      unstopped=""
+    elif [[ "$line" == 'server=$!'* ]]; then
+      [ -z "$unstopped" ] || break 2
+      unstopped="$k"
+    fi
+  done <"$work/block.$k"
+done
+[ -z "$unstopped" ] || fail "no block with 'kill' after $(block_name "$unstopped"), which starts a server"
 
-# One shell runs both blocks, as a reader's would: it reads its commands from a pipe, the
-# back end's block first, the stop block once the server has been asked.
+# In place of Debian's cluster, one of the check's own set up like it: Debian's pg_hba.conf
+# lines, the superuser `postgres`, run as root by the postgres user and otherwise by the user
+# running the check (whom pg_ident.conf lets in as postgres, as peer lets the postgres user in).
+if cat "$work"/block.* | grep -qE 'pg_ctlcluster|postgresql://'; then
+  pg_bin=/usr/lib/postgresql/15/bin
+  [ -x "$pg_bin/initdb" ] || fail "the back end's blocks use PostgreSQL 15, which is not installed (scripts/setup.sh installs it)"
+  pg_dir="$(mktemp -d)"
+  as_pg=()
+  owner="$(id -un)"
+  [ "$(id -u)" -ne 0 ] || { chown postgres "$pg_dir"; as_pg=(runuser -u postgres -- env -C "$pg_dir"); owner=postgres; }
+  pg_port=$((20000 + RANDOM % 20000))
+  while (exec 3<>"/dev/tcp/127.0.0.1/$pg_port") 2>/dev/null; do pg_port=$((pg_port + 1)); done
+  "${as_pg[@]}" "$pg_bin/initdb" -D "$pg_dir/data" -U postgres >"$work/out" 2>"$work/err" ||
+    fail "the throw-away PostgreSQL cluster could not be made"
+  printf '%s\n' 'local all postgres peer map=owner' 'local all all peer' \
+    'host all all 127.0.0.1/32 scram-sha-256' 'host all all ::1/128 scram-sha-256' |
+    "${as_pg[@]}" tee "$pg_dir/data/pg_hba.conf" >/dev/null
+  echo "owner $owner postgres" | "${as_pg[@]}" tee "$pg_dir/data/pg_ident.conf" >/dev/null
+fi
+
+# The shell's first lines: pg_ctlcluster on the throw-away cluster, and without root sudo and
+# runuser as the user running the check (a cluster command without sudo fails, as Debian's).
+cat >"$work/preamble.sh" <<'EOF'
+pg_ctlcluster() {
+  [ "$(id -u)" -eq 0 ] || [ -n "${CHECK_SUDO:-}" ] ||
+    { echo "Error: You must run this program as the cluster owner (postgres) or root" >&2; return 1; }
+  local ctl=("$CHECK_PG_BIN/pg_ctl" -D "$CHECK_PG_DIR/data")
+  [ "$(id -u)" -ne 0 ] || ctl=(runuser -u postgres -- env -C "$CHECK_PG_DIR" "${ctl[@]}")
+  case "$3" in
+    start)
+      ! "${ctl[@]}" status >/dev/null || { echo "Cluster is already running." >&2; return 2; }
+      "${ctl[@]}" -l "$CHECK_PG_DIR/log" -w start \
+        -o "-c listen_addresses=127.0.0.1 -p $PGPORT -c unix_socket_directories=$CHECK_PG_DIR" >/dev/null ;;
+    stop) "${ctl[@]}" -m fast -w stop >/dev/null ;;
+    restart) ! "${ctl[@]}" status >/dev/null || pg_ctlcluster "$1" "$2" stop && pg_ctlcluster "$1" "$2" start ;;
+    reload) "${ctl[@]}" reload >/dev/null ;;
+    *) echo "README check: no stand-in for pg_ctlcluster $*" >&2; return 1 ;;
+  esac
+}
+if [ "$(id -u)" -ne 0 ]; then
+  sudo() { CHECK_SUDO=1 "$@"; }
+  runuser() {
+    [ -n "${CHECK_SUDO:-}" ] || { echo "runuser: may not be used by non-root users" >&2; return 1; }
+    [ "$1" = -u ] && [ "$3" = -- ] || { echo "README check: no stand-in for runuser $*" >&2; return 1; }
+    local user="$2"
+    shift 3
+    PGUSER="$user" "$@"
+  }
+fi
+EOF
+
+# Each block as the shell runs it: servers on free ports, the cluster's port and files in
+# place of Debian's; a block that starts a server leaves its process id, each block a mark.
+for k in $(seq "$blocks"); do
+  sed -e 's/quillmere-backend serve /quillmere-backend serve --listen 127.0.0.1:0 /' \
+    -e "s/:5432\\b/:${pg_port:-5432}/g" -e "s|/etc/postgresql/15/main/|${pg_dir:-/etc/postgresql/15/main}/data/|g" \
+    "$work/block.$k" >"$work/run.$k"
+  [ -z "${pg_dir:-}" ] || ! grep -nE '5432|/etc/postgresql|/var/run/postgresql|/run/postgresql' "$work/run.$k" ||
+    fail "$(block_name "$k") names Debian's cluster where the check cannot put its own (above)"
+  ! grep -q '^server=\$!' "$work/block.$k" || echo 'echo "$server" >"$CHECK_DIR/pid.'"$k"'"' >>"$work/run.$k"
+  echo ': >"$CHECK_DIR/done.'"$k"'"' >>"$work/run.$k"
+done
+
+# One shell runs the blocks, as a reader's would: it reads its commands from a pipe, each
+# block once the one before has ended and the server it started has been asked.
 mkdir "$work/home"
 mkfifo "$work/commands.sh"
-env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u QUILLMERE_BACKEND_TOKEN HOME="$work/home" CHECK_PID="$work/pid" \
+env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u QUILLMERE_BACKEND_TOKEN -u QUILLMERE_TEST_POSTGRES_URL \
+  -u PGPASSWORD -u PGPASSFILE -u PGUSER -u PGDATABASE -u PGSERVICE -u PGSERVICEFILE -u PGSSLMODE \
+  HOME="$work/home" CHECK_DIR="$work" PGHOST="${pg_dir:-/nonexistent}" PGPORT="${pg_port:-5432}" \
+  CHECK_PG_DIR="${pg_dir:-}" CHECK_PG_BIN="${pg_bin:-}" \
   bash -euo pipefail "$work/commands.sh" >"$work/out" 2>"$work/err" </dev/null &
 shell=$!
 exec 4>"$work/commands.sh"
-cat "$work/block.sh" >&4
-for _ in $(seq 600); do
-  [ ! -s "$work/pid" ] || break
-  kill -0 "$shell" 2>/dev/null || { wait "$shell" && status=0 || status=$?; fail "the back end's block ended with status $status"; }
-  sleep 0.1
-done
-[ -s "$work/pid" ] || fail "the back end's block was still running after 60 s"
-server="$(cat "$work/pid")"
-port=""
-for _ in $(seq 200); do
-  port="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/out")"
-  [ -z "$port" ] || break
-  kill -0 "$server" 2>/dev/null || fail "the server ended before listening"
-  sleep 0.1
-done
-[ -n "$port" ] || fail "the server printed no 'listening on' line"
+cat "$work/preamble.sh" >&4
 
 # One GET on its own connection into $work/answer; a server silent for 10 s fails the check.
 get() {
@@ -112,26 +181,63 @@ get() {
     printf "GET %s HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n" "$1" >&3 && cat <&3' \
     "$port" "$1" >"$work/answer" || fail "GET $1: no whole answer within 10 s (status $?)"
 }
-get /api/version
-grep -q '^HTTP/1.1 200' "$work/answer" && grep -q '"version":"1.2"' "$work/answer" ||
-  fail "/api/version answered: $(cat "$work/answer")"
-get '/api/d-videos?populate=*&sort[0]=updatedAt%3Adesc'
-grep -q '"title":"Ganyu charged shots"' "$work/answer" || fail "the video added is not listed: $(cat "$work/answer")"
-[ -f "$work/home/.local/share/quillmere/backend.sqlite" ] || fail "no database at ~/.local/share/quillmere/backend.sqlite"
-# A shell already gone would end this script on SIGPIPE without a word.
-trap '' PIPE
-cat "$work/stop.sh" >&4 2>/dev/null || fail "the back end's block ended before its stop block"
-trap - PIPE
-exec 4>&-
-wait "$shell" || fail "the stop block ended with status $?"
-shell=""
-for _ in $(seq 100); do
-  kill -0 "$server" 2>/dev/null || break
-  sleep 0.1
+servers=()
+for k in $(seq "$blocks"); do
+  # A shell already gone would end this script on SIGPIPE without a word.
+  trap '' PIPE
+  cat "$work/run.$k" >&4 2>/dev/null || fail "the shell ended before $(block_name "$k")"
+  trap - PIPE
+  for _ in $(seq 600); do
+    [ ! -e "$work/done.$k" ] || break
+    kill -0 "$shell" 2>/dev/null || { wait "$shell" && status=0 || status=$?; fail "$(block_name "$k") ended with status $status"; }
+    sleep 0.1
+  done
+  [ -e "$work/done.$k" ] || fail "$(block_name "$k") was still running after 60 s"
+  [ -s "$work/pid.$k" ] || continue
+  server="$(cat "$work/pid.$k")"
+  servers+=("$k:$server")
+  port=""
+  for _ in $(seq 200); do
+    port="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/out" | sed -n "${#servers[@]}p")"
+    [ -z "$port" ] || break
+    kill -0 "$server" 2>/dev/null || fail "the server that $(block_name "$k") started ended before listening"
+    sleep 0.1
+  done
+  [ -n "$port" ] || fail "the server that $(block_name "$k") started printed no 'listening on' line"
+  get /api/version
+  grep -q '^HTTP/1.1 200' "$work/answer" && grep -q '"version":"1.2"' "$work/answer" ||
+    fail "/api/version answered: $(cat "$work/answer")"
+  # The video the blocks added last is listed.
+  title="$(cat $(seq -f "$work/block.%g" "$k") | sed -n 's/.*--title "\([^"]*\)".*/\1/p' | tail -1)"
+  get '/api/d-videos?populate=*&sort[0]=updatedAt%3Adesc'
+  grep -qF "\"title\":\"$title\"" "$work/answer" || fail "the video added ('$title') is not listed: $(cat "$work/answer")"
+  grep -q 'quillmere-backend serve .*--database-url' "$work/block.$k" ||
+    [ -f "$work/home/.local/share/quillmere/backend.sqlite" ] || fail "no database at ~/.local/share/quillmere/backend.sqlite"
 done
-! kill -0 "$server" 2>/dev/null || fail "the server did not end on the stop block"
+exec 4>&-
+wait "$shell" || fail "the shell running the blocks ended with status $?"
+shell=""
+for entry in "${servers[@]}"; do
+  server="${entry#*:}"
+  for _ in $(seq 100); do
+    kill -0 "$server" 2>/dev/null || break
+    sleep 0.1
+  done
+  ! kill -0 "$server" 2>/dev/null || fail "the server that $(block_name "${entry%%:*}") started did not end on its stop"
+done
 server=""
-echo "README check: the back end's block and its stop work as written"
+
+# The files that hold the token are readable by their owner alone.
+token_file="$work/home/.config/quillmere/backend-token"
+[ -s "$token_file" ] || fail "the blocks made no token in ~/.config/quillmere/backend-token"
+token="$(cat "$token_file")"
+grep -qxF "accessToken=$token" "$work/home/.config/quillmere/settings.ini" 2>/dev/null ||
+  fail "~/.config/quillmere/settings.ini does not hold the token (accessToken=...)"
+while IFS= read -r file; do
+  [ -z "$(find "$file" -perm /077)" ] ||
+    fail "~/${file#"$work/home/"} holds the token and others may read it (mode $(stat -c %a "$file"))"
+done < <(grep -rlF "$token" "$work/home")
+echo "README check: the back end's $blocks blocks work as written"
 
 while IFS= read -r path; do
   [ -f "$path" ] && [ -x "$path" ] || fail "'$path' is not a program (not built, or moved)"
