@@ -2,9 +2,10 @@
 # scripts/check-readme.sh fails on what it exists to catch, each fault planted in a copy of the
 # README: an inline command in a build folder no script makes, a program run by its bare name,
 # a command whose output nothing checks, a script that is not there, a server that accepts
-# connections and never answers, no block that stops the server, and one that leaves it running
-# (stand-in programs, so no build is needed; the README's own inline spans pass the check up to
-# that point).
+# connections and never answers, no block that stops the server, one that leaves it running, a
+# database its role does not own, a Unix socket the role cannot sign in on, and a token file
+# others may read (stand-in programs, so no build is needed; the README's own inline spans pass
+# the check up to that point; the PostgreSQL cases need PostgreSQL 15 installed).
 # Usage: readme_check_test.sh SOURCE_DIR
 set -euo pipefail
 src="$1"
@@ -25,23 +26,52 @@ while (my $client = $socket->accept) { push @held, $client; }
 EOF
 chmod +x "$tmp/quillmere-backend"
 
-# A stand-in that answers what the check asks as the back end does, and makes its database file.
+# A stand-in that answers what the check asks as the back end does. add-video stores the title
+# in the database that --database-url names, making its table there first as the back end
+# does (so a role that may not create tables, or cannot sign in, fails it), or else in a file
+# beside the SQLite database that serve makes; serve lists what was stored.
 mkdir "$tmp/answering"
 cat >"$tmp/answering/quillmere-backend" <<'EOF'
 #!/usr/bin/perl
+use strict;
 use IO::Socket::INET;
 use File::Path qw(make_path);
-exit 0 unless ($ARGV[0] // '') eq 'serve';
-make_path("$ENV{HOME}/.local/share/quillmere");
-open(my $db, '>', "$ENV{HOME}/.local/share/quillmere/backend.sqlite") or die "database: $!";
-close $db;
+my ($command, @args) = @ARGV;
+my %option = @args;
+my $url = $option{'--database-url'};
+my $folder = "$ENV{HOME}/.local/share/quillmere";
+sub psql {
+  open(my $out, '-|', 'psql', '-qtAX', '-v', 'ON_ERROR_STOP=1', '-d', $url, '-c', $_[0]) or exit 1;
+  my @rows = map { chomp; $_ } <$out>;
+  close $out or exit 1;
+  return @rows;
+}
+sub titles {
+  return psql('CREATE TABLE IF NOT EXISTS videos (title TEXT); SELECT title FROM videos') if $url;
+  open(my $file, '<', "$folder/videos") or return ();
+  return map { chomp; $_ } <$file>;
+}
+make_path($folder);
+if (($command // '') eq 'add-video') {
+  (my $title = $option{'--title'}) =~ s/'/''/g;
+  if ($url) { titles(); psql("INSERT INTO videos VALUES ('$title')"); exit 0; }
+  open(my $file, '>>', "$folder/videos") or die "videos: $!";
+  print $file "$option{'--title'}\n";
+  exit 0;
+}
+exit 0 unless ($command // '') eq 'serve';
+titles();
+unless ($url) { open(my $db, '>', "$folder/backend.sqlite") or die "database: $!"; close $db; }
+$SIG{TERM} = sub { exit 0 };
 my $socket = IO::Socket::INET->new(LocalAddr => '127.0.0.1', LocalPort => 0, Listen => 16) or die "listen: $!";
 $| = 1;
 print "listening on 127.0.0.1:", $socket->sockport, "\n";
 while (my $client = $socket->accept) {
   my $line = <$client> // '';
   while (my $header = <$client>) { last if $header =~ /^\r?\n$/; }
-  my $body = $line =~ m{^GET /api/version } ? '{"version":"1.2"}' : '{"data":[{"title":"Ganyu charged shots"}]}';
+  my $body = $line =~ m{^GET /api/version }
+    ? '{"version":"1.2"}'
+    : '{"data":[' . join(',', map { qq({"title":"$_"}) } titles()) . ']}';
   print $client "HTTP/1.1 200 OK\r\nContent-Length: ", length($body), "\r\nConnection: close\r\n\r\n", $body;
   close $client;
 }
@@ -84,9 +114,16 @@ expect missing_script 's{`scripts/bench-backend.sh }{`scripts/bench-backnd.sh }'
 expect silent_server 's{^build/src/backend/quillmere-backend }{$ENV{TMP}/quillmere-backend }gm' \
   "GET /api/version: no whole answer within 10 s"
 expect no_stop_block 's{\n```sh\nkill "\$server"\n```\n}{}' \
-  "no block with 'kill' after the back end's block"
-expect stop_leaves_server 's{^build/src/backend/quillmere-backend }{$ENV{TMP}/answering/quillmere-backend }gm;
-  s{^kill "\$server"$}{kill -0 "\$server"}m' \
-  "the server did not end on the stop block"
+  "no block with 'kill' after block 1 ('mkdir -p ~/.config/quillmere'), which starts a server"
+# The rest run the back end's blocks whole with the answering stand-in, one fault in each.
+answering='s{^build/src/backend/quillmere-backend }{$ENV{TMP}/answering/quillmere-backend }gm;'
+expect stop_leaves_server "$answering"' s{^kill "\$server"$}{kill -0 "\$server"}m' \
+  "the server that block 1 ('mkdir -p ~/.config/quillmere') started did not end on its stop"
+expect database_not_owned "$answering"' s{createdb -O quillmere quillmere}{createdb quillmere}' \
+  "permission denied for schema public"
+expect socket_by_peer "$answering"' s{^.*1i local all quillmere scram-sha-256.*\n}{}m' \
+  'Peer authentication failed for user "quillmere"'
+expect token_readable_by_all "$answering"' s{\(umask 077 && (openssl rand -hex 128 > [^)]*)\)}{$1}' \
+  "~/.config/quillmere/backend-token holds the token and others may read it (mode 644)"
 
 [ "$failures" -eq 0 ] || exit 1
