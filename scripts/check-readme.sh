@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
-# Runs the README's commands as written, from the builds they follow: the back end's block
-# (token, server, a video) on what scripts/run.sh builds into build/, then asks the server for
-# its version and videos, and stops it with the README's stop block in the same shell; and each command the README gives inline that starts
-# with build/, build-test/ or ctest, on what scripts/test.sh builds, checking what it prints.
+# Runs the README's commands as written, from the builds they follow: every sh block of the
+# back end's section in order, in one shell, on what scripts/run.sh builds into build/ (the
+# SQLite server and its stop, the settings, the PostgreSQL set-up, the server over TCP and over
+# the Unix socket, their stops), asking each server a block starts for its version and videos
+# before the next block runs, then checking that the files holding the token are readable by
+# their owner alone; and each command the README gives inline that starts with build/,
+# build-test/ or ctest, on what scripts/test.sh builds, checking what it prints.
 # Before anything runs, every inline span is sorted: one that runs a program of the project
 # fails the check when it names a build folder no script makes, names the program by its bare
 # name (no script puts it on PATH) or by a path no script builds, or when nothing here checks
 # what it prints. An inline path without arguments must name a program that is there; one
 # under scripts/, a script that is.
-# Two changes keep it apart from the machine and short: HOME is a throw-away folder and the
-# server takes a free port (`--listen 127.0.0.1:0`) in place of 8080; the load and crowd tools
-# run with each number cut to a hundredth (at least 1). Fails naming the command that did not
-# work.
+# What changes keeps it apart from the machine and short: HOME is a throw-away folder; each
+# server takes a free port (`--listen 127.0.0.1:0`) in place of 8080; Debian's PostgreSQL
+# cluster is never touched: a throw-away one set up like it stands in (pg_ctlcluster acts on
+# it, its pg_hba.conf and port replace Debian's path and 5432, PGHOST and PGPORT name its
+# socket folder and port), and without root sudo and runuser run their command as the user
+# running the check; the load and crowd tools run with each number cut to a hundredth (at
+# least 1). Fails naming the command or block that did not work.
 #
 #   scripts/check-readme.sh [README]      (after scripts/build.sh and a build of build-test/;
 #                                           README defaults to the repository's own)
@@ -83,7 +89,7 @@ blocks=0
 while [ -f "$work/block.$((blocks + 1))" ]; do blocks=$((blocks + 1)); done
 # A block by its number and first command, for the messages.
 block_name() { echo "block $1 ('$(grep -v -m1 -E '^\s*(#|$)' "$work/block.$1")')"; }
-cat "$work"/block.* 2>/dev/null | grep -q 'quillmere-backend serve' ||
+[ "$blocks" -gt 0 ] && grep -q 'quillmere-backend serve' "$work"/block.* ||
   fail "no back-end block with 'quillmere-backend serve' found"
 # A server a block starts is stopped by a later block, before the next server starts.
 unstopped=""
@@ -102,7 +108,7 @@ done
 # In place of Debian's cluster, one of the check's own set up like it: Debian's pg_hba.conf
 # lines, the superuser `postgres`, run as root by the postgres user and otherwise by the user
 # running the check (whom pg_ident.conf lets in as postgres, as peer lets the postgres user in).
-if cat "$work"/block.* | grep -qE 'pg_ctlcluster|postgresql://'; then
+if [ "$blocks" -gt 0 ] && grep -qE 'pg_ctlcluster|postgresql://' "$work"/block.*; then
   pg_bin=/usr/lib/postgresql/15/bin
   [ -x "$pg_bin/initdb" ] || fail "the back end's blocks use PostgreSQL 15, which is not installed (scripts/setup.sh installs it)"
   pg_dir="$(mktemp -d)"
