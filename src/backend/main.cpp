@@ -1,13 +1,16 @@
 // quillmere-backend: stores shared builds and publishes the version and the video list.
 // See usage() in commandline.cpp, or run it with --help.
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sysexits.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +27,20 @@
 using namespace qm::backend;
 
 namespace {
+
+// A supervisor or a shell may start the program with its standard descriptors closed
+// (`<&- >&- 2>&-`); the files opened next would take their numbers, and the log, written to
+// descriptor 2, would go into a database connection or a client's socket. So each closed one
+// is opened on /dev/null before anything opens a descriptor (nothing that runs before main
+// keeps one open). False when /dev/null cannot be opened.
+bool openClosedStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number, which is `fd`: the ones below it are open by now.
+    if (open("/dev/null", O_RDWR) != fd) return false;
+  }
+  return true;
+}
 
 int fail(const std::string& message, int code = 1) {
   std::cerr << "quillmere-backend: " << message << '\n';
@@ -195,6 +212,10 @@ int serve(const ServeOptions& options, const sigset_t& stopSignals) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!openClosedStandardDescriptors()) {
+    std::fputs("quillmere-backend: cannot open /dev/null for a closed standard descriptor\n", stderr);
+    return EX_OSFILE;
+  }
   // Blocked before any thread starts, so every thread inherits the mask and only the
   // watcher in serve() receives them.
   sigset_t stopSignals;
