@@ -1,13 +1,17 @@
 // quillmere-backend: stores shared builds and publishes the version and the video list.
 // See usage() in commandline.cpp, or run it with --help.
 
+#include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sysexits.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +29,20 @@ using namespace qm::backend;
 
 namespace {
 
+// A supervisor or a shell may start the program with its standard descriptors closed
+// (`<&- >&- 2>&-`); the files opened next would take their numbers, and the log, written to
+// descriptor 2, would go into a database connection or a client's socket. So each closed one
+// is opened on /dev/null before anything opens a descriptor (nothing that runs before main
+// keeps one open). False when /dev/null cannot be opened.
+bool openClosedStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number, which is `fd`: the ones below it are open by now.
+    if (open("/dev/null", O_RDWR) != fd) return false;
+  }
+  return true;
+}
+
 int fail(const std::string& message, int code = 1) {
   std::cerr << "quillmere-backend: " << message << '\n';
   return code;
@@ -36,16 +54,108 @@ std::unique_ptr<Storage> openStorage(const StorageConfig& config, std::string& e
   return storage;
 }
 
-int addVideo(const AddVideoOptions& options) {
+// SIGINT and SIGTERM end add-video at once, whatever the database does, with one line that
+// says what is stored. Until the video's statement is sent nothing is; while it is on its way
+// it may be; once it is answered the program has only its last line to write (which a reader
+// that does not read can hold up), and a stop then ends it with the outcome's own status.
+// Before the outcome is known the program ends by the signal itself, as an interrupted
+// command does, so the shell says 130 or 143 and a script running it stops as well.
+class AddVideoStop {
+ public:
+  enum class Stage { Opening, Writing, Added, Failed, Done };
+
+  explicit AddVideoStop(const sigset_t& stopSignals) : signals_(stopSignals), thread_([this] { watch(); }) {}
+  ~AddVideoStop() { enter(Stage::Done); }
+  AddVideoStop(const AddVideoStop&) = delete;
+  AddVideoStop& operator=(const AddVideoStop&) = delete;
+
+  // Waits while a stop is being carried out: the statement is never sent once the watcher
+  // has said that nothing was stored.
+  void enter(Stage stage, std::int64_t videoId = 0) {
+    {
+      std::lock_guard lock(mutex_);
+      stage_ = stage;
+      videoId_ = videoId;
+    }
+    if (stage != Stage::Done || !thread_.joinable()) return;
+    kill(getpid(), SIGUSR1);
+    thread_.join();
+  }
+
+ private:
+  void watch() {
+    int signal = 0;
+    for (;;) {
+      sigwait(&signals_, &signal);
+      std::lock_guard lock(mutex_);
+      if (stage_ == Stage::Done) return;
+      if (signal != SIGUSR1) break;
+    }
+    // The lock stays held: the program ends here.
+    const std::string name = signal == SIGINT ? "SIGINT" : "SIGTERM";
+    switch (stage_) {
+      case Stage::Opening:
+        say("stopped by " + name + " before anything was stored");
+        endBy(signal);
+      case Stage::Writing:
+        say("stopped by " + name + " while the video was being stored: it may have been added");
+        endBy(signal);
+      case Stage::Added:
+        say("stopped by " + name + " after video " + std::to_string(videoId_) + " was added");
+        std::_Exit(0);
+      case Stage::Failed:  // its reason is the line on its way
+        std::_Exit(1);
+      case Stage::Done:
+        break;
+    }
+  }
+
+  // One line on standard error, unless a reader that does not read holds it up for long.
+  static void say(const std::string& text) {
+    const std::string line = "quillmere-backend: " + text + '\n';
+    pollfd room{STDERR_FILENO, POLLOUT, 0};
+    if (::poll(&room, 1, 250) == 1 && (room.revents & POLLOUT) != 0 &&
+        ::write(STDERR_FILENO, line.data(), line.size()) < 0) {
+      // Nobody takes it: the status still tells.
+    }
+  }
+
+  // Unblocked in this thread alone, with its default action: the process ends by it.
+  [[noreturn]] static void endBy(int number) {
+    ::signal(number, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, number);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    raise(number);
+    std::_Exit(128 + number);
+  }
+
+  const sigset_t signals_;
+  std::mutex mutex_;
+  Stage stage_ = Stage::Opening;
+  std::int64_t videoId_ = 0;
+  std::thread thread_;  // last: it starts once everything above is there
+};
+
+int addVideo(const AddVideoOptions& options, const sigset_t& stopSignals) {
+  AddVideoStop stop(stopSignals);
   std::string error;
   std::unique_ptr<Storage> storage = openStorage(options.storage, error);
-  if (!storage) return fail(error);
+  if (!storage) {
+    stop.enter(AddVideoStop::Stage::Failed);
+    return fail(error);
+  }
+  stop.enter(AddVideoStop::Stage::Writing);
+  Video video;
   try {
-    const Video video = storage->addVideo(options.video);
-    std::cout << "added video " << video.id << '\n';
+    video = storage->addVideo(options.video);
   } catch (const StorageError& e) {
+    stop.enter(AddVideoStop::Stage::Failed);
     return fail(std::string("the video was not added: ") + e.what());
   }
+  stop.enter(AddVideoStop::Stage::Added, video.id);
+  std::cout << "added video " << video.id << std::endl;
   return 0;
 }
 
@@ -195,8 +305,12 @@ int serve(const ServeOptions& options, const sigset_t& stopSignals) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!openClosedStandardDescriptors()) {
+    std::fputs("quillmere-backend: cannot open /dev/null for a closed standard descriptor\n", stderr);
+    return EX_OSFILE;
+  }
   // Blocked before any thread starts, so every thread inherits the mask and only the
-  // watcher in serve() receives them.
+  // command's watcher (serve's or add-video's) receives them.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
   for (int s : {SIGTERM, SIGINT, SIGUSR1}) sigaddset(&stopSignals, s);
@@ -211,7 +325,7 @@ int main(int argc, char** argv) {
       std::cout << usage();
       return 0;
     case CommandLine::Command::AddVideo:
-      return addVideo(line.addVideo);
+      return addVideo(line.addVideo, stopSignals);
     case CommandLine::Command::Serve: {
       // Logged once the server and its database are closed.
       const int status = serve(line.serve, stopSignals);

@@ -126,7 +126,7 @@ class UnreadLog : public ::testing::Test {
     }
   }
 
-  SpawnedServer server_{{}, 4096};
+  SpawnedServer server_{{}, {.errorPipeSize = 4096}};
   int port_ = 0;
 };
 

@@ -1,19 +1,24 @@
-// A stop asked for while the server starts: it ends at once, however long its database takes
-// to answer, with the status of any stop.
+// A stop asked for while a command starts: the server ends at once, however long its database
+// takes to answer, with the status of any stop; add-video ends at once as well, by the
+// signal, saying what it stored, also when the signal comes once the video is stored.
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QRegularExpression>
 #include <QString>
 #include <chrono>
+#include <fstream>
 #include <string>
+#include <thread>
 
+#include "backend/storage.h"
 #include "spawnedserver.h"
 
 namespace qm::backendtest {
@@ -88,6 +93,79 @@ TEST_P(StopDuringTheStart, EndsTheServerAtOnceWithStatus0) {
       log.contains(QRegularExpression(QStringLiteral(" stopped \\d+ms after %1\\n$").arg(GetParam().name))))
       << log.toStdString();
   EXPECT_FALSE(log.contains("cannot open the database")) << log.toStdString();
+}
+
+const std::vector<std::string> kVideo{"add-video",
+                                      "--title",
+                                      "T",
+                                      "--user",
+                                      "U",
+                                      "--video-link",
+                                      "https://v.example.org/1",
+                                      "--image-link",
+                                      "https://i.example.org/p.png"};
+
+class AddVideoStop : public ::testing::TestWithParam<StopCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Startup, AddVideoStop,
+                         ::testing::Values(StopCase{SIGTERM, "SIGTERM"}, StopCase{SIGINT, "SIGINT"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The signal comes while add-video waits for a database that took the connection and never
+// answers, where nothing else would end it before its own ten seconds.
+TEST_P(AddVideoStop, EndsAStalledStartAtOnceByTheSignalStoringNothing) {
+  StalledDatabase database;
+  ASSERT_GT(database.port(), 0);
+  std::vector<std::string> arguments = kVideo;
+  arguments.insert(arguments.end(), {"--database-url", database.url()});
+  SpawnedProgram program(arguments);
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(database.awaitConnection()) << "add-video never connected to its database";
+  program.signal(GetParam().signal);
+  // An upper bound on a busy machine, far below the start's own limit: it ends at once.
+  const std::optional<int> status = program.awaitExit(std::chrono::seconds(2));
+  ASSERT_TRUE(status) << GetParam().name << " did not end add-video within 2 s";
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == GetParam().signal) << "wait status " << *status;
+  EXPECT_EQ(
+      program.readLogToItsEnd(std::chrono::seconds(20)),
+      std::string("quillmere-backend: stopped by ") + GetParam().name + " before anything was stored\n");
+  EXPECT_EQ(program.readOutputToItsEnd(std::chrono::seconds(20)), "");
+}
+
+// Whether the program's main thread is in a write to its standard output.
+bool writesToStandardOutput(pid_t pid) {
+  std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  std::string fd;
+  call >> number >> fd;
+  return number == SYS_write && fd == "0x1";
+}
+
+// The video is stored, and add-video waits for a reader of its output to take its last line:
+// the signal ends it at once with the status of a stored video and says so.
+TEST_P(AddVideoStop, OnceTheVideoIsStoredSaysSoAndEndsWithStatus0) {
+  QTemporaryDir dir;
+  const std::string db = dir.filePath("backend.sqlite").toStdString();
+  std::vector<std::string> arguments = kVideo;
+  arguments.insert(arguments.end(), {"--database", db});
+  SpawnedProgram program(arguments, {.fullOutput = true});
+  ASSERT_TRUE(program.started());
+  const auto until = Clock::now() + std::chrono::seconds(20);
+  while (!writesToStandardOutput(program.pid()) && Clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));  // polls its state above
+  ASSERT_TRUE(writesToStandardOutput(program.pid())) << "add-video never came to write its line";
+  program.signal(GetParam().signal);
+  const std::optional<int> status = program.awaitExit(std::chrono::seconds(2));
+  ASSERT_TRUE(status) << GetParam().name << " did not end add-video within 2 s";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+  EXPECT_EQ(program.readLogToItsEnd(std::chrono::seconds(20)),
+            std::string("quillmere-backend: stopped by ") + GetParam().name + " after video 1 was added\n");
+  backend::StorageConfig config;
+  config.sqlitePath = db;
+  std::string error;
+  const auto storage = backend::Storage::open(config, error);
+  ASSERT_TRUE(storage) << error;
+  EXPECT_EQ(storage->videos().size(), 1u);
 }
 
 }  // namespace
