@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <array>
+#include <latch>
+#include <thread>
 
 #include "backendtestsupport.h"
 
@@ -75,6 +78,31 @@ TEST(Storage, AFolderThatCannotBeWrittenEndsTheStartWithItsPath) {
     EXPECT_EQ(status, 1) << errors.toStdString();
     EXPECT_TRUE(errors.contains(database)) << errors.toStdString();
     chmod(folder.toLocal8Bit(), 0755);
+  }
+}
+
+// add-video run beside a server that starts: both open a database that does not exist yet,
+// and SQLite answers the one that finds the other changing its journal "locked" at once,
+// without waiting. Each of them waits for the other instead, as for any writer.
+TEST(Storage, TwoStartsOnOneNewDatabaseBothOpenIt) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (int round = 0; round < 200; ++round) {
+    backend::StorageConfig config;
+    config.sqlitePath = dir.filePath(QString("backend-%1.sqlite").arg(round)).toStdString();
+    std::array<std::string, 2> errors;
+    std::array<std::unique_ptr<backend::Storage>, 2> opened;
+    std::latch start(2);
+    {
+      std::array<std::jthread, 2> starts;
+      for (std::size_t i = 0; i < starts.size(); ++i)
+        starts[i] = std::jthread([&, i] {
+          start.arrive_and_wait();
+          opened[i] = backend::Storage::open(config, errors[i]);
+        });
+    }
+    for (std::size_t i = 0; i < opened.size(); ++i)
+      ASSERT_TRUE(opened[i]) << "round " << round << ": " << errors[i];
   }
 }
 

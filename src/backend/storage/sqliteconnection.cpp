@@ -1,5 +1,8 @@
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <thread>
+
 #include "backend/storage/connection.h"
 
 namespace qm::backend::db {
@@ -36,13 +39,21 @@ class SqliteConnection final : public Connection {
   }
 
   void execute(const std::string& text, Clock::time_point deadline) override {
-    // Another writer (add-video beside the server) is waited for until the deadline.
-    sqlite3_busy_timeout(db_, millisecondsLeft(deadline));
-    char* error = nullptr;
-    if (const int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &error); rc != SQLITE_OK) {
+    // Another writer (add-video beside the server) is waited for until the deadline. SQLite
+    // calls its busy handler only where waiting cannot deadlock: a change of the journal
+    // while another program is making the same new file WAL is refused at once, so that is
+    // tried again here, a few milliseconds apart.
+    for (auto pause = std::chrono::milliseconds(1);;
+         pause = std::min(pause * 2, std::chrono::milliseconds(50))) {
+      sqlite3_busy_timeout(db_, millisecondsLeft(deadline));
+      char* error = nullptr;
+      const int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &error);
+      if (rc == SQLITE_OK) return;
       const std::string message = error ? error : sqlite3_errmsg(db_);
       sqlite3_free(error);
-      throw StorageError(message, kindOf(rc, false));
+      if ((rc & 0xff) != SQLITE_BUSY || Clock::now() + pause >= deadline)
+        throw StorageError(message, kindOf(rc, false));
+      std::this_thread::sleep_for(pause);
     }
   }
 
