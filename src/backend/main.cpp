@@ -152,7 +152,11 @@ int addVideo(const AddVideoOptions& options, const sigset_t& stopSignals) {
     video = storage->addVideo(options.video);
   } catch (const StorageError& e) {
     stop.enter(AddVideoStop::Stage::Failed);
-    return fail(std::string("the video was not added: ") + e.what());
+    // A commit sent and never confirmed may have been stored: saying "not added" would have
+    // the video added twice.
+    return fail(std::string(e.kind() == StorageError::Kind::Unknown ? "the video may have been added: "
+                                                                    : "the video was not added: ") +
+                e.what());
   }
   stop.enter(AddVideoStop::Stage::Added, video.id);
   std::cout << "added video " << video.id << std::endl;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <atomic>
@@ -171,6 +172,35 @@ TEST(DatabaseFaults, AShareWhoseCommitOutcomeIsUnknownIsNotCalledUnstored) {
   EXPECT_EQ(stored, 1) << "the commit reached the disk before the crash, and was not run twice";
   EXPECT_EQ(answer.status, 503) << answer.body;
   EXPECT_EQ(answer.error, "the database did not confirm the share; the build may have been stored");
+}
+
+// add-video the same: a video whose commit the cluster took but never confirmed is not said
+// to be missing, so that nobody adds it a second time.
+TEST(DatabaseFaults, AVideoWhoseCommitOutcomeIsUnknownIsNotCalledUnadded) {
+  ClusterBackend backend;
+  START_ON_CLUSTER(backend);
+  ASSERT_TRUE(backend.cluster.sql("ALTER SYSTEM SET synchronous_standby_names = 'nobody'"));
+  ASSERT_TRUE(backend.cluster.sql("SELECT pg_reload_conf()"));
+  ASSERT_TRUE(backend.cluster.waitUntil("current_setting('synchronous_standby_names') = 'nobody'"));
+  QProcess addVideo;
+  addVideo.start(QStringLiteral(QM_BACKEND_PROGRAM),
+                 {"add-video", "--database-url", backend.cluster.url(), "--title", "Unconfirmed", "--user",
+                  "A. Player", "--video-link", "https://video.example.org/watch/9", "--image-link",
+                  "https://video.example.org/9.jpg"});
+  ASSERT_TRUE(addVideo.waitForStarted());
+  ASSERT_TRUE(
+      backend.cluster.waitUntil("EXISTS (SELECT FROM pg_stat_activity WHERE wait_event = 'SyncRep')"));
+  ASSERT_TRUE(backend.cluster.crash()) << backend.cluster.error().toStdString();
+  ASSERT_TRUE(addVideo.waitForFinished(30000));
+  ASSERT_TRUE(backend.cluster.start()) << backend.cluster.error().toStdString();
+  ASSERT_TRUE(backend.cluster.sql("ALTER SYSTEM RESET synchronous_standby_names"));
+  ASSERT_TRUE(backend.cluster.sql("SELECT pg_reload_conf()"));
+
+  const QString said = QString::fromLocal8Bit(addVideo.readAllStandardError());
+  EXPECT_EQ(addVideo.exitCode(), 1) << said.toStdString();
+  EXPECT_TRUE(said.contains("the video may have been added")) << said.toStdString();
+  EXPECT_FALSE(said.contains("not added")) << said.toStdString();
+  ASSERT_EQ(backend.storage()->videos().size(), 1u) << "the commit reached the disk before the crash";
 }
 
 // However long a request waited for a worker, its answer leaves within five seconds of its
