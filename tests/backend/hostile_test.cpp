@@ -232,6 +232,85 @@ TEST_F(Hostile, AnAnswerSaysConnectionCloseExactlyWhenTheConnectionCloses) {
   }
 }
 
+// `count` pipelined requests for the version.
+std::string versionRequests(int count) {
+  std::string requests;
+  for (int i = 0; i < count; ++i) requests += "GET /api/version HTTP/1.1\r\nHost: x\r\n\r\n";
+  return requests;
+}
+
+// A client that sends on past the request after which the server ends the connection: it
+// pipelines requests through a 4 KiB receive buffer and sends more until the server has
+// closed. It reads once the server has logged the last answer as sent, so those answers wait
+// in the server's socket as it ends the connection, the client's bytes still coming. Every
+// answer up to that request reaches the client, the last saying `Connection: close`.
+TEST_F(Hostile, EveryAnswerUpToTheCloseReachesAClientThatSendsOn) {
+  struct Case {
+    const char* name;
+    int before;        // requests for the version before the last one answered
+    std::string last;  // the one after which the connection ends
+    int status;        // its answer's
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"the 1,000th request",                    999, versionRequests(1),                                             200},
+      {"Host twice after 100",                   100, "GET /api/version HTTP/1.1\r\nHost: x\r\nHost: y\r\n\r\n",           400},
+      {"a header line over 8 KiB after 100",     100, "GET /api/version HTTP/1.1\r\nHost: x\r\nX-A: " + std::string(9000, 'a') + "\r\n\r\n", 431},
+      {"a body over 64 KiB announced after 100", 100, "POST /api/dbuilds/ HTTP/1.1\r\nHost: x\r\n" + auth() + "Content-Length: 65537\r\n\r\n", 413},
+  };
+  // clang-format on
+  const std::string more = versionRequests(100);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qsizetype logged = backend.fixture->log().size();
+    RawConnection connection(port(), 4096);
+    ASSERT_TRUE(connection.connected());
+    std::thread sender([&] {
+      if (!connection.send(versionRequests(c.before) + c.last)) return;
+      for (const auto until = Clock::now() + std::chrono::seconds(30);
+           Clock::now() < until && connection.send(more);) {
+      }
+    });
+    const auto until = Clock::now() + std::chrono::seconds(20);
+    while (loggedAnswers(backend.fixture->log().mid(logged)).size() <
+               static_cast<std::size_t>(c.before) + 1 &&
+           Clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));  // polls the log above
+    bool closed = false;
+    const std::string received = connection.receiveAll(std::chrono::seconds(30), &closed);
+    sender.join();
+    EXPECT_TRUE(closed);
+    const std::vector<std::string> heads = answerHeads(received);
+    EXPECT_EQ(heads.size(), static_cast<std::size_t>(c.before) + 1) << "answers received";
+    if (heads.empty()) continue;
+    for (std::size_t i = 0; i + 1 < heads.size(); ++i) {
+      ASSERT_EQ(statusOf(heads[i]), 200) << heads[i];
+      ASSERT_EQ(heads[i].find("\r\nConnection: close\r\n"), std::string::npos) << heads[i];
+    }
+    EXPECT_EQ(statusOf(heads.back()), c.status) << heads.back();
+    EXPECT_NE(heads.back().find("\r\nConnection: close\r\n"), std::string::npos) << heads.back();
+  }
+}
+
+// A client that never stops sending and reads none of its answers is not kept for it: the
+// server reads and drops its bytes for the linger time at most (2 s), then closes, and the
+// client's sending fails. Waited for well beyond that time on a busy machine.
+TEST_F(Hostile, AClientThatNeverStopsSendingIsClosedWithinTheLingerTime) {
+  RawConnection connection(port(), 4096);
+  ASSERT_TRUE(connection.connected());
+  // The answers to the first requests fill its receive buffer: the last ones are never taken.
+  ASSERT_TRUE(
+      connection.send(versionRequests(60) + "GET /api/version HTTP/1.1\r\nHost: x\r\nHost: y\r\n\r\n"));
+  const std::string more = versionRequests(100);
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  bool sending = true;
+  while (sending && Clock::now() < deadline) sending = connection.send(more);
+  EXPECT_FALSE(sending) << "the server still reads after 30 s";
+  ASSERT_TRUE(backend.fixture->stop());
+  EXPECT_EQ(loggedAnswers(backend.fixture->log(), "GET", "/api/version").size(), 61u)
+      << backend.fixture->log().toStdString();
+}
+
 // A HEAD gets the head the same request with GET gets, its Content-Length included, and not a
 // byte of the body, on every path that answers: a route, a page from a database worker, and
 // each refusal of the intake, a head that never came whole included. After the head comes
