@@ -137,9 +137,9 @@ bool sentTaken(int socket) {
   return ::getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 || info.tcpi_state == TCP_CLOSE;
 }
 
-// While a connection the server ended waits for its client (Session::linger()), it looks
-// whether the client has taken everything whenever bytes come, and besides after the first
-// look, then after twice as long each time, up to the longest.
+// How soon a connection kept for its client (Session::linger()) looks again whether the client
+// has taken everything while no bytes come: after the first look, then twice as long each time,
+// up to the longest.
 constexpr std::chrono::milliseconds kFirstLook{5}, kLongestLook{200};
 
 const Refusal& busy() {

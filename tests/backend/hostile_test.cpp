@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "backend/httpserver.h"
 #include "backendtestsupport.h"
 #include "leanclient.h"
 #include "rawclient.h"
@@ -309,6 +310,40 @@ TEST_F(Hostile, AClientThatNeverStopsSendingIsClosedWithinTheLingerTime) {
   ASSERT_TRUE(backend.fixture->stop());
   EXPECT_EQ(loggedAnswers(backend.fixture->log(), "GET", "/api/version").size(), 61u)
       << backend.fixture->log().toStdString();
+}
+
+// SIGTERM while connections the server ended wait for clients that read none of their answers
+// and never stop sending: the server ends in time with status 0, by its log no later than a
+// stop with nothing to wait for, plus the stop's grace and the time it waits for clients to
+// take the answers sent.
+TEST_F(Hostile, SigtermEndsTheServerInTimeWhileEndedConnectionsWaitForTheirClients) {
+  const auto idle = idleStop(*backend.fixture);
+  ASSERT_TRUE(idle) << backend.fixture->log().toStdString();
+  constexpr int kClients = 8;
+  const qsizetype logged = backend.fixture->log().size();
+  std::vector<std::unique_ptr<RawConnection>> clients;
+  std::vector<std::thread> senders;
+  const std::string more = versionRequests(100);
+  for (int i = 0; i < kClients; ++i) {
+    clients.push_back(std::make_unique<RawConnection>(port(), 4096));
+    ASSERT_TRUE(clients.back()->send(versionRequests(60) +
+                                     "GET /api/version HTTP/1.1\r\nHost: x\r\nHost: y\r\n\r\n"));
+    senders.emplace_back([&connection = *clients.back(), &more] {
+      for (const auto until = Clock::now() + std::chrono::seconds(30);
+           Clock::now() < until && connection.send(more);) {
+      }
+    });
+  }
+  const auto refused = awaitLoggedAnswers(*backend.fixture, logged, "GET", "/api/version", 400, kClients);
+  const qsizetype stopped = backend.fixture->log().size();
+  const bool exited = backend.fixture->stop();
+  for (std::thread& sender : senders) sender.join();
+  ASSERT_EQ(refused.size(), static_cast<std::size_t>(kClients)) << backend.fixture->log().toStdString();
+  EXPECT_TRUE(exited) << backend.fixture->log().toStdString();
+  const auto took = loggedStop(backend.fixture->log().mid(stopped));
+  ASSERT_TRUE(took) << backend.fixture->log().toStdString();
+  EXPECT_LE(*took, kStopGrace + backend::kLingerPastTheStop + *idle + kStopSlack)
+      << "with nothing to wait for: " << idle->count() << " ms";
 }
 
 // A HEAD gets the head the same request with GET gets, its Content-Length included, and not a
