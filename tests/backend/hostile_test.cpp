@@ -326,7 +326,7 @@ TEST_F(Hostile, SigtermEndsTheServerInTimeWhileEndedConnectionsWaitForTheirClien
   const std::string more = versionRequests(100);
   for (int i = 0; i < kClients; ++i) {
     clients.push_back(std::make_unique<RawConnection>(port(), 4096));
-    ASSERT_TRUE(clients.back()->send(versionRequests(60) +
+    EXPECT_TRUE(clients.back()->send(versionRequests(60) +
                                      "GET /api/version HTTP/1.1\r\nHost: x\r\nHost: y\r\n\r\n"));
     senders.emplace_back([&connection = *clients.back(), &more] {
       for (const auto until = Clock::now() + std::chrono::seconds(30);
