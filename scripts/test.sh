@@ -37,8 +37,9 @@ cmake -S "$here" -B "$here/build" "${strict[@]}" -DCMAKE_BUILD_TYPE=Release \
   -DQUILLMERE_BUILD_TESTS=ON -DQUILLMERE_BUILD_BENCH=ON
 cmake --build "$here/build" 2>&1 | tee -a "$build_log"
 
-# The back end and its tests once more under AddressSanitizer, for its stop tests (run below,
-# with the PostgreSQL cluster): a use after free as the server stops ends it with the report.
+# The back end and its tests once more under AddressSanitizer, for its tests of the stop and
+# of a connection's close, the ones labelled stop-and-close (run below, with the PostgreSQL
+# cluster): a use after free as the server stops or ends a connection ends it with the report.
 asan="$here/build-asan"
 clang_tree "$asan"
 cmake -S "$here" -B "$asan" "${strict[@]}" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ -DQUILLMERE_ASAN=ON
@@ -92,5 +93,5 @@ if ! { "${as_pg[@]}" "$pg_bin/initdb" -D "$pg_dir/data" -U quillmere --auth=scra
 fi
 export QUILLMERE_TEST_POSTGRES_URL="postgresql://quillmere@127.0.0.1:$pg_port/postgres"
 export PGPASSWORD="$pg_password" QUILLMERE_REQUIRE_POSTGRES=1
-ctest --test-dir "$asan" --output-on-failure -j "$(nproc)" -R 'backend\..*Sigterm'
+ctest --test-dir "$asan" --output-on-failure -j "$(nproc)" -L stop-and-close
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

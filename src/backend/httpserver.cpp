@@ -114,6 +114,34 @@ std::size_t sendWithoutWaiting(int fd, std::string_view bytes) {
   return sent;
 }
 
+// Reads and drops what the client has sent, as much as is there now; false once the client
+// has closed its side or the connection broke. A connection closed with bytes unread is reset,
+// and the answers its client has not taken yet are lost with it.
+bool dropIncoming(int socket) {
+  thread_local char dropped[64 * 1024];
+  for (int i = 0; i < 16; ++i) {
+    const ssize_t n = ::recv(socket, dropped, sizeof dropped, MSG_DONTWAIT);
+    if (n <= 0 && !(n < 0 && errno == EINTR)) return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+  }
+  return true;
+}
+
+// Whether the client's side has taken what was sent on a socket whose sending side was shut
+// down: nothing is left unacknowledged in its send queue (its end included), or the connection
+// is gone.
+bool sentTaken(int socket) {
+  int unacknowledged = 0;
+  if (::ioctl(socket, SIOCOUTQ, &unacknowledged) != 0 || unacknowledged == 0) return true;
+  tcp_info info{};
+  socklen_t size = sizeof info;
+  return ::getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 || info.tcpi_state == TCP_CLOSE;
+}
+
+// How soon a connection kept for its client (Session::linger()) looks again whether the client
+// has taken everything while no bytes come: after the first look, then twice as long each time,
+// up to the longest.
+constexpr std::chrono::milliseconds kFirstLook{5}, kLongestLook{200};
+
 const Refusal& busy() {
   static const Refusal refusal{503, "the server is busy; try again"};
   return refusal;
@@ -254,6 +282,12 @@ class Session : public std::enable_shared_from_this<Session> {
   // its head gets), one still arriving is dropped; an answer being made or written is left to
   // finish within its (shortened) time, and the requests behind it are answered after it.
   void stop() {
+    // Ended and kept for its client to take its last answers: from now on the loop keeps it.
+    if (phase_ == Phase::Closed && socket_.is_open()) {
+      ++wait_;
+      timer_.cancel();
+      return handOver();
+    }
     if (phase_ != Phase::Waiting && phase_ != Phase::Reading) return;
     std::vector<Outgoing> answers;
     std::string bytes = stoppingAnswers(std::nullopt, served_, phase_ == Phase::Reading, answers);
@@ -744,21 +778,55 @@ class Session : public std::enable_shared_from_this<Session> {
     closeLocked();
   }
 
-  // Under `sendMutex_`.
+  // Under `sendMutex_`. The answers sent may still be on their way, and the client may still
+  // send: the connection stops sending and is kept, what comes read and dropped, until the
+  // client's side has taken everything or closed, for at most the linger time (see linger()).
   void closeLocked() {
     ErrorCode ignored;
-    // What the client already sent is read first, so closing does not reset the connection
-    // under an answer it has not read yet.
     socket_.shutdown(tcp::socket::shutdown_send, ignored);
-    in_.clear();
-    for (int i = 0; i < 16 && takeBytes() == Outcome::Data && !in_.empty(); ++i) in_.clear();
     socketClosed_ = true;
-    // The process may end right after the stop: the answers sent must not end with it.
-    if (loop_.stopping) {
-      const int kept = socket_.release(ignored);
-      if (!ignored) return loop_.linger(kept);
-    }
+    std::string().swap(in_);
+    if (loop_.stopping) return handOver();
+    linger(Clock::now() + limits_.linger, kFirstLook);
+  }
+
+  // As the server stops, the loop keeps the connection ended here: the process may end right
+  // after the stop, and the answers sent must not end with it.
+  void handOver() {
+    ErrorCode ignored;
+    const int kept = socket_.release(ignored);
+    if (!ignored) return loop_.linger(kept);
+    closeSocket();
+  }
+
+  void closeSocket() {
+    ErrorCode ignored;
     socket_.close(ignored);
+  }
+
+  // Keeps the connection ended until its client's side has taken what was sent on it (or
+  // closed) or `until`: looks whenever bytes come, which are dropped, and at the latest after
+  // `look`. Costs no thread and no more memory than the connection has.
+  void linger(Clock::time_point until, std::chrono::milliseconds look) {
+    const int socket = socket_.native_handle();
+    if (!dropIncoming(socket) || sentTaken(socket) || Clock::now() >= until) return closeSocket();
+    const unsigned wait = ++wait_;
+    timer_.expires_at(std::min(until, Clock::now() + look));
+    timer_.async_wait([self = shared_from_this(), wait, until, look](const ErrorCode& ec) {
+      if (ec || self->wait_ != wait) return;
+      ++self->wait_;  // the read's wait is over
+      ErrorCode ignored;
+      self->socket_.cancel(ignored);
+      self->linger(until, std::min(2 * look, kLongestLook));
+    });
+    socket_.async_wait(tcp::socket::wait_read,
+                       [self = shared_from_this(), wait, until, look](const ErrorCode& ec) {
+                         if (self->wait_ != wait) return;
+                         ++self->wait_;  // the timer's wait is over
+                         self->timer_.cancel();
+                         if (ec) return self->closeSocket();
+                         self->linger(until, look);
+                       });
   }
 
   Shard& shard_;
@@ -829,25 +897,14 @@ void HttpServer::Loop::awaitLingering(Clock::time_point until) {
     std::lock_guard lock(lingeringMutex);
     left.swap(lingering);
   }
-  // What the client still sends is read and dropped: closed with bytes unread, a connection is
-  // reset, and its answers not yet taken are lost.
   const auto close = [](int socket) {
-    thread_local char dropped[64 * 1024];
-    for (int i = 0; i < 16 && ::recv(socket, dropped, sizeof dropped, MSG_DONTWAIT) > 0; ++i) {
-    }
+    dropIncoming(socket);
     ::close(socket);
   };
-  // Taken: nothing is left unacknowledged in the socket's send queue (its end included), or the
-  // connection is gone.
-  const auto taken = [](int socket) {
-    int unacknowledged = 0;
-    if (::ioctl(socket, SIOCOUTQ, &unacknowledged) != 0 || unacknowledged == 0) return true;
-    tcp_info info{};
-    socklen_t size = sizeof info;
-    return ::getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 || info.tcpi_state == TCP_CLOSE;
-  };
   for (;;) {
-    const auto end = std::partition(left.begin(), left.end(), [&](int socket) { return !taken(socket); });
+    // What the clients still send is dropped on the way.
+    const auto end = std::partition(left.begin(), left.end(),
+                                    [](int socket) { return dropIncoming(socket) && !sentTaken(socket); });
     std::for_each(end, left.end(), close);
     left.erase(end, left.end());
     if (left.empty() || Clock::now() >= until) break;
@@ -910,9 +967,10 @@ void HttpServer::Loop::accepted(Shard& shard, tcp::socket socket) {
   socket.non_blocking(true, ec);
   socket.write_some(asio::buffer(bytes), ec);
   logRequest({peer, "", "", busy().status, size, Clock::now() - now, false});
+  // Not kept for its client to take it, which would pass the limit: it fits the socket's
+  // buffers at once, and what the client sent with the connection is dropped first.
   socket.shutdown(tcp::socket::shutdown_send, ec);
-  char drain[4096];
-  socket.read_some(asio::buffer(drain), ec);
+  dropIncoming(socket.native_handle());
   socket.close(ec);
 }
 

@@ -28,6 +28,10 @@ struct ConnectionLimits {
   std::chrono::milliseconds idle{2000};
   // How long one answer may take to leave; after stopServing(), at most one more second.
   std::chrono::milliseconds write{5000};
+  // How long a connection the server ends is kept, at most, for its client to take the
+  // answers sent on it, reading and dropping what the client still sends meanwhile: closed
+  // with bytes unread, a connection is reset, and the answers not yet taken are lost.
+  std::chrono::milliseconds linger{2000};
   // Connections held at once; more are answered 503 at once. Each takes an open file.
   int maxConnections = 10000;
   int maxRequestsPerConnection = 1000;

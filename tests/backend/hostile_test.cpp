@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "backend/httpserver.h"
 #include "backendtestsupport.h"
 #include "leanclient.h"
 #include "rawclient.h"
@@ -230,6 +231,119 @@ TEST_F(Hostile, AnAnswerSaysConnectionCloseExactlyWhenTheConnectionCloses) {
     EXPECT_EQ(heads[0].find("\r\nConnection: close\r\n") == std::string::npos, c.kept) << answers;
     EXPECT_EQ(answers.find("Keep-Alive"), std::string::npos) << answers;
   }
+}
+
+// `count` pipelined requests for the version.
+std::string versionRequests(int count) {
+  std::string requests;
+  for (int i = 0; i < count; ++i) requests += "GET /api/version HTTP/1.1\r\nHost: x\r\n\r\n";
+  return requests;
+}
+
+// A client that sends on past the request after which the server ends the connection: it
+// pipelines requests through a 4 KiB receive buffer and sends more until the server has
+// closed. It reads once the server has logged the last answer as sent, so those answers wait
+// in the server's socket as it ends the connection, the client's bytes still coming. Every
+// answer up to that request reaches the client, the last saying `Connection: close`.
+TEST_F(Hostile, EveryAnswerUpToTheCloseReachesAClientThatSendsOn) {
+  struct Case {
+    const char* name;
+    int before;        // requests for the version before the last one answered
+    std::string last;  // the one after which the connection ends
+    int status;        // its answer's
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"the 1,000th request",                    999, versionRequests(1),                                             200},
+      {"Host twice after 100",                   100, "GET /api/version HTTP/1.1\r\nHost: x\r\nHost: y\r\n\r\n",           400},
+      {"a header line over 8 KiB after 100",     100, "GET /api/version HTTP/1.1\r\nHost: x\r\nX-A: " + std::string(9000, 'a') + "\r\n\r\n", 431},
+      {"a body over 64 KiB announced after 100", 100, "POST /api/dbuilds/ HTTP/1.1\r\nHost: x\r\n" + auth() + "Content-Length: 65537\r\n\r\n", 413},
+  };
+  // clang-format on
+  const std::string more = versionRequests(100);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qsizetype logged = backend.fixture->log().size();
+    RawConnection connection(port(), 4096);
+    ASSERT_TRUE(connection.connected());
+    std::thread sender([&] {
+      if (!connection.send(versionRequests(c.before) + c.last)) return;
+      for (const auto until = Clock::now() + std::chrono::seconds(30);
+           Clock::now() < until && connection.send(more);) {
+      }
+    });
+    const auto until = Clock::now() + std::chrono::seconds(20);
+    while (loggedAnswers(backend.fixture->log().mid(logged)).size() <
+               static_cast<std::size_t>(c.before) + 1 &&
+           Clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));  // polls the log above
+    bool closed = false;
+    const std::string received = connection.receiveAll(std::chrono::seconds(30), &closed);
+    sender.join();
+    EXPECT_TRUE(closed);
+    const std::vector<std::string> heads = answerHeads(received);
+    EXPECT_EQ(heads.size(), static_cast<std::size_t>(c.before) + 1) << "answers received";
+    if (heads.empty()) continue;
+    for (std::size_t i = 0; i + 1 < heads.size(); ++i) {
+      ASSERT_EQ(statusOf(heads[i]), 200) << heads[i];
+      ASSERT_EQ(heads[i].find("\r\nConnection: close\r\n"), std::string::npos) << heads[i];
+    }
+    EXPECT_EQ(statusOf(heads.back()), c.status) << heads.back();
+    EXPECT_NE(heads.back().find("\r\nConnection: close\r\n"), std::string::npos) << heads.back();
+  }
+}
+
+// A client that never stops sending and reads none of its answers is not kept for it: the
+// server reads and drops its bytes for the linger time at most (2 s), then closes, and the
+// client's sending fails. Waited for well beyond that time on a busy machine.
+TEST_F(Hostile, AClientThatNeverStopsSendingIsClosedWithinTheLingerTime) {
+  RawConnection connection(port(), 4096);
+  ASSERT_TRUE(connection.connected());
+  // The answers to the first requests fill its receive buffer: the last ones are never taken.
+  ASSERT_TRUE(
+      connection.send(versionRequests(60) + "GET /api/version HTTP/1.1\r\nHost: x\r\nHost: y\r\n\r\n"));
+  const std::string more = versionRequests(100);
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  bool sending = true;
+  while (sending && Clock::now() < deadline) sending = connection.send(more);
+  EXPECT_FALSE(sending) << "the server still reads after 30 s";
+  ASSERT_TRUE(backend.fixture->stop());
+  EXPECT_EQ(loggedAnswers(backend.fixture->log(), "GET", "/api/version").size(), 61u)
+      << backend.fixture->log().toStdString();
+}
+
+// SIGTERM while connections the server ended wait for clients that read none of their answers
+// and never stop sending: the server ends in time with status 0, by its log no later than a
+// stop with nothing to wait for, plus the stop's grace and the time it waits for clients to
+// take the answers sent.
+TEST_F(Hostile, SigtermEndsTheServerInTimeWhileEndedConnectionsWaitForTheirClients) {
+  const auto idle = idleStop(*backend.fixture);
+  ASSERT_TRUE(idle) << backend.fixture->log().toStdString();
+  constexpr int kClients = 8;
+  const qsizetype logged = backend.fixture->log().size();
+  std::vector<std::unique_ptr<RawConnection>> clients;
+  std::vector<std::thread> senders;
+  const std::string more = versionRequests(100);
+  for (int i = 0; i < kClients; ++i) {
+    clients.push_back(std::make_unique<RawConnection>(port(), 4096));
+    EXPECT_TRUE(clients.back()->send(versionRequests(60) +
+                                     "GET /api/version HTTP/1.1\r\nHost: x\r\nHost: y\r\n\r\n"));
+    senders.emplace_back([&connection = *clients.back(), &more] {
+      for (const auto until = Clock::now() + std::chrono::seconds(30);
+           Clock::now() < until && connection.send(more);) {
+      }
+    });
+  }
+  const auto refused = awaitLoggedAnswers(*backend.fixture, logged, "GET", "/api/version", 400, kClients);
+  const qsizetype stopped = backend.fixture->log().size();
+  const bool exited = backend.fixture->stop();
+  for (std::thread& sender : senders) sender.join();
+  ASSERT_EQ(refused.size(), static_cast<std::size_t>(kClients)) << backend.fixture->log().toStdString();
+  EXPECT_TRUE(exited) << backend.fixture->log().toStdString();
+  const auto took = loggedStop(backend.fixture->log().mid(stopped));
+  ASSERT_TRUE(took) << backend.fixture->log().toStdString();
+  EXPECT_LE(*took, kStopGrace + backend::kLingerPastTheStop + *idle + kStopSlack)
+      << "with nothing to wait for: " << idle->count() << " ms";
 }
 
 // A HEAD gets the head the same request with GET gets, its Content-Length included, and not a

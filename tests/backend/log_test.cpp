@@ -151,7 +151,7 @@ TEST_F(UnreadLog, HoldsUpNoAnswerAndNotTheStop) {
 // Once the reader reads again it finds the lines the pipe and the queue held, then the count
 // of the dropped ones: with them, every request is accounted for. The lines logged at the stop
 // reach it too.
-TEST_F(UnreadLog, SaysHowManyLinesItDroppedOnceItsReaderReadsAgain) {
+TEST_F(UnreadLog, SaysHowManyLinesItDroppedOnceItsReaderReadsAgainUpToTheStop) {
   sendRequests();
   server_.readLog([](const std::string& log) { return log.find("reader was behind\n") != std::string::npos; },
                   std::chrono::seconds(20));

@@ -55,6 +55,7 @@ TEST(Readme, GivesTheServersOwnNumbers) {
           std::to_string(kPageCacheBytes / PageCache::kShards >> 20) + " MiB",
       "to its body's last | " + seconds(limits.request) + " s |",
       "connection without a request | " + seconds(limits.idle) + " s |",
+      "for at most " + seconds(limits.linger) + " s (still counted",
       "one deadline " + seconds(limits.databaseTime) + " s after that byte",
       "ends a statement after " + seconds(storage.statementLimit) + " s",
       "up to " + std::to_string(kLogCapacity >> 10) + " KiB of lines wait",
