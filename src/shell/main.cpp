@@ -1,6 +1,7 @@
 // The entry: cloud start-up (phones only), localisation and theme from the stored
 // preferences, then the window, which maximises itself once it is shown.
 
+#include <QAccessible>
 #include <QDebug>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -26,5 +27,13 @@ int main(int argc, char* argv[]) {
   shell.attach(engine);
   engine.load(qm::AppShell::kMainQml);
   if (engine.rootObjects().isEmpty()) return 1;
-  return QGuiApplication::exec();
+  const int status = QGuiApplication::exec();
+  // The window is closed by now. Taking the engine down hides every item of Qt's drawn file
+  // dialogs, and Qt 6.4 passes an accessibility event for each to the platform bridge; with a
+  // screen reader registered for events, the bridge then asks about items already freed and
+  // the program ends with a crash. No reader can use news of a window that is gone, so from
+  // here on the events go to a handler that drops them. (Switching accessibility off does not
+  // keep them from the bridge.)
+  QAccessible::installUpdateHandler([](QAccessibleEvent*) {});
+  return status;
 }
