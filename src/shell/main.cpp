@@ -28,12 +28,12 @@ int main(int argc, char* argv[]) {
   engine.load(qm::AppShell::kMainQml);
   if (engine.rootObjects().isEmpty()) return 1;
   const int status = QGuiApplication::exec();
-  // The window is closed by now. Taking the engine down hides every item of Qt's drawn file
-  // dialogs, and Qt 6.4 passes an accessibility event for each to the platform bridge; with a
-  // screen reader registered for events, the bridge then asks about items already freed and
-  // the program ends with a crash. No reader can use news of a window that is gone, so from
-  // here on the events go to a handler that drops them. (Switching accessibility off does not
-  // keep them from the bridge.)
+  // The window is closed by now. Taking the engine down hides the items of Qt's drawn file
+  // dialogs one by one, and Qt 6.4 hands an accessibility event for each to the platform
+  // bridge. While a screen reader is registered for events, that leaves the teardown reading
+  // freed memory (a crash in an item's visibleChanged). A window that is gone has nothing left
+  // to tell a reader, so from here on the events go to a handler that drops them and the
+  // bridge never sees them. Switching accessibility off instead does not keep them from it.
   QAccessible::installUpdateHandler([](QAccessibleEvent*) {});
   return status;
 }
