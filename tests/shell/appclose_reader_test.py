@@ -45,7 +45,21 @@ def launcher():
     for path in ("/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher"):
         if os.access(path, os.X_OK):
             return path
-    raise StepFailed("no at-spi-bus-launcher: run scripts/setup.sh")
+    return None
+
+
+def missing_tools():
+    """What the session needs and this machine lacks (scripts/setup.sh installs it all)."""
+    missing = [t for t in ("Xvfb", "dbus-daemon", "openbox", "xdotool") if not shutil.which(t)]
+    if not launcher():
+        missing.append("at-spi-bus-launcher")
+    try:
+        import gi
+        gi.require_version("Atspi", "2.0")
+        from gi.repository import Atspi  # noqa: F401
+    except (ImportError, ValueError):
+        missing.append("the accessibility client library for " + sys.executable)
+    return missing
 
 
 class Session:
@@ -122,6 +136,14 @@ class Reader:
         # What a screen reader does as it starts: say on the bus that one runs, then register
         # for the events it speaks from.
         bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+        end = time.monotonic() + BOUND
+        while not bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                "org.freedesktop.DBus", "NameHasOwner",
+                                GLib.Variant("(s)", ("org.a11y.Bus",)), GLib.VariantType("(b)"),
+                                Gio.DBusCallFlags.NONE, BOUND * 1000, None).unpack()[0]:
+            if time.monotonic() > end:
+                raise StepFailed("the accessibility bus did not start in %d s" % BOUND)
+            time.sleep(0.05)
         bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
                       GLib.Variant("(ssv)", ("org.a11y.Status", "ScreenReaderEnabled",
                                              GLib.Variant("b", True))),
@@ -335,6 +357,9 @@ def run_row(program, row, size):
     try:
         reader = Reader(session, program)
         status, note = reader.run(ROWS[row])
+        if status == 0 and reader.heard == 0:
+            print("FAIL %s: no event reached the client, so no reader listened" % row)
+            return False
         if status == 0:
             print("PASS %s: status 0 (%s)" % (row, note))
             return True
@@ -353,6 +378,9 @@ def main():
     if len(sys.argv) < 2:
         sys.exit("usage: appclose_reader_test.py PROGRAM [ROW...]")
     program = os.path.abspath(sys.argv[1])
+    missing = missing_tools()
+    if missing:
+        sys.exit("FAIL: missing %s: run scripts/setup.sh" % ", ".join(missing))
     size = os.environ.get("QM_READER_TEST_SIZE", "1000x700")
     if len(sys.argv) == 3:
         sys.exit(0 if run_row(program, sys.argv[2], size) else 1)
