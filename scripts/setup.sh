@@ -15,6 +15,7 @@ packages=(
   fonts-noto-cjk fonts-noto-core fonts-material-design-icons-iconfont xvfb xauth libgl1-mesa-dri
   clang libclang-rt-14-dev
   locales qt6-translations-l10n
+  dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 openbox xdotool
   libcpp-httplib-dev libboost-dev libpq-dev libsqlite3-dev libqt6sql6-sqlite libqt6sql6-psql postgresql openssl
 )
 

@@ -26,6 +26,9 @@ constexpr char kPreferencesVariable[] = "QM_CLOSE_TEST_PREFERENCES";
 // The child's own verdicts, apart from any status a crash gives.
 constexpr int kStepFailed = 3;
 constexpr int kWarned = 4;
+// How long one step may wait for what it checks, in ms: a loaded machine can hold up the
+// window, and a file dialog lists its folder on a thread of its own. It bounds a hang only.
+constexpr int kBusyMachineWait = 60000;
 
 // --- The child: the program, driven by keys --------------------------------------------
 
@@ -50,23 +53,24 @@ class Driver {
   void run(const QString& dialog) {
     if (dialog == "import") {
       press("importDataButton");
-      waitFor(dialog + " shown", [&] { return fileDialogShown(); });
+      waitFor(dialog + " with the keyboard", [&] { return fileDialogHasKeys("QQuickItem"); });
       key(Qt::Key_Escape);
       focusBackOn("importDataButton");
     } else if (dialog == "export") {
       press("exportDataButton");
-      waitFor(dialog + " shown", [&] { return fileDialogShown(); });
+      waitFor(dialog + " name field with the keyboard", [&] { return fileDialogHasKeys("QQuickTextField"); });
       key(Qt::Key_Return);
       waitFor(dialog + " saved", [&] { return QFile::exists(QDir::home().filePath("ganyu.txt")); });
       focusBackOn("exportDataButton");
     } else if (dialog == "replace question") {
       // Onto the file saved before: the question, cancelled, then the dialog again.
       press("exportDataButton");
-      waitFor(dialog + " file dialog", [&] { return fileDialogShown(); });
+      waitFor(dialog + " file dialog", [&] { return fileDialogHasKeys("QQuickTextField"); });
       key(Qt::Key_Return);
-      waitFor(dialog + " shown", [&] { return opened("overwriteDialog"); });
+      waitFor(dialog + " shown", [&] { return opened("overwriteDialog") && hasKeys("overwriteDialog"); });
       key(Qt::Key_Escape);
-      waitFor(dialog + " file dialog again", [&] { return !opened("overwriteDialog") && fileDialogShown(); });
+      waitFor(dialog + " file dialog again",
+              [&] { return !opened("overwriteDialog") && fileDialogHasKeys("QQuickItem"); });
       key(Qt::Key_Escape);
       focusBackOn("exportDataButton");
     } else if (dialog == "share") {
@@ -92,7 +96,7 @@ class Driver {
  private:
   template <typename Check>
   void waitFor(const QString& step, Check check) {
-    if (!QTest::qWaitFor(check, 20000)) {
+    if (!QTest::qWaitFor(check, kBusyMachineWait)) {
       for (QQuickItem* i = window_->activeFocusItem(); i; i = i->parentItem())
         std::fprintf(stderr, "focus in: %s %s\n", i->metaObject()->className(), qPrintable(i->objectName()));
       giveUp(step);
@@ -144,9 +148,28 @@ class Driver {
     return false;
   }
 
-  bool fileDialogShown() const {
+  // The keyboard's focus is on an item of that dialog or question, so a key goes to it.
+  bool hasKeys(const QObject* popup) const {
+    const auto* content = popup->property("contentItem").value<QQuickItem*>();
+    // The content sits in the frame that also holds the header and footer.
+    const QQuickItem* frame = content ? content->parentItem() : nullptr;
+    const QQuickItem* focused = window_->activeFocusItem();
+    return frame && focused && (frame == focused || frame->isAncestorOf(focused));
+  }
+  bool hasKeys(const QString& objectName) const {
+    const QObject* popup = window_->findChild<QObject*>(objectName);
+    return popup && hasKeys(popup);
+  }
+
+  // A file dialog has opened and taken the keyboard, the focus on an item of that class (the
+  // save dialog's name field, for Return to save). On a busy machine the focus comes a while
+  // after the dialog shows, and a key pressed before it goes elsewhere.
+  bool fileDialogHasKeys(const char* focusedClass) const {
+    const QQuickItem* focused = window_->activeFocusItem();
+    if (!focused || !focused->inherits(focusedClass)) return false;
     for (QObject* popup : window_->findChildren<QObject*>())
-      if (popup->inherits("QQuickFileDialogImpl") && popup->property("opened").toBool()) return true;
+      if (popup->inherits("QQuickFileDialogImpl") && popup->property("opened").toBool() && hasKeys(popup))
+        return true;
     return false;
   }
 
@@ -169,7 +192,7 @@ int runProgram(int argc, char* argv[]) {
   auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
   QTimer::singleShot(0, window, [&] {
     window->requestActivate();
-    if (!QTest::qWaitForWindowActive(window)) giveUp("window active");
+    if (!QTest::qWaitForWindowActive(window, kBusyMachineWait)) giveUp("window active");
     Driver driver(window, engine);
     for (const QString& dialog : qEnvironmentVariable(kRunVariable).split(',', Qt::SkipEmptyParts))
       driver.run(dialog);
@@ -212,7 +235,7 @@ class AppCloseTest : public QObject {
     program.setProcessChannelMode(QProcess::ForwardedOutputChannel);
     program.start(QCoreApplication::applicationFilePath(), {});
     // Generous: it bounds a hang, not the program's speed.
-    QVERIFY(program.waitForFinished(180000));
+    QVERIFY(program.waitForFinished(600000));
     const QString errors = QString::fromUtf8(program.readAllStandardError());
     QVERIFY2(program.exitStatus() == QProcess::NormalExit, qPrintable("crashed:\n" + errors));
     QVERIFY2(program.exitCode() != kWarned, qPrintable("warnings were printed:\n" + errors));
