@@ -8,6 +8,7 @@
 #include <QWindow>
 #include <utility>
 
+#include "exchange/app/filedialogrows.h"
 #include "exchange/app/savenamefield.h"
 
 namespace qm {
@@ -62,6 +63,7 @@ void DialogFileChooser::holdOpenDialog(QObject* fileDialog) const {
     auto* content = popup->property("contentItem").value<QQuickItem*>();
     QQuickItem* list =
         descendant(content, [](QQuickItem* i) { return i->objectName() == "fileDialogListView"; });
+    if (list) FileDialogRows::of(popup, list);
     if (field && field->isVisible() && list) SaveNameField::of(popup, field, list)->start();
   }
 }

@@ -39,7 +39,8 @@ class DialogFileChooser : public QObject, public FileChooser {
   // on a press anywhere outside it and lets that press through to the page, and Enter in
   // its file-name field does nothing. Called once it has opened (its drawn form exists from
   // the first opening on), this makes it modal, leaving it only by its buttons or Escape,
-  // lets Enter in the name field press its accept button and, in the save dialog, keeps the
+  // lets Enter in the name field press its accept button, names the rows of its folder list
+  // and lets the keyboard choose them (FileDialogRows) and, in the save dialog, keeps the
   // name field the user's (SaveNameField).
   Q_INVOKABLE void holdOpenDialog(QObject* fileDialog) const;
 
