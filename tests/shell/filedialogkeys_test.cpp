@@ -16,6 +16,12 @@ namespace {
 // of its own, which a loaded machine can hold up for seconds.
 constexpr int kBusyMachineWait = 20000;
 
+// Whether the item shows its keyboard focus mark.
+bool marked(QQuickItem* item) {
+  QQuickItem* mark = apptest::findItem(item, "focusMark");
+  return mark && mark->isVisible();
+}
+
 // What a screen reader hears for an item: its accessible name.
 QString spokenName(QQuickItem* item) {
   QAccessibleInterface* node = QAccessible::queryAccessibleInterface(item);
@@ -80,7 +86,7 @@ class FileDialogKeysTest : public QObject {
       QTRY_VERIFY_WITH_TIMEOUT(focusedRowName() == "older", kBusyMachineWait);
       QTest::keyClick(app_.window, Qt::Key_Down);
       QCOMPARE(focusedRowName(), "saved.txt");
-      QVERIFY(apptest::findItem(app_.window->activeFocusItem(), "focusMark")->isVisible());
+      QVERIFY(marked(app_.window->activeFocusItem()));
       QTest::keyClick(app_.window, Qt::Key_Up);
       QCOMPARE(focusedRowName(), "older");
       // Round the dialog's Tab cycle, back into the rows on the row left.
@@ -88,7 +94,8 @@ class FileDialogKeysTest : public QObject {
       QCOMPARE(focusedRowName(), "saved.txt");
       for (int tabs = 0; tabs < 100 && !focusedRowName().isEmpty(); ++tabs)
         QTest::keyClick(app_.window, Qt::Key_Tab);
-      while (focusedRowName().isEmpty()) QTest::keyClick(app_.window, Qt::Key_Backtab);
+      for (int tabs = 0; tabs < 100 && focusedRowName().isEmpty(); ++tabs)
+        QTest::keyClick(app_.window, Qt::Key_Backtab);
       QCOMPARE(focusedRowName(), "saved.txt");
       QTest::keyClick(app_.window, Qt::Key_Up);
       QCOMPARE(focusedRowName(), "older");
@@ -101,7 +108,7 @@ class FileDialogKeysTest : public QObject {
     QTRY_VERIFY(!fileDialogShown());
     QTRY_COMPARE((app_.shell->home().flush(), app_.shell->home().state().enemylv), throughFolder ? 66 : 77);
     QTRY_COMPARE(app_.window->activeFocusItem(), opener);
-    QTRY_VERIFY(apptest::findItem(opener, "focusMark")->isVisible());
+    QTRY_VERIFY(marked(opener));
   }
 
   void everyRowSaysItsName_data() {

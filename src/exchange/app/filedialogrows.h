@@ -5,8 +5,9 @@
 // row is named by its file's name; Return, Enter or Space on a row does what a double
 // click does (a folder opens in the list, a file is chosen as the accept button chooses
 // it); the arrow keys move the keyboard's focus from the row it is on, marked as on every
-// control of the app. They leave the list's current row alone: once that is another than
-// the first, Qt's Tab cycle passes the list by.
+// control of the app; and Tab keeps to the dialog's cycle, into the list included (Qt's
+// dialog steps from its last button past the rows whenever its list's current row is not
+// the first, in the save dialog always).
 
 #include <QObject>
 #include <QPointer>
