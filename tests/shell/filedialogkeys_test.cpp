@@ -84,6 +84,7 @@ class FileDialogKeysTest : public QObject {
     openDialog(opener);
     if (throughFolder) {
       QTRY_VERIFY_WITH_TIMEOUT(focusedRowName() == "older", kBusyMachineWait);
+      QTRY_VERIFY(marked(app_.window->activeFocusItem()));
       QTest::keyClick(app_.window, Qt::Key_Down);
       QCOMPARE(focusedRowName(), "saved.txt");
       QVERIFY(marked(app_.window->activeFocusItem()));
@@ -101,6 +102,7 @@ class FileDialogKeysTest : public QObject {
       QCOMPARE(focusedRowName(), "older");
       QTest::keyClick(app_.window, Qt::Key(key));
       QTRY_VERIFY_WITH_TIMEOUT(focusedRowName() == "old.txt", kBusyMachineWait);
+      QTRY_VERIFY(marked(app_.window->activeFocusItem()));
     } else {
       tabToRow("saved.txt");
     }

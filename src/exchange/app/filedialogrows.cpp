@@ -30,14 +30,13 @@ FileDialogRows::FileDialogRows(QObject* dialog, QQuickItem* list)
       rows_(list->property("contentItem").value<QQuickItem*>()) {
   // The list makes its rows as they scroll into view and anew for each folder.
   if (rows_) connect(rows_, &QQuickItem::childrenChanged, this, &FileDialogRows::nameRows);
+  connect(dialog, SIGNAL(closed()), this, SLOT(stop()));
   nameRows();
   // The window sees a key before any item does, the application's own handling of Return
   // on buttons included.
   if (QQuickWindow* window = list->window()) {
     window->installEventFilter(this);
-    connect(window, &QQuickWindow::activeFocusItemChanged, this, [this] {
-      if (QQuickItem* row = focusedRow()) lastRow_ = row;
-    });
+    connect(window, &QQuickWindow::activeFocusItemChanged, this, &FileDialogRows::followFocus);
   }
 }
 
@@ -70,6 +69,22 @@ void FileDialogRows::markFocus(QQuickItem* row) {
   mark_->completeCreate();
 }
 
+void FileDialogRows::followFocus() {
+  QQuickItem* row = focusedRow();
+  if (!row) return;
+  lastRow_ = row;
+  const int reason = row->property("focusReason").toInt();
+  // Focused already, the row takes the keyboard's reason as it stands.
+  if (markNext_ && (reason == Qt::OtherFocusReason || reason == Qt::PopupFocusReason))
+    row->setProperty("focusReason", Qt::TabFocusReason);
+}
+
+void FileDialogRows::start(bool fromKeyboard) {
+  markNext_ = fromKeyboard;
+  // The list may have its folder and its focus already.
+  followFocus();
+}
+
 QQuickItem* FileDialogRows::focusedRow() const {
   QQuickWindow* window = list_->window();
   QQuickItem* focused = window ? window->activeFocusItem() : nullptr;
@@ -89,6 +104,7 @@ bool FileDialogRows::focusRow(int index) {
   // As from Tab: the keyboard's focus, with its mark.
   if (!row) return false;
   row->forceActiveFocus(Qt::TabFocusReason);
+  row->setProperty("focusReason", Qt::TabFocusReason);
   return true;
 }
 
@@ -132,6 +148,7 @@ bool FileDialogRows::eventFilter(QObject* watched, QEvent* event) {
   if (!choosesRow(key)) return QObject::eventFilter(watched, event);
   if (!key->isAutoRepeat()) {
     chosenBy_ = key->key();
+    if (row->property("fileIsDir").toBool()) markNext_ = true;
     // Qt's own answer to a double click on the row. The type is spelled out: it is not public.
     QMetaObject::invokeMethod(row, "doubleClicked");
   }

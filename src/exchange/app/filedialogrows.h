@@ -25,11 +25,17 @@ class FileDialogRows : public QObject {
   // `list` is the dialog's folder list.
   static FileDialogRows* of(QObject* dialog, QQuickItem* list);
 
+  // At each opening: from the keyboard, the row the list focuses by itself once it has
+  // loaded shows the focus mark.
+  void start(bool fromKeyboard);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private slots:
   void nameRows();
+  void followFocus();
+  void stop() { markNext_ = false; }
 
  private:
   FileDialogRows(QObject* dialog, QQuickItem* list);
@@ -48,6 +54,10 @@ class FileDialogRows : public QObject {
   QQmlComponent* mark_ = nullptr;
   // The row that last had the keyboard's focus: Tab comes back to it.
   QPointer<QQuickItem> lastRow_;
+  // The list gives its first row the focus by itself as it opens and each time it has
+  // loaded a folder, unmarked; once the dialog was opened or a folder entered from the
+  // keyboard, until it closes, that focus is the keyboard's.
+  bool markNext_ = false;
   // The key whose press chose a row: its release is the chooser's too.
   int chosenBy_ = 0;
 };
