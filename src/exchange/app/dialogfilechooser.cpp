@@ -8,6 +8,7 @@
 #include <QWindow>
 #include <utility>
 
+#include "exchange/app/filedialogrows.h"
 #include "exchange/app/savenamefield.h"
 
 namespace qm {
@@ -30,7 +31,7 @@ QQuickItem* descendant(QQuickItem* root, const Test& test) {
 
 }  // namespace
 
-void DialogFileChooser::holdOpenDialog(QObject* fileDialog) const {
+void DialogFileChooser::holdOpenDialog(QObject* fileDialog, bool fromKeyboard) const {
   // The drawn dialog is the window's, not the file dialog's: the one open is this one.
   auto* window = fileDialog ? fileDialog->property("parentWindow").value<QWindow*>() : nullptr;
   if (!window) return;
@@ -62,6 +63,7 @@ void DialogFileChooser::holdOpenDialog(QObject* fileDialog) const {
     auto* content = popup->property("contentItem").value<QQuickItem*>();
     QQuickItem* list =
         descendant(content, [](QQuickItem* i) { return i->objectName() == "fileDialogListView"; });
+    if (list) FileDialogRows::of(popup, list)->start(fromKeyboard);
     if (field && field->isVisible() && list) SaveNameField::of(popup, field, list)->start();
   }
 }

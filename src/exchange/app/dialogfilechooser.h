@@ -39,9 +39,11 @@ class DialogFileChooser : public QObject, public FileChooser {
   // on a press anywhere outside it and lets that press through to the page, and Enter in
   // its file-name field does nothing. Called once it has opened (its drawn form exists from
   // the first opening on), this makes it modal, leaving it only by its buttons or Escape,
-  // lets Enter in the name field press its accept button and, in the save dialog, keeps the
-  // name field the user's (SaveNameField).
-  Q_INVOKABLE void holdOpenDialog(QObject* fileDialog) const;
+  // lets Enter in the name field press its accept button, names the rows of its folder list
+  // and lets the keyboard choose them (FileDialogRows) and, in the save dialog, keeps the
+  // name field the user's (SaveNameField). Opened `fromKeyboard`, the row it focuses
+  // first shows the focus mark.
+  Q_INVOKABLE void holdOpenDialog(QObject* fileDialog, bool fromKeyboard = false) const;
 
   // The local path a dialog's answer names: a file address as it stands, a bare name or
   // path taken inside `folder`; a save target without an extension gets ".txt". Empty

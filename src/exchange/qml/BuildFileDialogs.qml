@@ -115,7 +115,8 @@ Item {
         function onOpenRequested(folder) {
             openDialog.currentFolder = folder;
             openDialog.open();
-            root.chooser.holdOpenDialog(openDialog);
+            // Asked from the keyboard, the row the dialog focuses first shows its mark.
+            root.chooser.holdOpenDialog(openDialog, root.opener.control !== null);
         }
 
         function onSaveRequested(suggestedFile) {
