@@ -184,6 +184,17 @@ class KeyboardFocusTest : public QObject {
       earlier.write("earlier");
     }
 
+    // The build to import is in the folder before the dialog opens: a file written while it
+    // shows reaches its list only when the folder's watcher tells it.
+    if (close == "import") {
+      qm::MyHomePageState build = app_.shell->home().state();
+      build.enemylv = 77;
+      QFile saved(home.filePath("build.txt"));
+      QVERIFY(saved.open(QIODevice::WriteOnly));
+      saved.write(QByteArray::fromStdString(qm::exportdata(build)));
+      saved.close();
+    }
+
     QQuickItem* control = item(opener);
     tabTo(control);
     QVERIFY(apptest::findItem(control, "focusMark")->isVisible());
@@ -201,17 +212,15 @@ class KeyboardFocusTest : public QObject {
     }
 
     if (close == "import") {
-      qm::MyHomePageState build = app_.shell->home().state();
-      build.enemylv = 77;
-      QFile saved(home.filePath("build.txt"));
-      QVERIFY(saved.open(QIODevice::WriteOnly));
-      saved.write(QByteArray::fromStdString(qm::exportdata(build)));
-      saved.close();
-      // The only file in the folder: chosen, then opened with the dialog's "Open".
+      // The only file in the folder, once the dialog lists it: chosen, then opened with the
+      // dialog's "Open" once that takes it.
       QQuickItem* file = nullptr;
-      QTRY_VERIFY((file = apptest::findItem(app_.window->contentItem(), "fileDialogDelegate0")));
+      QTRY_VERIFY((file = apptest::findItem(app_.window->contentItem(), "fileDialogDelegate0")) &&
+                  file->property("file").toUrl().fileName() == "build.txt");
       click(file);
-      click(buttonIn(app_.window->contentItem(), "Open"));
+      QQuickItem* open = buttonIn(app_.window->contentItem(), "Open");
+      QTRY_VERIFY(open->isEnabled());
+      click(open);
       QTRY_COMPARE((app_.shell->home().flush(), app_.shell->home().state().enemylv), 77);
     } else if (close == "replace" || close == "keep") {
       // Enter in the file-name field saves under the name it suggests.
