@@ -47,12 +47,7 @@ class FileDialogKeysTest : public QObject {
     QVERIFY(app_.window);
     writeBuild("Documents/saved.txt", 77);
     writeBuild("Documents/older/old.txt", 66);
-    app_.window->showNormal();
-    app_.window->resize(1000, 700);
-    QTRY_COMPARE(app_.window->contentItem()->size(), QSizeF(1000, 700));
-    QVERIFY(apptest::nextFrame(app_.window));
-    app_.window->requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(app_.window));
+    apptest::showActive(app_.window, QSize(1000, 700));
   }
 
   void cleanup() {
@@ -174,11 +169,7 @@ class FileDialogKeysTest : public QObject {
                              kBusyMachineWait);
   }
 
-  bool fileDialogShown() const {
-    for (QObject* popup : app_.window->findChildren<QObject*>())
-      if (popup->inherits("QQuickFileDialogImpl") && popup->property("opened").toBool()) return true;
-    return false;
-  }
+  bool fileDialogShown() const { return apptest::fileDialogShown(app_.window); }
 
   // The folder list of the dialog that shows.
   QQuickItem* list() const {

@@ -43,12 +43,7 @@ class KeyboardFocusTest : public QObject {
     log_.start();
     app_.start(std::make_unique<qm::SettingsPreferences>(apptest::preferencesFile(dir_)), {});
     QVERIFY(app_.window);
-    app_.window->showNormal();
-    app_.window->resize(1000, 700);
-    QTRY_COMPARE(app_.window->contentItem()->size(), QSizeF(1000, 700));
-    QVERIFY(apptest::nextFrame(app_.window));
-    app_.window->requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(app_.window));
+    apptest::showActive(app_.window, QSize(1000, 700));
   }
 
   void cleanup() {
@@ -441,11 +436,7 @@ class KeyboardFocusTest : public QObject {
   }
 
   // Qt's drawn file dialog is open and done opening.
-  bool fileDialogShown() const {
-    for (QObject* popup : app_.window->findChildren<QObject*>())
-      if (popup->inherits("QQuickFileDialogImpl") && popup->property("opened").toBool()) return true;
-    return false;
-  }
+  bool fileDialogShown() const { return apptest::fileDialogShown(app_.window); }
 
   // The save dialog has opened and taken the keyboard: its file name field has the focus, so
   // Return saves. On a busy machine the focus can come a while after the dialog shows.

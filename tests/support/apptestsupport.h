@@ -139,6 +139,24 @@ inline bool nextFrame(QQuickWindow* window) {
   return frames.wait();
 }
 
+// Shows the window at `size` and waits until it has drawn a frame at that size and holds the
+// keyboard, so that the keys a test presses reach it.
+inline void showActive(QQuickWindow* window, QSize size) {
+  window->showNormal();
+  window->resize(size);
+  QTRY_COMPARE(window->contentItem()->size(), QSizeF(size));
+  QVERIFY(nextFrame(window));
+  window->requestActivate();
+  QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+// Whether one of Qt's file dialogs drawn in the window is open.
+inline bool fileDialogShown(QQuickWindow* window) {
+  for (QObject* popup : window->findChildren<QObject*>())
+    if (popup->inherits("QQuickFileDialogImpl") && popup->property("opened").toBool()) return true;
+  return false;
+}
+
 // Scrolls every flickable around the item so that it shows, 40 pixels below the top of
 // each, so a click on it lands on it.
 inline void scrollIntoView(QQuickItem* target) {
