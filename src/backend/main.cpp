@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <mutex>
 #include <thread>
@@ -54,6 +55,41 @@ std::unique_ptr<Storage> openStorage(const StorageConfig& config, std::string& e
   return storage;
 }
 
+// A thread of its own takes SIGTERM and SIGINT, blocked in every thread from the start, and
+// hands the first to `onStop` there; finish() ends it without one (SIGUSR1 is its own
+// wake-up). Each command's watcher holds one as its last member, so that it starts once
+// everything the handler reads is there.
+class StopSignalThread {
+ public:
+  StopSignalThread(const sigset_t& stopSignals, std::function<void(int)> onStop)
+      : signals_(stopSignals), onStop_(std::move(onStop)), thread_([this] { watch(); }) {}
+  ~StopSignalThread() { finish(); }
+  StopSignalThread(const StopSignalThread&) = delete;
+  StopSignalThread& operator=(const StopSignalThread&) = delete;
+
+  void finish() {
+    finished_ = true;
+    if (!thread_.joinable()) return;
+    kill(getpid(), SIGUSR1);
+    thread_.join();
+  }
+  bool finished() const { return finished_; }
+
+ private:
+  void watch() {
+    int signal = 0;
+    do {
+      sigwait(&signals_, &signal);
+    } while (signal == SIGUSR1 && !finished_);
+    if (!finished_) onStop_(signal);
+  }
+
+  const sigset_t signals_;
+  const std::function<void(int)> onStop_;
+  std::atomic<bool> finished_{false};
+  std::thread thread_;  // last: it starts once everything above is there
+};
+
 // SIGINT and SIGTERM end add-video at once, whatever the database does, with one line that
 // says what is stored. Until the video's statement is sent nothing is; while it is on its way
 // it may be; once it is answered the program has only its last line to write (which a reader
@@ -64,7 +100,7 @@ class AddVideoStop {
  public:
   enum class Stage { Opening, Writing, Added, Failed, Done };
 
-  explicit AddVideoStop(const sigset_t& stopSignals) : signals_(stopSignals), thread_([this] { watch(); }) {}
+  explicit AddVideoStop(const sigset_t& stopSignals) : signals_(stopSignals, [this](int s) { stop(s); }) {}
   ~AddVideoStop() { enter(Stage::Done); }
   AddVideoStop(const AddVideoStop&) = delete;
   AddVideoStop& operator=(const AddVideoStop&) = delete;
@@ -77,20 +113,13 @@ class AddVideoStop {
       stage_ = stage;
       videoId_ = videoId;
     }
-    if (stage != Stage::Done || !thread_.joinable()) return;
-    kill(getpid(), SIGUSR1);
-    thread_.join();
+    if (stage == Stage::Done) signals_.finish();
   }
 
  private:
-  void watch() {
-    int signal = 0;
-    for (;;) {
-      sigwait(&signals_, &signal);
-      std::lock_guard lock(mutex_);
-      if (stage_ == Stage::Done) return;
-      if (signal != SIGUSR1) break;
-    }
+  void stop(int signal) {
+    std::lock_guard lock(mutex_);
+    if (stage_ == Stage::Done) return;
     // The lock stays held: the program ends here.
     const std::string name = signal == SIGINT ? "SIGINT" : "SIGTERM";
     switch (stage_) {
@@ -131,11 +160,10 @@ class AddVideoStop {
     std::_Exit(128 + number);
   }
 
-  const sigset_t signals_;
   std::mutex mutex_;
   Stage stage_ = Stage::Opening;
   std::int64_t videoId_ = 0;
-  std::thread thread_;  // last: it starts once everything above is there
+  StopSignalThread signals_;  // last
 };
 
 int addVideo(const AddVideoOptions& options, const sigset_t& stopSignals) {
@@ -217,8 +245,7 @@ void raiseOpenFileLimit() {
 // watcher's own wake-up once serving has ended otherwise.
 class StopWatcher {
  public:
-  explicit StopWatcher(const sigset_t& stopSignals) : signals_(stopSignals), thread_([this] { watch(); }) {}
-  ~StopWatcher() { finish(); }
+  explicit StopWatcher(const sigset_t& stopSignals) : signals_(stopSignals, [this](int s) { stop(s); }) {}
   StopWatcher(const StopWatcher&) = delete;
   StopWatcher& operator=(const StopWatcher&) = delete;
 
@@ -228,24 +255,11 @@ class StopWatcher {
     server_ = &server;
   }
   // Serving ended, or never began: the watcher ends without a signal.
-  void finish() {
-    {
-      std::lock_guard lock(mutex_);
-      finished_ = true;
-    }
-    if (!thread_.joinable()) return;
-    kill(getpid(), SIGUSR1);
-    thread_.join();
-  }
+  void finish() { signals_.finish(); }
 
  private:
-  void watch() {
-    int signal = 0;
-    do {
-      sigwait(&signals_, &signal);
-    } while (signal == SIGUSR1 && !finished_);
+  void stop(int signal) {
     std::unique_lock lock(mutex_);
-    if (finished_) return;
     stopSignal = signal;
     stopSignalledAt = std::chrono::steady_clock::now().time_since_epoch().count();
     if (!server_) {
@@ -257,15 +271,14 @@ class StopWatcher {
     }
     Server& server = *server_;
     lock.unlock();
-    while (!finished_ && !server.running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (!signals_.finished() && !server.running())
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     server.stop();
   }
 
-  const sigset_t signals_;
   std::mutex mutex_;
-  std::atomic<bool> finished_{false};
   Server* server_ = nullptr;
-  std::thread thread_;  // last: it starts once everything above is there
+  StopSignalThread signals_;  // last
 };
 
 int serve(const ServeOptions& options, const sigset_t& stopSignals) {
