@@ -156,7 +156,7 @@ struct LoggedAnswer {
   std::string path;
   int status = 0;
   std::chrono::milliseconds took{0};
-  QDateTime at;  // when its line was written: the answer had left
+  QDateTime at;             // when its line was written: the answer had left
   bool handedOver = false;  // the worker of the request before it on its connection took it
 };
 inline std::vector<LoggedAnswer> loggedAnswers(const QString& log) {
@@ -232,6 +232,16 @@ inline std::optional<std::chrono::milliseconds> idleStop(testing::BackendFixture
   if (!fixture.start()) return std::nullopt;
   return took;
 }
+
+// Skips a case whose database cannot be had where PostgreSQL is missing and not required, and
+// fails it where PostgreSQL is required.
+#define REQUIRE_DATABASE(backend)                                                                     \
+  do {                                                                                                \
+    if (!(backend).unavailable.empty()) {                                                             \
+      if (postgresAdminUrl().isEmpty() && !postgresRequired()) GTEST_SKIP() << (backend).unavailable; \
+      FAIL() << (backend).unavailable;                                                                \
+    }                                                                                                 \
+  } while (false)
 
 // For the measuring tools: the server started on `db`, or null with `exitCode` set (77 where
 // PostgreSQL is missing and not required, 1 otherwise) after saying why.

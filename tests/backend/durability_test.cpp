@@ -33,10 +33,7 @@ INSTANTIATE_TEST_SUITE_P(Db, Durability, ::testing::Values(Db::Sqlite, Db::Postg
 
 TEST_P(Durability, EveryAnsweredBuildSurvivesSigkill) {
   Backend backend(GetParam());
-  if (!backend.unavailable.empty()) {
-    if (postgresAdminUrl().isEmpty() && !postgresRequired()) GTEST_SKIP() << backend.unavailable;
-    FAIL() << backend.unavailable;
-  }
+  REQUIRE_DATABASE(backend);
   ASSERT_TRUE(backend.fixture->start()) << backend.fixture->error().toStdString();
 
   constexpr int kClients = 8;

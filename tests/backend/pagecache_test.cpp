@@ -123,10 +123,7 @@ TEST_P(PageReads, ABurstOfTwoThousandIsAnswered200EachWithinASecondOfWhatNeedsNo
   if (raiseOpenFileLimit() < kPages + kVersions + 100)
     GTEST_SKIP() << "the open-file limit is too low for the burst";
   Backend backend(GetParam());
-  if (!backend.unavailable.empty()) {
-    if (postgresAdminUrl().isEmpty() && !postgresRequired()) GTEST_SKIP() << backend.unavailable;
-    FAIL() << backend.unavailable;
-  }
+  REQUIRE_DATABASE(backend);
   ASSERT_TRUE(backend.fixture->start()) << backend.fixture->error().toStdString();
   std::vector<std::string> pages;
   httplib::Client client = backend.client();

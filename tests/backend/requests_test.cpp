@@ -18,13 +18,10 @@ using Json = nlohmann::json;
 
 // Starts the server on the test's database; skips a PostgreSQL case where there is none
 // (fails instead where PostgreSQL is required).
-#define START_BACKEND(backend)                                                                        \
-  do {                                                                                                \
-    if (!(backend).unavailable.empty()) {                                                             \
-      if (postgresAdminUrl().isEmpty() && !postgresRequired()) GTEST_SKIP() << (backend).unavailable; \
-      FAIL() << (backend).unavailable;                                                                \
-    }                                                                                                 \
-    ASSERT_TRUE((backend).fixture->start()) << (backend).fixture->error().toStdString();              \
+#define START_BACKEND(backend)                                                           \
+  do {                                                                                   \
+    REQUIRE_DATABASE(backend);                                                           \
+    ASSERT_TRUE((backend).fixture->start()) << (backend).fixture->error().toStdString(); \
   } while (false)
 
 class Requests : public ::testing::TestWithParam<Db> {};

@@ -26,10 +26,7 @@ INSTANTIATE_TEST_SUITE_P(Db, ClosedStandardDescriptors, ::testing::Values(Db::Sq
 // went anywhere but /dev/null would reach a connection of the database or of a client.
 TEST_P(ClosedStandardDescriptors, ServeHasThemOnDevNullAndLogsIntoNothingElse) {
   Backend backend(GetParam());
-  if (!backend.unavailable.empty()) {
-    if (postgresAdminUrl().isEmpty() && !postgresRequired()) GTEST_SKIP() << backend.unavailable;
-    FAIL() << backend.unavailable;
-  }
+  REQUIRE_DATABASE(backend);
   const QString tokenFile = QDir(QFileInfo(backend.fixture->databasePath()).absolutePath()).filePath("token");
   {
     QFile file(tokenFile);

@@ -64,11 +64,15 @@ struct StopCase {
   const char* name;
 };
 
+// Both stop signals, each row named by its signal.
+#define INSTANTIATE_FOR_BOTH_STOP_SIGNALS(suite)                                                        \
+  INSTANTIATE_TEST_SUITE_P(Startup, suite,                                                              \
+                           ::testing::Values(StopCase{SIGTERM, "SIGTERM"}, StopCase{SIGINT, "SIGINT"}), \
+                           [](const auto& info) { return std::string(info.param.name); })
+
 class StopDuringTheStart : public ::testing::TestWithParam<StopCase> {};
 
-INSTANTIATE_TEST_SUITE_P(Startup, StopDuringTheStart,
-                         ::testing::Values(StopCase{SIGTERM, "SIGTERM"}, StopCase{SIGINT, "SIGINT"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_FOR_BOTH_STOP_SIGNALS(StopDuringTheStart);
 
 // The database is opened before the server listens: the signal comes while the start waits
 // for a database that took the connection and never answers.
@@ -107,9 +111,7 @@ const std::vector<std::string> kVideo{"add-video",
 
 class AddVideoStop : public ::testing::TestWithParam<StopCase> {};
 
-INSTANTIATE_TEST_SUITE_P(Startup, AddVideoStop,
-                         ::testing::Values(StopCase{SIGTERM, "SIGTERM"}, StopCase{SIGINT, "SIGINT"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_FOR_BOTH_STOP_SIGNALS(AddVideoStop);
 
 // The signal comes while add-video waits for a database that took the connection and never
 // answers, where nothing else would end it before its own ten seconds.
