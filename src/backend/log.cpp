@@ -3,6 +3,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -47,6 +49,14 @@ std::string utcNow() {
 LogWriter& processLog() {
   // Never destroyed: at exit its thread may still be blocked on a reader that does not read.
   static LogWriter* const writer = new LogWriter(STDERR_FILENO, kLogCapacity);
+  return *writer;
+}
+
+// The few lines of standard output; made with the first of them.
+std::atomic<bool> printed{false};
+LogWriter& processOutput() {
+  static LogWriter* const writer = new LogWriter(STDOUT_FILENO, 4 << 10);  // as processLog()
+  printed = true;
   return *writer;
 }
 
@@ -150,8 +160,18 @@ void logMessage(std::string_view text) {
   processLog().write(std::string(text));
 }
 
+void printLine(std::string_view text) {
+  processOutput().write(std::string(text));
+}
+
 bool flushLog(std::chrono::milliseconds bound) {
-  return processLog().flush(bound);
+  const auto until = std::chrono::steady_clock::now() + bound;
+  const auto left = [until] {
+    return std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                      until - std::chrono::steady_clock::now()));
+  };
+  const bool output = !printed || processOutput().flush(left());
+  return processLog().flush(left()) && output;
 }
 
 }  // namespace qm::backend

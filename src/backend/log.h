@@ -45,9 +45,13 @@ void logEvent(std::string_view text);
 // the time, in its place among the log's lines.
 void logMessage(std::string_view text);
 
-// Waits until every line logged so far has been written, for at most `bound`: at exit, a
-// reader that takes the log gets all of it, and one that is stuck holds nothing up.
-// Gives false when lines were still waiting.
+// A line of the program's standard output (the server's "listening on"), written as the
+// log's lines are: never waiting for the output's reader, which may be as stuck as the log's.
+void printLine(std::string_view text);
+
+// Waits until every line logged or printed so far has been written, for at most `bound` in
+// all: at exit, a reader that takes the log gets all of it, and one that is stuck holds
+// nothing up. Gives false when lines were still waiting.
 bool flushLog(std::chrono::milliseconds bound);
 
 // Lines written to a file descriptor by a thread of its own, in the order given. At most

@@ -241,8 +241,9 @@ void raiseOpenFileLimit() {
 // while the server is not yet handed over (its database being opened, however long a stalled
 // one takes), a stop ends the program at once, as nothing was accepted and nothing awaits an
 // answer; after that it stops accepting at once and ends every connection (each request that
-// arrived whole answered first, 503 when it is not served within a second). SIGUSR1 is the
-// watcher's own wake-up once serving has ended otherwise.
+// arrived whole answered first, 503 when it is not served within a second), at once as well
+// when the server has not begun to run. SIGUSR1 is the watcher's own wake-up once serving has
+// ended otherwise.
 class StopWatcher {
  public:
   explicit StopWatcher(const sigset_t& stopSignals) : signals_(stopSignals, [this](int s) { stop(s); }) {}
@@ -269,11 +270,8 @@ class StopWatcher {
       flushLog(kLogFlushBound);
       std::_Exit(0);
     }
-    Server& server = *server_;
-    lock.unlock();
-    while (!signals_.finished() && !server.running())
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    server.stop();
+    // A server that has not begun to run yet stops as soon as it does.
+    server_->stop();
   }
 
   std::mutex mutex_;
@@ -302,7 +300,7 @@ int serve(const ServeOptions& options, const sigset_t& stopSignals) {
         "quillmere-backend: no token (--token-file or QUILLMERE_BACKEND_TOKEN): shared builds are refused");
 
   stops.handOver(server);
-  std::cout << "listening on " << host << ':' << port << std::endl;
+  printLine("listening on " + host + ':' + std::to_string(port));
   const bool served = server.run();
   stops.finish();
   if (!server.databaseWorkersEnded()) {
@@ -336,6 +334,14 @@ int main(int argc, char** argv) {
 
   QCoreApplication app(argc, argv);
   const CommandLine line = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!line.error.empty() || line.command == CommandLine::Command::Help) {
+    // No command runs, so none has a watcher: a stop ends the program by its default action,
+    // also while the text waits for a reader that does not read.
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int s : {SIGTERM, SIGINT}) sigaddset(&stops, s);
+    pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
+  }
   if (!line.error.empty()) return fail(line.error + "\n" + usage(), 2);
   switch (line.command) {
     case CommandLine::Command::Help:

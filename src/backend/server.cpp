@@ -142,8 +142,4 @@ bool Server::databaseWorkersEnded() const {
   return http_->databaseWorkersEnded();
 }
 
-bool Server::running() const {
-  return http_->serving();
-}
-
 }  // namespace qm::backend

@@ -30,10 +30,10 @@ class Server {
   int bind(std::string& error);
   // Serves until stop(); gives false when serving could not start.
   bool run();
-  // From any thread: stops accepting at once and ends every connection; every request that
-  // arrived whole is answered first (503 when it is not served within a second).
+  // From any thread, also before run() (which then ends as soon as it has begun): stops
+  // accepting at once and ends every connection; every request that arrived whole is answered
+  // first (503 when it is not served within a second).
   void stop();
-  bool running() const;
   // After run(): false when a database call had not returned when serving ended.
   bool databaseWorkersEnded() const;
 

@@ -30,9 +30,10 @@ namespace qm::backendtest {
 struct SpawnSetup {
   // 0, 1 and 2 closed, as `<&- >&- 2>&-` leaves them; otherwise 1 and 2 are pipes to the test.
   bool closedStandardDescriptors = false;
-  // Standard output a pipe that is full from the start: the program's first write to it
-  // waits until the test reads.
+  // Standard output, or error, a pipe that is full from the start: the program's first write
+  // to it waits until the test reads.
   bool fullOutput = false;
+  bool fullError = false;
   int errorPipeSize = 0;  // bytes of the standard error's pipe, 0: the system's default
 };
 
@@ -108,7 +109,8 @@ class SpawnedProgram {
   }
 
   // Reads its standard error until `done` holds for what was read or the pipe ends, for at
-  // most `limit`; gives all that was read so far.
+  // most `limit`; gives all that was read so far (with `fullError`, what filled the pipe
+  // first).
   template <typename Done>
   std::string readLog(Done done, std::chrono::milliseconds limit) {
     const auto until = Clock::now() + limit;
@@ -192,15 +194,21 @@ class SpawnedProgram {
     err_ = err[0];
     errWrite_ = err[1];
     if (setup.errorPipeSize > 0) ::fcntl(errWrite_, F_SETPIPE_SZ, setup.errorPipeSize);
-    if (setup.fullOutput) {
-      const int flags = ::fcntl(outWrite_, F_GETFL);
-      ::fcntl(outWrite_, F_SETFL, flags | O_NONBLOCK);
-      const std::string block(4096, '.');
-      for (ssize_t n = 0; (n = ::write(outWrite_, block.data(), block.size())) > 0;)
-        filler_ += static_cast<std::size_t>(n);
-      ::fcntl(outWrite_, F_SETFL, flags);
-    }
+    if (setup.fullOutput) filler_ = fill(outWrite_);
+    if (setup.fullError) fill(errWrite_);
     return true;
+  }
+
+  // Fills a pipe; gives how many bytes that took.
+  static std::size_t fill(int pipeEnd) {
+    std::size_t filled = 0;
+    const int flags = ::fcntl(pipeEnd, F_GETFL);
+    ::fcntl(pipeEnd, F_SETFL, flags | O_NONBLOCK);
+    const std::string block(4096, '.');
+    for (ssize_t n = 0; (n = ::write(pipeEnd, block.data(), block.size())) > 0;)
+      filled += static_cast<std::size_t>(n);
+    ::fcntl(pipeEnd, F_SETFL, flags);
+    return filled;
   }
 
   pid_t pid_ = 0;

@@ -1,6 +1,8 @@
 // A stop asked for while a command starts: the server ends at once, however long its database
 // takes to answer, with the status of any stop; add-video ends at once as well, by the
-// signal, saying what it stored, also when the signal comes once the video is stored.
+// signal, saying what it stored, also when the signal comes once the video is stored. Nor
+// does a reader of the program's output or log that does not read hold up the start or the
+// stop.
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -19,6 +21,7 @@
 #include <thread>
 
 #include "backend/storage.h"
+#include "rawclient.h"
 #include "spawnedserver.h"
 
 namespace qm::backendtest {
@@ -134,13 +137,21 @@ TEST_P(AddVideoStop, EndsAStalledStartAtOnceByTheSignalStoringNothing) {
   EXPECT_EQ(program.readOutputToItsEnd(std::chrono::seconds(20)), "");
 }
 
-// Whether the program's main thread is in a write to its standard output.
-bool writesToStandardOutput(pid_t pid) {
+// Whether the program's main thread is in a write to its descriptor `fd`.
+bool writesTo(pid_t pid, int fd) {
   std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
   long number = -1;
-  std::string fd;
-  call >> number >> fd;
-  return number == SYS_write && fd == "0x1";
+  std::string written;
+  call >> number >> written;
+  return number == SYS_write && written == "0x" + std::to_string(fd);
+}
+
+// Waits (polling every 5 ms, for at most 20 s) until the program's main thread writes to `fd`.
+bool awaitWriteTo(const SpawnedProgram& program, int fd) {
+  const auto until = Clock::now() + std::chrono::seconds(20);
+  while (!writesTo(program.pid(), fd) && Clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));  // polls its state above
+  return writesTo(program.pid(), fd);
 }
 
 // The video is stored, and add-video waits for a reader of its output to take its last line:
@@ -152,10 +163,7 @@ TEST_P(AddVideoStop, OnceTheVideoIsStoredSaysSoAndEndsWithStatus0) {
   arguments.insert(arguments.end(), {"--database", db});
   SpawnedProgram program(arguments, {.fullOutput = true});
   ASSERT_TRUE(program.started());
-  const auto until = Clock::now() + std::chrono::seconds(20);
-  while (!writesToStandardOutput(program.pid()) && Clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));  // polls its state above
-  ASSERT_TRUE(writesToStandardOutput(program.pid())) << "add-video never came to write its line";
+  ASSERT_TRUE(awaitWriteTo(program, STDOUT_FILENO)) << "add-video never came to write its line";
   program.signal(GetParam().signal);
   const std::optional<int> status = program.awaitExit(std::chrono::seconds(2));
   ASSERT_TRUE(status) << GetParam().name << " did not end add-video within 2 s";
@@ -168,6 +176,43 @@ TEST_P(AddVideoStop, OnceTheVideoIsStoredSaysSoAndEndsWithStatus0) {
   const auto storage = backend::Storage::open(config, error);
   ASSERT_TRUE(storage) << error;
   EXPECT_EQ(storage->videos().size(), 1u);
+}
+
+class FullStandardPipes : public ::testing::TestWithParam<StopCase> {};
+
+INSTANTIATE_FOR_BOTH_STOP_SIGNALS(FullStandardPipes);
+
+// The server's standard output and error are pipes that nobody reads, full from the start (a
+// log reader that is stuck): its start line and its log go out without holding anything up,
+// so it answers, and a stop ends it in time with status 0. The start line never reaches the
+// test: the port is found in the system's tables.
+TEST_P(FullStandardPipes, HoldUpNeitherTheAnswersNorTheStop) {
+  SpawnedServer server({}, {.fullOutput = true, .fullError = true});
+  ASSERT_TRUE(server.started());
+  const int port = server.listeningPortBySystem();
+  ASSERT_GT(port, 0) << "the server never listened";
+  RawConnection connection(port);
+  ASSERT_TRUE(connection.send("GET /api/version HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+  const std::string answer = connection.receiveAll(std::chrono::seconds(20));
+  EXPECT_EQ(statusOf(answer), 200) << answer;
+  server.signal(GetParam().signal);
+  // An upper bound on a busy machine: the stop takes a few milliseconds here, and the exit
+  // waits a quarter of a second for the readers at most.
+  const std::optional<int> status = server.awaitExit(std::chrono::seconds(2));
+  ASSERT_TRUE(status) << GetParam().name << " did not end the server within 2 s";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+}
+
+// A command line the program does not take: its message waits for a reader that does not read,
+// and a stop ends the program by the signal, as nothing runs.
+TEST_P(FullStandardPipes, AStopEndsAMistakenCommandLineWhoseMessageWaits) {
+  SpawnedProgram program({"serve", "--no-such-option"}, {.fullOutput = true, .fullError = true});
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(awaitWriteTo(program, STDERR_FILENO)) << "it never came to write its message";
+  program.signal(GetParam().signal);
+  const std::optional<int> status = program.awaitExit(std::chrono::seconds(2));
+  ASSERT_TRUE(status) << GetParam().name << " did not end the program within 2 s";
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == GetParam().signal) << "wait status " << *status;
 }
 
 }  // namespace
