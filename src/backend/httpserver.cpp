@@ -139,7 +139,8 @@ bool sentTaken(int socket) {
 
 // How soon a connection kept for its client (Session::linger()) looks again whether the client
 // has taken everything while no bytes come: after the first look, then twice as long each time,
-// up to the longest.
+// up to the longest. An answer waiting for room in the socket looks at the longest pace
+// whether its client has taken bytes.
 constexpr std::chrono::milliseconds kFirstLook{5}, kLongestLook{200};
 
 const Refusal& busy() {
@@ -209,11 +210,8 @@ struct HttpServer::Loop {
   // Waits until the client's side of each such connection has taken what was sent on it, or
   // until `until`; then closes them.
   void awaitLingering(Clock::time_point until);
-  // When an answer being written must have left.
-  Clock::time_point writeDeadline() const {
-    const Clock::time_point deadline = Clock::now() + limits.write;
-    return stopping ? std::min(deadline, stopDeadline()) : deadline;
-  }
+  // When an answer being written must have left, however its client takes it.
+  Clock::time_point writeDeadline() const { return stopping ? stopDeadline() : Clock::time_point::max(); }
   // When everything ends after stopServing().
   Clock::time_point stopDeadline() const {
     return Clock::time_point(Clock::duration(stoppedAt.load())) + std::chrono::seconds(1);
@@ -224,7 +222,6 @@ struct HttpServer::Loop {
   const Routes& routes = server.routes_;
   const HttpServer::IntakeCheck& intakeCheck = server.intakeCheck_;
   std::atomic<bool> stopping{false};
-  std::atomic<bool> running{false};
   std::atomic<Clock::rep> stoppedAt{0};  // set before `stopping`
   std::atomic<int> connections{0};
   bool workersEnded = true;
@@ -750,22 +747,62 @@ class Session : public std::enable_shared_from_this<Session> {
           });
   }
 
+  // Writes `bytes`, then `then`; closes the connection when its client takes no byte for the
+  // write limit meanwhile, or at `deadline`.
   template <typename Then>
   void write(std::string bytes, Clock::time_point deadline, Then then) {
     phase_ = Phase::Writing;
     owed_ = Owed::Nothing;
     out_ = std::move(bytes);
     const unsigned wait = ++wait_;
-    timer_.expires_at(deadline);
-    timer_.async_wait([self = shared_from_this(), wait](const ErrorCode& ec) {
-      if (!ec && self->wait_ == wait) self->close();
+    startWatch();
+    watchWrite(wait, deadline);
+    asio::async_write(
+        socket_, asio::buffer(out_),
+        [this, wait](const ErrorCode& ec, std::size_t written) {
+          if (wait_ == wait) written_ = written;  // not once the connection is ended
+          return asio::transfer_all()(ec, written);
+        },
+        [self = shared_from_this(), wait, then](const ErrorCode& ec, std::size_t) {
+          if (self->wait_ == wait) ++self->wait_, self->timer_.cancel();
+          if (ec || self->phase_ == Phase::Closed) return self->close();
+          then();
+        });
+  }
+
+  // The write limit counts from the client's last progress: what the socket's send queue
+  // holds ahead of an answer may take it long to take, and the system grows that queue to
+  // megabytes. Looks at the longest look's pace, so a client that takes nothing is cut off
+  // within that much past the limit. Never closes at once: an answer begun past `deadline`
+  // (the stop's) still goes out as far as the socket takes it.
+  void watchWrite(unsigned wait, Clock::time_point deadline) {
+    const Clock::time_point cut = std::min(deadline, progressAt_ + limits_.write);
+    timer_.expires_at(std::min(cut, Clock::now() + kLongestLook));
+    timer_.async_wait([self = shared_from_this(), wait, deadline](const ErrorCode& ec) {
+      if (ec || self->wait_ != wait) return;
+      const Clock::time_point now = Clock::now();
+      if (self->clientTookBytes()) self->progressAt_ = now;
+      if (now >= std::min(deadline, self->progressAt_ + self->limits_.write)) return self->close();
+      self->watchWrite(wait, deadline);
     });
-    asio::async_write(socket_, asio::buffer(out_),
-                      [self = shared_from_this(), wait, then](const ErrorCode& ec, std::size_t) {
-                        if (self->wait_ == wait) ++self->wait_, self->timer_.cancel();
-                        if (ec || self->phase_ == Phase::Closed) return self->close();
-                        then();
-                      });
+  }
+
+  // From now on, clientTookBytes() counts what the client takes, and it has just made progress.
+  void startWatch() {
+    written_ = 0;
+    clientTookBytes();
+    progressAt_ = Clock::now();
+  }
+
+  // Whether the client has taken bytes sent on the connection since the last look: those
+  // written since startWatch() less those still in the socket's send queue grew.
+  bool clientTookBytes() {
+    int queued = 0;
+    if (::ioctl(socket_.native_handle(), SIOCOUTQ, &queued) != 0) return false;
+    const long long taken = static_cast<long long>(written_) - queued;
+    const bool took = taken > taken_;
+    taken_ = taken;
+    return took;
   }
 
   void close() {
@@ -787,7 +824,8 @@ class Session : public std::enable_shared_from_this<Session> {
     socketClosed_ = true;
     std::string().swap(in_);
     if (loop_.stopping) return handOver();
-    linger(Clock::now() + limits_.linger, kFirstLook);
+    startWatch();
+    linger(Clock::now() + limits_.lingerInAll, kFirstLook);
   }
 
   // As the server stops, the loop keeps the connection ended here: the process may end right
@@ -805,13 +843,17 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   // Keeps the connection ended until its client's side has taken what was sent on it (or
-  // closed) or `until`: looks whenever bytes come, which are dropped, and at the latest after
-  // `look`. Costs no thread and no more memory than the connection has.
+  // closed), for as long as it takes bytes (the linger time without progress ends it) and
+  // until `until` at most: looks whenever bytes come, which are dropped, and at the latest
+  // after `look`. Costs no thread and no more memory than the connection has.
   void linger(Clock::time_point until, std::chrono::milliseconds look) {
     const int socket = socket_.native_handle();
-    if (!dropIncoming(socket) || sentTaken(socket) || Clock::now() >= until) return closeSocket();
+    const Clock::time_point now = Clock::now();
+    if (clientTookBytes()) progressAt_ = now;
+    const Clock::time_point end = std::min(until, progressAt_ + limits_.linger);
+    if (!dropIncoming(socket) || sentTaken(socket) || now >= end) return closeSocket();
     const unsigned wait = ++wait_;
-    timer_.expires_at(std::min(until, Clock::now() + look));
+    timer_.expires_at(std::min(end, now + look));
     timer_.async_wait([self = shared_from_this(), wait, until, look](const ErrorCode& ec) {
       if (ec || self->wait_ != wait) return;
       ++self->wait_;  // the read's wait is over
@@ -842,6 +884,13 @@ class Session : public std::enable_shared_from_this<Session> {
 
   std::string in_;  // received, not yet taken as a request
   std::string out_;
+  // The client's progress while an answer is written or the connection is kept at its end:
+  // when it last took bytes, the bytes written since the watch began (on the loop's thread:
+  // a worker never waits for the client) and, at the last look, those of them it had taken
+  // (less what the send queue held as the watch began).
+  Clock::time_point progressAt_;
+  std::size_t written_ = 0;
+  long long taken_ = 0;
   Clock::time_point arrived_;  // the current request's first byte, or the accept (start())
   bool firstFromAccept_ = false;
   Clock::time_point deadline_;
@@ -866,7 +915,6 @@ class Session : public std::enable_shared_from_this<Session> {
 
 void HttpServer::Loop::run() {
   workers = std::make_unique<Workers>(limits.databaseWorkers, limits.maxWaiting);
-  running = true;
   std::vector<std::thread> threads;
   for (std::size_t i = 1; i < shards.size(); ++i)
     threads.emplace_back([&shard = shards[i]] { shard.io.run(); });
@@ -874,7 +922,6 @@ void HttpServer::Loop::run() {
   sweep();
   shards.front().io.run();
   for (std::thread& t : threads) t.join();
-  running = false;
   awaitLingering(std::max(stopDeadline(), Clock::now()) + kLingerPastTheStop);
   // Workers still in a database call get what is left of the second after the stop, so
   // the server ends in time whatever the database does.
@@ -1072,10 +1119,6 @@ bool HttpServer::serve() {
   if (!loop_->acceptor.is_open()) return false;
   loop_->run();
   return true;
-}
-
-bool HttpServer::serving() const {
-  return loop_->running;
 }
 
 void HttpServer::stopServing() {

@@ -26,12 +26,19 @@ struct ConnectionLimits {
   std::chrono::milliseconds request{5000};
   // How long a connection waits for the first byte of its next request.
   std::chrono::milliseconds idle{2000};
-  // How long one answer may take to leave; after stopServing(), at most one more second.
+  // How long an answer waiting to leave may wait for its client to take a byte of what was
+  // sent on the connection: a client that keeps taking bytes, however slowly, is not cut off,
+  // whatever the system's send buffer holds ahead of the answer. After stopServing(), every
+  // answer has left or is cut off within a second.
   std::chrono::milliseconds write{5000};
-  // How long a connection the server ends is kept, at most, for its client to take the
-  // answers sent on it, reading and dropping what the client still sends meanwhile: closed
-  // with bytes unread, a connection is reset, and the answers not yet taken are lost.
+  // How long a connection the server ends is kept for its client to take the answers sent on
+  // it, reading and dropping what the client still sends meanwhile (closed with bytes unread,
+  // a connection is reset, and the answers not yet taken are lost): until the client has
+  // taken no byte for `linger`, and `lingerInAll` at most. That one is past what a client
+  // that keeps up any usable pace takes to empty the largest send buffer the system grows
+  // (4 MiB by default).
   std::chrono::milliseconds linger{2000};
+  std::chrono::milliseconds lingerInAll{60000};
   // Connections held at once; more are answered 503 at once. Each takes an open file.
   int maxConnections = 10000;
   int maxRequestsPerConnection = 1000;
@@ -93,11 +100,10 @@ class HttpServer {
   bool bindExclusive(const std::string& host, int& port, std::string& error);
   // Serves on the calling thread until stopServing(); false when nothing was bound.
   bool serve();
-  bool serving() const;
-  // From any thread: stops accepting at once and ends every open connection: a request
-  // that arrived whole is answered before its connection closes (503 if it is not served
-  // within a second; an answer being made or written gets that second), one still arriving
-  // is dropped.
+  // From any thread, also before serve() (which then ends as soon as it has begun): stops
+  // accepting at once and ends every open connection: a request that arrived whole is
+  // answered before its connection closes (503 if it is not served within a second; an answer
+  // being made or written gets that second), one still arriving is dropped.
   void stopServing();
   // After serve(): false when a database worker was still in a call (one that did not
   // return) when serving ended; its request was answered 503, its thread was left behind.

@@ -2,13 +2,19 @@
 // program. The connection layer does not depend on the database, so these run on SQLite.
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -310,6 +316,200 @@ TEST_F(Hostile, AClientThatNeverStopsSendingIsClosedWithinTheLingerTime) {
   ASSERT_TRUE(backend.fixture->stop());
   EXPECT_EQ(loggedAnswers(backend.fixture->log(), "GET", "/api/version").size(), 61u)
       << backend.fixture->log().toStdString();
+}
+
+// The whole answers at the start of `bytes`, each as its head and body, in order; `rest` is
+// what is left after them (an answer cut off).
+struct Received {
+  std::vector<std::pair<std::string, std::string>> answers;
+  std::size_t rest = 0;
+};
+Received answersIn(std::string_view bytes) {
+  Received received;
+  while (statusOf(bytes) > 0 && holdsWholeAnswer(bytes)) {
+    const std::size_t headEnd = bytes.find("\r\n\r\n") + 4;
+    const std::size_t length = std::strtoul(bytes.data() + bytes.find("Content-Length: ") + 16, nullptr, 10);
+    received.answers.emplace_back(bytes.substr(0, headEnd), bytes.substr(headEnd, length));
+    bytes.remove_prefix(headEnd + length);
+  }
+  received.rest = bytes.size();
+  return received;
+}
+
+// Stores two builds; gives a request for each one's page and the page itself.
+std::vector<std::pair<std::string, std::string>> twoPages(Backend& backend) {
+  std::vector<std::pair<std::string, std::string>> pages;
+  for (const char* level : {"80", "90"}) {
+    const auto shared = backend.client().Post("/api/dbuilds/", backend.bearer(),
+                                              shareBody(withMember("kazuhaem", level)), "application/json");
+    if (!shared || shared->status != 200) return {};
+    const std::string path = "/build.html?id=" + nlohmann::json::parse(shared->body)["data"]["id"].dump();
+    const auto page = backend.client().Get(path);
+    if (!page || page->status != 200) return {};
+    pages.emplace_back("GET " + path + " HTTP/1.1\r\nHost: x\r\n", page->body);
+  }
+  return pages;
+}
+
+// Sends `more` on `connection` over and over from a thread of its own, as a client that
+// pipelines on does, until the server has closed the connection or 60 s have passed.
+std::thread sendingOn(RawConnection& connection, std::string more) {
+  return std::thread([&connection, more = std::move(more)] {
+    for (const auto until = Clock::now() + std::chrono::seconds(60);
+         Clock::now() < until && connection.send(more);) {
+    }
+  });
+}
+
+// A client that reads steadily, only slowly, through a 4 KiB receive buffer, its requests
+// pipelined at once and more sent on behind them: the answers queue up in the server's socket,
+// whose send buffer the system grows to megabytes, far more than the client takes within the
+// write limit (5 s) or the linger time (2 s). As long as it keeps taking bytes, every answer
+// reaches it whole and in order, the last saying `Connection: close`, and then the connection
+// ends without a reset. The 1,000 pages are read at the slow pace for longer than the write
+// limit, then as fast as they come.
+TEST_F(Hostile, ASteadySlowReaderGetsEveryAnswerWholeUpToTheClose) {
+  const auto pages = twoPages(backend);
+  ASSERT_EQ(pages.size(), 2u);
+  const std::size_t pageSize = pages[0].second.size();
+  struct Case {
+    const char* name;
+    int pages;          // answered 200, alternating between the two builds
+    std::string after;  // a request after them that ends the connection, refused; none: the
+                        // last page asks to close
+    std::size_t rate;   // bytes per second the client reads
+    double pacedPages;  // how many pages' bytes it reads at that pace
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"1,000 pages, the last asking to close", 1000, "",                                                       100'000, 70},
+      {"20 pages, then a refusal",              20,   "GET /api/version HTTP/1.1\r\nHost: x\r\nHost: y\r\n\r\n", 51'000,  20},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string requests;
+    for (int i = 0; i < c.pages; ++i)
+      requests +=
+          pages[i % 2].first + (i + 1 == c.pages && c.after.empty() ? "Connection: close\r\n" : "") + "\r\n";
+    RawConnection connection(port(), 4096);
+    ASSERT_TRUE(connection.connected());
+    ASSERT_TRUE(connection.send(requests + c.after));
+    std::thread sender = sendingOn(connection, versionRequests(100));
+    RawConnection::End end{};
+    const std::string bytes = connection.receiveSteadily(
+        c.rate, static_cast<std::size_t>(c.pacedPages * static_cast<double>(pageSize)),
+        std::chrono::seconds(60), end);
+    sender.join();
+    const Received received = answersIn(bytes);
+    EXPECT_EQ(end, RawConnection::End::Closed) << "ended by a reset, or not at all";
+    EXPECT_EQ(received.rest, 0u) << "an answer was cut off";
+    const std::size_t expected = static_cast<std::size_t>(c.pages) + (c.after.empty() ? 0 : 1);
+    ASSERT_EQ(received.answers.size(), expected) << "whole answers received";
+    for (std::size_t i = 0; i < static_cast<std::size_t>(c.pages); ++i) {
+      ASSERT_EQ(statusOf(received.answers[i].first), 200) << "answer " << i;
+      ASSERT_EQ(received.answers[i].second, pages[i % 2].second) << "answer " << i << " is not its page";
+    }
+    const std::string& lastHead = received.answers.back().first;
+    EXPECT_EQ(statusOf(lastHead), c.after.empty() ? 200 : 400) << lastHead;
+    EXPECT_NE(lastHead.find("\r\nConnection: close\r\n"), std::string::npos) << lastHead;
+  }
+}
+
+// The state of the server's side of the connection from `clientPort` to `port`, as
+// /proc/net/tcp gives it ("01": established); empty when there is none.
+std::string serverSideState(int port, int clientPort) {
+  std::ifstream table("/proc/net/tcp");
+  std::string line;
+  std::getline(table, line);  // the column names
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state;
+    fields >> slot >> local >> remote >> state;
+    if (std::strtol(local.substr(local.find(':') + 1).c_str(), nullptr, 16) == port &&
+        std::strtol(remote.substr(remote.find(':') + 1).c_str(), nullptr, 16) == clientPort)
+      return state;
+  }
+  return {};
+}
+
+// A client that read steadily for a while, its answers queued up far beyond that in the
+// server's socket, then stops reading: the server ends the connection (its side leaves the
+// established state) the write limit after the client last took bytes, not sooner, and no
+// later than a look past it with a busy machine's slack; the write that waits began long
+// before.
+TEST_F(Hostile, AClientThatStopsReadingIsCutTheWriteLimitAfterItLastRead) {
+  const auto pages = twoPages(backend);
+  ASSERT_EQ(pages.size(), 2u);
+  std::string requests;
+  for (int i = 0; i < 1000; ++i) requests += pages[i % 2].first + "\r\n";
+  RawConnection connection(port(), 4096);
+  ASSERT_TRUE(connection.connected());
+  sockaddr_in local{};
+  socklen_t size = sizeof local;
+  ASSERT_EQ(::getsockname(connection.fd(), reinterpret_cast<sockaddr*>(&local), &size), 0);
+  const int clientPort = ntohs(local.sin_port);
+  ASSERT_TRUE(connection.send(requests));
+  RawConnection::End end{};
+  const std::string read =
+      connection.receiveSteadily(100'000, SIZE_MAX, std::chrono::milliseconds(1500), end);
+  const auto lastRead = Clock::now();
+  ASSERT_EQ(end, RawConnection::End::TimedOut) << "the server ended the connection of a client still reading";
+  ASSERT_GT(read.size(), 100'000u);
+  const backend::ConnectionLimits limits;
+  const auto latest = lastRead + limits.write + std::chrono::seconds(2);
+  while (serverSideState(port(), clientPort) == "01" && Clock::now() < latest)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));  // polls the state above
+  const auto cut = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastRead);
+  EXPECT_NE(serverSideState(port(), clientPort), "01")
+      << "not cut " << cut.count() << " ms after the last read";
+  // The last read's time is taken as it has returned: a moment of slack.
+  EXPECT_GE(cut, limits.write - std::chrono::milliseconds(100)) << "cut before the write limit";
+}
+
+// SIGTERM while clients read their answers steadily, only slowly: some wait for answers still
+// being written, some for the answers of a connection the server has ended. The server ends in
+// time with status 0, by its log no later than a stop with nothing to wait for, plus the stop's
+// grace and the time it waits for clients to take the answers sent.
+TEST_F(Hostile, SigtermEndsTheServerInTimeWhileSlowReadersTakeTheirAnswers) {
+  const auto pages = twoPages(backend);
+  ASSERT_EQ(pages.size(), 2u);
+  const auto idle = idleStop(*backend.fixture);
+  ASSERT_TRUE(idle) << backend.fixture->log().toStdString();
+  constexpr int kClients = 8;
+  std::vector<std::unique_ptr<RawConnection>> clients;
+  std::vector<std::thread> readers;
+  std::atomic<int> reading{0};
+  std::atomic<bool> done{false};
+  for (int i = 0; i < kClients; ++i) {
+    // Every other client asks to close after its last page, which the server's socket holds.
+    const int count = i % 2 == 0 ? 1000 : 200;
+    std::string requests;
+    for (int n = 0; n < count; ++n)
+      requests += pages[n % 2].first + (i % 2 == 1 && n + 1 == count ? "Connection: close\r\n" : "") + "\r\n";
+    clients.push_back(std::make_unique<RawConnection>(port(), 4096));
+    ASSERT_TRUE(clients.back()->send(requests));
+    // Reads on until the server has ended: what its sockets still hold could take long.
+    readers.emplace_back([&connection = *clients.back(), &reading, &done] {
+      RawConnection::End end = RawConnection::End::TimedOut;
+      connection.receiveSteadily(100'000, SIZE_MAX, std::chrono::milliseconds(200), end);
+      ++reading;
+      while (!done && end == RawConnection::End::TimedOut)
+        connection.receiveSteadily(100'000, SIZE_MAX, std::chrono::milliseconds(100), end);
+    });
+  }
+  const auto until = Clock::now() + std::chrono::seconds(20);
+  while (reading < kClients && Clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));  // polls the count above
+  const qsizetype stopped = backend.fixture->log().size();
+  const bool exited = backend.fixture->stop();
+  done = true;
+  for (std::thread& reader : readers) reader.join();
+  EXPECT_TRUE(exited) << backend.fixture->log().toStdString();
+  const auto took = loggedStop(backend.fixture->log().mid(stopped));
+  ASSERT_TRUE(took) << backend.fixture->log().toStdString();
+  EXPECT_LE(*took, kStopGrace + backend::kLingerPastTheStop + *idle + kStopSlack)
+      << "with nothing to wait for: " << idle->count() << " ms";
 }
 
 // SIGTERM while connections the server ended wait for clients that read none of their answers

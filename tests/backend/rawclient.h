@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -160,6 +161,44 @@ class RawConnection {
     return out;
   }
   std::string receiveAnswer(std::chrono::milliseconds within) { return receiveAll(within, nullptr, true); }
+
+  // How a connection read to its end ended.
+  enum class End { Closed, Reset, TimedOut };
+  // Reads as a client behind a slow link does, its first `paced` bytes never faster than
+  // `bytesPerSecond` allows since the first read, the rest as they come, until the server ends
+  // the connection or `within` passes (`end` says which); gives what was read.
+  std::string receiveSteadily(std::size_t bytesPerSecond, std::size_t paced, std::chrono::milliseconds within,
+                              End& end) {
+    std::string out;
+    const auto start = Clock::now();
+    const auto deadline = start + within;
+    for (;;) {
+      const auto now = Clock::now();
+      if (now >= deadline) {
+        end = End::TimedOut;
+        return out;
+      }
+      const std::size_t allowed =
+          out.size() >= paced
+              ? SIZE_MAX
+              : static_cast<std::size_t>(
+                    std::chrono::duration_cast<std::chrono::microseconds>(now - start).count() *
+                    static_cast<long long>(bytesPerSecond) / 1'000'000);
+      if (allowed <= out.size()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the link's pace
+        continue;
+      }
+      pollfd fd{fd_, POLLIN, 0};
+      if (::poll(&fd, 1, 10) <= 0) continue;
+      char chunk[4096];
+      const ssize_t n = ::recv(fd_, chunk, std::min(sizeof chunk, allowed - out.size()), 0);
+      if (n <= 0) {
+        end = n == 0 ? End::Closed : End::Reset;
+        return out;
+      }
+      out.append(chunk, static_cast<std::size_t>(n));
+    }
+  }
 
  private:
   int fd_;

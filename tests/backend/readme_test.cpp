@@ -55,7 +55,9 @@ TEST(Readme, GivesTheServersOwnNumbers) {
           std::to_string(kPageCacheBytes / PageCache::kShards >> 20) + " MiB",
       "to its body's last | " + seconds(limits.request) + " s |",
       "connection without a request | " + seconds(limits.idle) + " s |",
-      "for at most " + seconds(limits.linger) + " s (still counted",
+      "until it has taken no byte for " + seconds(limits.linger) + " s, " + seconds(limits.lingerInAll) +
+          " s at most (still counted",
+      "that takes no byte for " + seconds(limits.write) + " s has its connection ended",
       "one deadline " + seconds(limits.databaseTime) + " s after that byte",
       "ends a statement after " + seconds(storage.statementLimit) + " s",
       "up to " + std::to_string(kLogCapacity >> 10) + " KiB of lines wait",
