@@ -73,7 +73,6 @@ class StopSignalThread {
     kill(getpid(), SIGUSR1);
     thread_.join();
   }
-  bool finished() const { return finished_; }
 
  private:
   void watch() {
