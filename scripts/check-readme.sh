@@ -5,19 +5,25 @@
 # the Unix socket, their stops), asking each server a block starts for its version and videos
 # before the next block runs, then checking that the files holding the token are readable by
 # their owner alone; and each command the README gives inline that starts with build/,
-# build-test/ or ctest, on what scripts/test.sh builds, checking what it prints.
-# Before anything runs, every inline span is sorted: one that runs a program of the project
-# fails the check when it names a build folder no script makes, names the program by its bare
-# name (no script puts it on PATH) or by a path no script builds, or when nothing here checks
-# what it prints. An inline path without arguments must name a program that is there; one
-# under scripts/, a script that is.
+# build-test/, ctest, sudo or pg_ctlcluster, each in a new shell, on what scripts/test.sh
+# builds, checking what it prints (and, for a cluster command, that the cluster then runs or
+# not).
+# Before anything runs, every script the README names (scripts/...) must be there and
+# executable, and every inline span is sorted: one that runs a program of the project fails
+# the check when it names a build folder no script makes, names the program by its bare name
+# (no script puts it on PATH) or by a path no script builds, or when nothing here checks what
+# it prints; an inline command fails it when it uses a shell variable (`$sudo`), which a new
+# shell has not set. An inline path without arguments must name a program that is there.
 # What changes keeps it apart from the machine and short: HOME is a throw-away folder; each
 # server takes a free port (`--listen 127.0.0.1:0`) in place of 8080; Debian's PostgreSQL
-# cluster is never touched: a throw-away one set up like it stands in (pg_ctlcluster acts on
-# it, its pg_hba.conf and port replace Debian's path and 5432, PGHOST and PGPORT name its
-# socket folder and port), and without root sudo and runuser run their command as the user
-# running the check; the load and crowd tools run with each number cut to a hundredth (at
-# least 1). Fails naming the command or block that did not work.
+# cluster is never touched: a throw-away one set up like its 15/main stands in, its files
+# under a PG_CLUSTER_CONF_ROOT of its own, so Debian's pg_ctlcluster acts on it (a version or
+# cluster name that is not 15 main fails), its folder replaces /etc/postgresql/ and its port
+# 5432, and PGHOST and PGPORT name its socket folder and port. sudo never runs: its stand-in
+# runs the command as the user running the check, and lets it act as root would on the
+# cluster's files, which that user cannot write otherwise; so do runuser's, without root. The
+# load and crowd tools run with each number cut to a hundredth (at least 1). Fails naming the
+# command or block that did not work.
 #
 #   scripts/check-readme.sh [README]      (after scripts/build.sh and a build of build-test/;
 #                                           README defaults to the repository's own)
@@ -30,7 +36,7 @@ shell=""
 pg_dir=""
 trap '[ -z "$shell" ] || kill "$shell" 2>/dev/null || true; [ -z "$server" ] || kill "$server" 2>/dev/null || true
   [ -z "$pg_dir" ] || { "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$pg_dir/data" -m immediate stop >/dev/null 2>&1 || true
-    rm -rf "$pg_dir"; }
+    chmod -R u+w "$pg_dir"; rm -rf "$pg_dir"; }
   rm -rf "$work"' EXIT
 cd "$here"
 
@@ -50,9 +56,16 @@ expected_output() {
     "quillmere_backend_load "*) printf '%s\n' ' shares in .* per second' ' page reads in .* per second' \
       '^[0-9]+ builds stored, 0 differing or unexpected, 0 failed$' ;;
     "quillmere_backend_crowd "*--slow*) echo 'idle connections for .* [1-9][0-9]* answered 200, ' ;;
+    "sudo pg_ctlcluster "* | "pg_ctlcluster "*) ;; # prints nothing; the cluster's state is checked
     *) return 1 ;;
   esac
 }
+
+# Every script the README names, in a block or inline, runs as it is named.
+while IFS= read -r script; do
+  [ -f "$script" ] || fail "'$script' names a script that is not there"
+  [ -x "$script" ] || fail "'$script' names a script that is not executable (mode $(stat -c %a "$script"))"
+done < <(grep -oE '(^|[^[:alnum:]_./-])scripts/[[:alnum:]_.-]+' "$readme" | sed 's/^[^s]*//' | sort -u)
 
 # Every inline code span (fenced blocks left out; a span may wrap across lines), sorted into
 # commands to run and paths to check. The programs are those the project's CMake files make.
@@ -64,21 +77,24 @@ perl -0777 -ne 's/```.*?```//gs; s/\s*\n\s*/ /g; print "$1\n" while /`([^`]+)`/g
 : >"$work/paths"
 while IFS= read -r span; do
   first="${span%% *}"
-  if [[ "$span" == "ctest "* ]]; then
+  if [[ "$span" =~ ^(ctest|sudo|pg_ctlcluster|\$[{]?[[:alpha:]_][[:alnum:]_]*[}]?)\  ]]; then
     echo "$span" >>"$work/commands"
   elif [[ "$first" =~ ^build[^/]*/ ]]; then
     [[ "$span" != */ || "$span" == *" "* ]] || continue # a folder, named as such
     [[ "$first" =~ ^build(-test)?/ ]] ||
       fail "'$span' names ${first%%/*}/, a folder no script builds (build/ or build-test/)"
     if [[ "$span" == *" "* ]]; then echo "$span" >>"$work/commands"; else echo "$span" >>"$work/paths"; fi
-  elif [[ "$first" == scripts/* ]]; then
-    [ -f "$first" ] || fail "'$span' names a script that is not there"
   elif [[ "$span" == *" "* ]] && grep -qxF -- "${first##*/}" <<<"$programs"; then
     fail "'$span' runs ${first##*/} by a path no script builds; name it as built (build/... or build-test/...)"
   fi
 done <"$work/spans"
 [ -s "$work/commands" ] || fail "no inline commands found"
+# A new shell has none of the variables the blocks set ($sudo, $server).
 while IFS= read -r command; do
+  while IFS= read -r variable; do
+    [[ "$variable" =~ ^(HOME|USER|PATH)$ ]] ||
+      fail "'$command' uses \$$variable, which a new shell has not set (only a block before it does)"
+  done < <(grep -oE '\$[{]?[[:alpha:]_][[:alnum:]_]*' <<<"$command" | tr -d '${')
   expected_output "$command" >/dev/null || fail "nothing checks what '$command' prints"
 done <"$work/commands"
 
@@ -105,47 +121,63 @@ for k in $(seq "$blocks"); do
 done
 [ -z "$unstopped" ] || fail "no block with 'kill' after $(block_name "$unstopped"), which starts a server"
 
-# In place of Debian's cluster, one of the check's own set up like it: Debian's pg_hba.conf
-# lines, the superuser `postgres`, run as root by the postgres user and otherwise by the user
-# running the check (whom pg_ident.conf lets in as postgres, as peer lets the postgres user in).
-if [ "$blocks" -gt 0 ] && grep -qE 'pg_ctlcluster|postgresql://' "$work"/block.*; then
+# In place of Debian's cluster, one of the check's own set up like its 15/main: its files under
+# a PG_CLUSTER_CONF_ROOT of its own (postgresql.conf, Debian's pg_hba.conf lines, a log file),
+# the superuser `postgres`, run as root by the postgres user and otherwise by the user running
+# the check (whom pg_ident.conf lets in as postgres, as peer lets the postgres user in). That
+# user owns its files then, as the postgres user owns Debian's: they are kept read-only, and the
+# sudo stand-in (below) makes them writable for its command alone, so an edit without sudo fails.
+if grep -qE 'pg_ctlcluster|postgresql://' "$work"/block.* "$work/commands" 2>/dev/null; then
   pg_bin=/usr/lib/postgresql/15/bin
-  [ -x "$pg_bin/initdb" ] || fail "the back end's blocks use PostgreSQL 15, which is not installed (scripts/setup.sh installs it)"
+  [ -x "$pg_bin/initdb" ] && command -v pg_ctlcluster >/dev/null ||
+    fail "the README's commands use PostgreSQL 15 and pg_ctlcluster, which are not installed (scripts/setup.sh installs them)"
   pg_dir="$(mktemp -d)"
+  pg_conf="$pg_dir/etc/15/main"
+  mkdir -p "$pg_conf" "$pg_dir/run" "$pg_dir/log"
   as_pg=()
   owner="$(id -un)"
-  [ "$(id -u)" -ne 0 ] || { chown postgres "$pg_dir"; as_pg=(runuser -u postgres -- env -C "$pg_dir"); owner=postgres; }
+  if [ "$(id -u)" -eq 0 ]; then
+    chown -R postgres:postgres "$pg_dir"
+    as_pg=(runuser -u postgres -- env -C "$pg_dir")
+    owner=postgres
+  fi
   pg_port=$((20000 + RANDOM % 20000))
   while (exec 3<>"/dev/tcp/127.0.0.1/$pg_port") 2>/dev/null; do pg_port=$((pg_port + 1)); done
   "${as_pg[@]}" "$pg_bin/initdb" -D "$pg_dir/data" -U postgres >"$work/out" 2>"$work/err" ||
     fail "the throw-away PostgreSQL cluster could not be made"
+  as_owner_write() { "${as_pg[@]}" tee "$1" >/dev/null; }
+  printf '%s\n' "data_directory = '$pg_dir/data'" "hba_file = '$pg_conf/pg_hba.conf'" \
+    "ident_file = '$pg_conf/pg_ident.conf'" "external_pid_file = '$pg_dir/run/15-main.pid'" \
+    "listen_addresses = '127.0.0.1'" "port = $pg_port" "unix_socket_directories = '$pg_dir/run'" \
+    "cluster_name = '15/main'" |
+    as_owner_write "$pg_conf/postgresql.conf"
   printf '%s\n' 'local all postgres peer map=owner' 'local all all peer' \
-    'host all all 127.0.0.1/32 scram-sha-256' 'host all all ::1/128 scram-sha-256' |
-    "${as_pg[@]}" tee "$pg_dir/data/pg_hba.conf" >/dev/null
-  echo "owner $owner postgres" | "${as_pg[@]}" tee "$pg_dir/data/pg_ident.conf" >/dev/null
+    'host all all 127.0.0.1/32 scram-sha-256' 'host all all ::1/128 scram-sha-256' \
+    'local replication all peer' 'host replication all 127.0.0.1/32 scram-sha-256' \
+    'host replication all ::1/128 scram-sha-256' |
+    as_owner_write "$pg_conf/pg_hba.conf"
+  echo "owner $owner postgres" | as_owner_write "$pg_conf/pg_ident.conf"
+  echo auto | as_owner_write "$pg_conf/start.conf"
+  "${as_pg[@]}" ln -s "$pg_dir/log/postgresql-15-main.log" "$pg_conf/log"
+  "${as_pg[@]}" chmod 640 "$pg_conf/pg_hba.conf" "$pg_conf/pg_ident.conf"
+  [ "$(id -u)" -eq 0 ] || chmod a-w "$pg_conf" "$pg_conf"/*.conf
 fi
 
-# The shell's first lines: pg_ctlcluster on the throw-away cluster, and without root sudo and
-# runuser as the user running the check (a cluster command without sudo fails, as Debian's).
+# The first lines of every shell that runs the README's commands: stand-ins for sudo, which
+# never runs (it would act as root on Debian's own cluster, and might ask for a password), and,
+# without root, for runuser; pg_ctlcluster only as root or under sudo, as on Debian.
 cat >"$work/preamble.sh" <<'EOF'
-pg_ctlcluster() {
-  [ "$(id -u)" -eq 0 ] || [ -n "${CHECK_SUDO:-}" ] ||
-    { echo "Error: You must run this program as the cluster owner (postgres) or root" >&2; return 1; }
-  local ctl=("$CHECK_PG_BIN/pg_ctl" -D "$CHECK_PG_DIR/data")
-  [ "$(id -u)" -ne 0 ] || ctl=(runuser -u postgres -- env -C "$CHECK_PG_DIR" "${ctl[@]}")
-  case "$3" in
-    start)
-      ! "${ctl[@]}" status >/dev/null || { echo "Cluster is already running." >&2; return 2; }
-      "${ctl[@]}" -l "$CHECK_PG_DIR/log" -w start \
-        -o "-c listen_addresses=127.0.0.1 -p $PGPORT -c unix_socket_directories=$CHECK_PG_DIR" >/dev/null ;;
-    stop) "${ctl[@]}" -m fast -w stop >/dev/null ;;
-    restart) ! "${ctl[@]}" status >/dev/null || pg_ctlcluster "$1" "$2" stop && pg_ctlcluster "$1" "$2" start ;;
-    reload) "${ctl[@]}" reload >/dev/null ;;
-    *) echo "README check: no stand-in for pg_ctlcluster $*" >&2; return 1 ;;
-  esac
-}
-if [ "$(id -u)" -ne 0 ]; then
-  sudo() { CHECK_SUDO=1 "$@"; }
+if [ "$(id -u)" -eq 0 ]; then
+  sudo() { "$@"; }
+else
+  # As root would, its command may write the cluster's files.
+  sudo() {
+    local status=0
+    [ -z "${CHECK_PG_CONF:-}" ] || chmod u+w "$CHECK_PG_CONF" "$CHECK_PG_CONF"/*.conf
+    CHECK_SUDO=1 "$@" || status=$?
+    [ -z "${CHECK_PG_CONF:-}" ] || chmod a-w "$CHECK_PG_CONF" "$CHECK_PG_CONF"/*.conf
+    return "$status"
+  }
   runuser() {
     [ -n "${CHECK_SUDO:-}" ] || { echo "runuser: may not be used by non-root users" >&2; return 1; }
     [ "$1" = -u ] && [ "$3" = -- ] || { echo "README check: no stand-in for runuser $*" >&2; return 1; }
@@ -154,13 +186,26 @@ if [ "$(id -u)" -ne 0 ]; then
     PGUSER="$user" "$@"
   }
 fi
+# Debian's own, on the cluster under PG_CLUSTER_CONF_ROOT. Its stop removes the pid file that
+# Debian's cluster of that version and name keeps in /var/run/postgresql, whichever cluster it
+# stopped: that file is put back.
+pg_ctlcluster() {
+  [ "$(id -u)" -eq 0 ] || [ -n "${CHECK_SUDO:-}" ] ||
+    { echo "Error: You must run this program as the cluster owner (postgres) or root" >&2; return 1; }
+  local debian_pid="/var/run/postgresql/${1:-}-${2:-}.pid" status=0
+  [ ! -f "$debian_pid" ] || cp -p "$debian_pid" "$CHECK_DIR/debian.pid"
+  command pg_ctlcluster "$@" || status=$?
+  [ ! -f "$CHECK_DIR/debian.pid" ] || [ -f "$debian_pid" ] || cp -p "$CHECK_DIR/debian.pid" "$debian_pid"
+  rm -f "$CHECK_DIR/debian.pid"
+  return "$status"
+}
 EOF
 
 # Each block as the shell runs it: servers on free ports, the cluster's port and files in
 # place of Debian's; a block that starts a server leaves its process id, each block a mark.
 for k in $(seq "$blocks"); do
   sed -e 's/quillmere-backend serve /quillmere-backend serve --listen 127.0.0.1:0 /' \
-    -e "s/:5432\\b/:${pg_port:-5432}/g" -e "s|/etc/postgresql/15/main/|${pg_dir:-/etc/postgresql/15/main}/data/|g" \
+    -e "s/:5432\\b/:${pg_port:-5432}/g" -e "s|/etc/postgresql/|${pg_dir:-}/etc/|g" \
     "$work/block.$k" >"$work/run.$k"
   [ -z "${pg_dir:-}" ] || ! grep -nE '5432|/etc/postgresql|/var/run/postgresql|/run/postgresql' "$work/run.$k" ||
     fail "$(block_name "$k") names Debian's cluster where the check cannot put its own (above)"
@@ -168,15 +213,19 @@ for k in $(seq "$blocks"); do
   echo ': >"$CHECK_DIR/done.'"$k"'"' >>"$work/run.$k"
 done
 
+# The environment of every shell that runs the README's commands: a throw-away home, and the
+# cluster's folders and port where Debian's would be.
+shell_env=(env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u QUILLMERE_BACKEND_TOKEN -u QUILLMERE_TEST_POSTGRES_URL
+  -u PGPASSWORD -u PGPASSFILE -u PGUSER -u PGDATABASE -u PGSERVICE -u PGSERVICEFILE -u PGSSLMODE
+  -u PG_CLUSTER_CONF_ROOT -u CHECK_SUDO HOME="$work/home" CHECK_DIR="$work"
+  PGHOST="${pg_dir:-/nonexistent}/run" PGPORT="${pg_port:-5432}")
+[ -z "${pg_dir:-}" ] || shell_env+=(PG_CLUSTER_CONF_ROOT="$pg_dir/etc" CHECK_PG_CONF="$pg_conf")
+
 # One shell runs the blocks, as a reader's would: it reads its commands from a pipe, each
 # block once the one before has ended and the server it started has been asked.
 mkdir "$work/home"
 mkfifo "$work/commands.sh"
-env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u QUILLMERE_BACKEND_TOKEN -u QUILLMERE_TEST_POSTGRES_URL \
-  -u PGPASSWORD -u PGPASSFILE -u PGUSER -u PGDATABASE -u PGSERVICE -u PGSERVICEFILE -u PGSSLMODE \
-  HOME="$work/home" CHECK_DIR="$work" PGHOST="${pg_dir:-/nonexistent}" PGPORT="${pg_port:-5432}" \
-  CHECK_PG_DIR="${pg_dir:-}" CHECK_PG_BIN="${pg_bin:-}" \
-  bash -euo pipefail "$work/commands.sh" >"$work/out" 2>"$work/err" </dev/null &
+"${shell_env[@]}" bash -euo pipefail "$work/commands.sh" >"$work/out" 2>"$work/err" </dev/null &
 shell=$!
 exec 4>"$work/commands.sh"
 cat "$work/preamble.sh" >&4
@@ -255,9 +304,22 @@ while IFS= read -r command; do
   if [[ "$command" =~ ^build(-test)?/tests/backend/ ]]; then
     run="$(perl -pe 's/(?<![\w.-])(\d+)(?![\w.])/$1 >= 100 ? int($1 \/ 100) : 1/ge' <<<"$command")"
   fi
-  timeout 600 bash -c "$run" >"$work/out" 2>"$work/err" </dev/null || fail "'$run' ended with status $?"
+  # In a new shell of its own, as a reader copies it alone.
+  { cat "$work/preamble.sh"; echo "$run"; } >"$work/inline.sh"
+  "${shell_env[@]}" timeout 600 bash -euo pipefail "$work/inline.sh" >"$work/out" 2>"$work/err" </dev/null ||
+    fail "'$run' ended with status $?"
   while IFS= read -r pattern; do
     grep -Eq -- "$pattern" "$work/out" || fail "'$run' printed no line like /$pattern/"
   done < <(expected_output "$command")
+  # A cluster command leaves the cluster running or stopped, as it says.
+  if [[ "$command" =~ pg_ctlcluster\ .*\ (start|restart|stop)$ ]]; then
+    ready=0
+    "$pg_bin/pg_isready" -q -h "$pg_dir/run" -p "$pg_port" || ready=$?
+    if [ "${BASH_REMATCH[1]}" = stop ]; then
+      [ "$ready" -ne 0 ] || fail "'$run' left the cluster running"
+    else
+      [ "$ready" -eq 0 ] || fail "'$run' left the cluster not running (pg_isready status $ready)"
+    fi
+  fi
   echo "README check: ran $run"
 done <"$work/commands"

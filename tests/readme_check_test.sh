@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
 # scripts/check-readme.sh fails on what it exists to catch, each fault planted in a copy of the
-# README: an inline command in a build folder no script makes, a program run by its bare name,
-# a command whose output nothing checks, a script that is not there, a server that accepts
-# connections and never answers, no block that stops the server, one that leaves it running, a
-# database its role does not own, a Unix socket the role cannot sign in on, and a token file
-# others may read (stand-in programs, so no build is needed; the README's own inline spans pass
-# the check up to that point; the PostgreSQL cases need PostgreSQL 15 installed).
+# README or of the files the check reads: an inline command in a build folder no script makes,
+# a program run by its bare name, a command whose output nothing checks, a script that is not
+# there or not executable, an inline command that uses a variable only a block sets, a server
+# that accepts connections and never answers, no block that stops the server, one that leaves
+# it running, a cluster command naming another version and cluster, an edit of the cluster's
+# pg_hba.conf without sudo (run by a user who is not root: as root, by `nobody`), a database its
+# role does not own, a Unix socket the role cannot sign in on, and a token file others may read
+# (stand-in programs, so no build is needed; the README's own inline spans pass the check up to
+# that point; the PostgreSQL cases need PostgreSQL 15 installed).
 # Usage: readme_check_test.sh SOURCE_DIR
 set -euo pipefail
 src="$1"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
+# Readable by any user, for the case run as another one.
+chmod 755 "$tmp"
+
+# What the check reads of the repository besides the README: its scripts and the CMake files
+# that name the programs.
+checkout="$tmp/checkout"
+mkdir "$checkout"
+(cd "$src" && cp -p --parents scripts/* $(find src tools tests -name CMakeLists.txt) "$checkout/")
 
 # A stand-in for the back end: `serve` listens on a free port, says so as the server does, and
 # holds every connection without a word; `add-video` does nothing.
@@ -79,18 +90,20 @@ EOF
 chmod +x "$tmp/answering/quillmere-backend"
 
 failures=0
-# expect NAME PERL_SUBSTITUTION MESSAGE: the check, given the README with the substitution
-# made, fails with MESSAGE in what it prints.
+# expect NAME PERL_SUBSTITUTION MESSAGE [non-root]: the check, given the README with the
+# substitution made (none for an empty one: the fault is in the checkout), fails with MESSAGE in
+# what it prints; with non-root, run as `nobody` when this runs as root.
 expect() {
-  local name="$1" edit="$2" message="$3"
+  local name="$1" edit="$2" message="$3" as=()
+  [ "${4:-}" != non-root ] || [ "$(id -u)" -ne 0 ] || as=(runuser -u nobody --)
   TMP="$tmp" perl -0777 -pe "$edit" "$src/README.md" >"$tmp/README.md"
-  if cmp -s "$src/README.md" "$tmp/README.md"; then
+  if [ -n "$edit" ] && cmp -s "$src/README.md" "$tmp/README.md"; then
     echo "FAIL $name: the fault was not planted (the README changed?)" >&2
     failures=$((failures + 1))
     return
   fi
   local status=0
-  timeout 120 bash "$src/scripts/check-readme.sh" "$tmp/README.md" >"$tmp/out" 2>&1 || status=$?
+  "${as[@]}" timeout 120 bash "$checkout/scripts/check-readme.sh" "$tmp/README.md" >"$tmp/out" 2>&1 || status=$?
   if [ "$status" -eq 124 ]; then
     echo "FAIL $name: the check was still running after 120 s" >&2
     failures=$((failures + 1))
@@ -111,6 +124,11 @@ expect output_unchecked 's{`build/src/backend/quillmere-backend`}{`build/src/bac
   "nothing checks what 'build/src/backend/quillmere-backend --help' prints"
 expect missing_script 's{`scripts/bench-backend.sh }{`scripts/bench-backnd.sh }' \
   "names a script that is not there"
+chmod -x "$checkout/scripts/check-readme.sh"
+expect script_not_executable '' "'scripts/check-readme.sh' names a script that is not executable (mode 644)"
+chmod +x "$checkout/scripts/check-readme.sh"
+expect variable_of_a_block 's{`sudo pg_ctlcluster 15 main start`}{`\$sudo pg_ctlcluster 15 main start`}' \
+  "uses \$sudo, which a new shell has not set"
 expect silent_server 's{^build/src/backend/quillmere-backend }{$ENV{TMP}/quillmere-backend }gm' \
   "GET /api/version: no whole answer within 10 s"
 expect no_stop_block 's{\n```sh\nkill "\$server"\n```\n}{}' \
@@ -119,6 +137,10 @@ expect no_stop_block 's{\n```sh\nkill "\$server"\n```\n}{}' \
 answering='s{^build/src/backend/quillmere-backend }{$ENV{TMP}/answering/quillmere-backend }gm;'
 expect stop_leaves_server "$answering"' s{^kill "\$server"$}{kill -0 "\$server"}m' \
   "the server that block 1 ('mkdir -p ~/.config/quillmere') started did not end on its stop"
+expect another_cluster "$answering"' s{\$sudo pg_ctlcluster 15 main restart}{\$sudo pg_ctlcluster 16 nosuch restart}' \
+  "specified cluster '16 nosuch' does not exist"
+expect pg_hba_edit_without_sudo "$answering"' s{^\$sudo (sed -i .*pg_hba.conf)$}{$1}m' \
+  "couldn't open temporary file" non-root
 expect database_not_owned "$answering"' s{createdb -O quillmere quillmere}{createdb quillmere}' \
   "permission denied for schema public"
 expect socket_by_peer "$answering"' s{^.*1i local all quillmere scram-sha-256.*\n}{}m' \

@@ -21,6 +21,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "backend/log.h"
@@ -162,6 +163,7 @@ const Refusal& stoppedWhileAnswering() {
 }
 
 class Session;
+class OverLimit;
 
 // One event loop: a thread and the connections it holds. Each connection stays on the loop
 // that took it, so its handlers never run at once.
@@ -200,8 +202,13 @@ struct HttpServer::Loop {
 
   void run();
   void accept();
-  bool acceptWaiting();
+  enum class Taken { All, Failed, Paused };
+  // Takes what waits in the listen queue: all of it, or until taking one fails, or until the
+  // connections over the limit that wait for their requests' first bytes are as many as may.
+  Taken acceptWaiting();
   void accepted(Shard& shard, tcp::socket socket);
+  // Takes accepting up again once a connection over the limit stopped waiting.
+  void overLimitEnded(OverLimit* connection);
   void sweep();
   void beginStop();
   // Keeps a connection closed as the server stops, its last bytes sent, until its client's
@@ -225,6 +232,10 @@ struct HttpServer::Loop {
   std::atomic<Clock::rep> stoppedAt{0};  // set before `stopping`
   std::atomic<int> connections{0};
   bool workersEnded = true;
+  // On the first loop's thread. Declared before the loops, so that connections over the
+  // limit still held by handlers destroyed with their context can leave it.
+  std::set<OverLimit*> overLimit;
+  bool acceptPaused = false;
   std::deque<Shard> shards = [this] {  // before what uses the first one's io
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const int count =
@@ -911,6 +922,116 @@ class Session : public std::enable_shared_from_this<Session> {
   Owed owed_ = Owed::Nothing;  // under `sendMutex_` while a worker may have the connection
 };
 
+// Whether a request asks with HEAD, from its first bytes as they come: empty lines before its
+// request line are skipped, as asksWithHead() does. Keeps no bytes.
+class HeadSniff {
+ public:
+  enum class Verdict { Unknown, Head, Other };
+  Verdict feed(std::string_view bytes) {
+    static constexpr std::string_view kHead = "HEAD ";
+    for (const char c : bytes) {
+      if (verdict_ != Verdict::Unknown) break;
+      if (matched_ == 0 && afterCr_) {
+        afterCr_ = false;
+        if (c != '\n') verdict_ = Verdict::Other;
+      } else if (matched_ == 0 && c == '\r') {
+        afterCr_ = true;
+      } else if (c != kHead[matched_]) {
+        verdict_ = Verdict::Other;
+      } else if (++matched_ == kHead.size()) {
+        verdict_ = Verdict::Head;
+      }
+    }
+    return verdict_;
+  }
+
+ private:
+  Verdict verdict_ = Verdict::Unknown;
+  std::size_t matched_ = 0;
+  bool afterCr_ = false;
+};
+
+// A connection over the limit: answered 503 ("busy") once the first bytes of its request say
+// whether it asks with HEAD, with the head alone then, and closed; closed without an answer
+// when nothing tells by its time (ConnectionLimits::overLimitWait from the accept) or as the
+// server stops. It costs an open file and a few bytes until then, on the first loop's thread.
+class OverLimit : public std::enable_shared_from_this<OverLimit> {
+ public:
+  OverLimit(HttpServer::Loop& loop, tcp::socket socket, Clock::time_point accepted)
+      : loop_(loop), socket_(std::move(socket)), timer_(socket_.get_executor()), accepted_(accepted) {
+    ErrorCode ec;
+    socket_.non_blocking(true, ec);
+    const auto remote = socket_.remote_endpoint(ec);
+    if (!ec) peer_ = remote.address().to_string();
+    loop_.overLimit.insert(this);
+  }
+  ~OverLimit() { loop_.overLimit.erase(this); }
+
+  void start() {
+    timer_.expires_at(accepted_ + loop_.limits.overLimitWait);
+    timer_.async_wait([self = shared_from_this()](const ErrorCode& ec) {
+      if (!ec) self->drop();
+    });
+    look();
+  }
+
+  // Closed without an answer.
+  void drop() {
+    if (done_) return;
+    ErrorCode ignored;
+    socket_.close(ignored);
+    end();
+  }
+
+ private:
+  // Reads what is there; answers once it tells, else waits for more.
+  void look() {
+    thread_local char bytes[512];
+    for (int i = 0; i < 16; ++i) {
+      ErrorCode ec;
+      const std::size_t n = socket_.read_some(asio::buffer(bytes), ec);
+      if (ec == asio::error::would_block || ec == asio::error::try_again) break;
+      if (ec || n == 0) return drop();
+      const HeadSniff::Verdict verdict = sniff_.feed(std::string_view(bytes, n));
+      if (verdict != HeadSniff::Verdict::Unknown) return answer(verdict == HeadSniff::Verdict::Head);
+    }
+    socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this()](const ErrorCode& ec) {
+      if (self->done_) return;
+      if (ec) return self->drop();
+      self->look();
+    });
+  }
+
+  void answer(bool toHead) {
+    Answer answered = refusalAnswer(busy());
+    const std::size_t size = answered.body.size();
+    const std::string bytes = wire(std::move(answered), toHead, true, false);
+    ErrorCode ec;
+    socket_.write_some(asio::buffer(bytes), ec);
+    logRequest({peer_, "", "", busy().status, size, Clock::now() - accepted_, false});
+    // Not kept for its client to take it, which would pass the limit: it fits the socket's
+    // buffers at once, and what the client sent is dropped first.
+    socket_.shutdown(tcp::socket::shutdown_send, ec);
+    dropIncoming(socket_.native_handle());
+    socket_.close(ec);
+    end();
+  }
+
+  void end() {
+    done_ = true;
+    timer_.cancel();
+    loop_.overLimitEnded(this);
+  }
+
+  HttpServer::Loop& loop_;
+  tcp::socket socket_;
+  asio::steady_timer timer_;
+  Clock::time_point accepted_;
+  std::string peer_;
+  HeadSniff sniff_;
+  bool done_ = false;
+};
+
 }  // namespace
 
 void HttpServer::Loop::run() {
@@ -963,24 +1084,37 @@ void HttpServer::Loop::awaitLingering(Clock::time_point until) {
 void HttpServer::Loop::accept() {
   acceptor.async_wait(tcp::acceptor::wait_read, [this](const ErrorCode& ec) {
     if (stopping || ec == asio::error::operation_aborted) return;
-    if (acceptWaiting()) return accept();
-    // Out of open files or memory: the queue waits a moment.
-    acceptRetry.expires_after(std::chrono::milliseconds(50));
-    acceptRetry.async_wait([this](const ErrorCode& ec) {
-      if (!ec) accept();
-    });
+    switch (acceptWaiting()) {
+      case Taken::All:
+        return accept();
+      case Taken::Paused:
+        acceptPaused = true;
+        return;
+      case Taken::Failed:
+        // Out of open files or memory: the queue waits a moment.
+        acceptRetry.expires_after(std::chrono::milliseconds(50));
+        acceptRetry.async_wait([this](const ErrorCode& ec) {
+          if (!ec) accept();
+        });
+    }
   });
 }
 
-// Takes everything waiting in the listen queue at once; false when taking one failed.
-bool HttpServer::Loop::acceptWaiting() {
+HttpServer::Loop::Taken HttpServer::Loop::acceptWaiting() {
   for (;;) {
+    // Connections only end elsewhere: one under the limit now is under it when it is taken.
+    const bool over = connections >= limits.maxConnections;
+    if (over && static_cast<int>(overLimit.size()) >= limits.overLimitWaiting) return Taken::Paused;
     ErrorCode error;
-    Shard& shard = shards[nextShard];
+    Shard& shard = over ? shards.front() : shards[nextShard];
     tcp::socket socket(shard.io);
     acceptor.accept(socket, error);
-    if (error == asio::error::would_block || error == asio::error::try_again) return true;
-    if (error) return false;
+    if (error == asio::error::would_block || error == asio::error::try_again) return Taken::All;
+    if (error) return Taken::Failed;
+    if (over) {
+      std::make_shared<OverLimit>(*this, std::move(socket), Clock::now())->start();
+      continue;
+    }
     nextShard = (nextShard + 1) % shards.size();
     accepted(shard, std::move(socket));
   }
@@ -988,37 +1122,20 @@ bool HttpServer::Loop::acceptWaiting() {
 
 void HttpServer::Loop::accepted(Shard& shard, tcp::socket socket) {
   const Clock::time_point now = Clock::now();
-  if (connections < limits.maxConnections) {
-    // Counted at once, so a burst cannot pass the limit before its sessions start; a
-    // session counts itself out as it ends.
-    ++connections;
-    asio::post(shard.io, [&shard, socket = std::move(socket), now]() mutable {
-      std::shared_ptr<Session>(new Session(shard, std::move(socket), now), [&shard](Session* session) {
-        shard.release(session);
-      })->start();
-    });
-    return;
-  }
-  // Over the limit: answered 503 at once, without waiting for the request. When its first
-  // bytes are there already, a HEAD is answered with the head alone.
-  ErrorCode ec;
-  std::string peer;
-  const auto remote = socket.remote_endpoint(ec);
-  if (!ec) peer = remote.address().to_string();
-  char start[64];
-  const ssize_t there = ::recv(socket.native_handle(), start, sizeof start, MSG_PEEK | MSG_DONTWAIT);
-  const bool toHead = there > 0 && asksWithHead(std::string_view(start, static_cast<std::size_t>(there)));
-  Answer answered = refusalAnswer(busy());
-  const std::size_t size = answered.body.size();
-  const std::string bytes = wire(std::move(answered), toHead, true, false);
-  socket.non_blocking(true, ec);
-  socket.write_some(asio::buffer(bytes), ec);
-  logRequest({peer, "", "", busy().status, size, Clock::now() - now, false});
-  // Not kept for its client to take it, which would pass the limit: it fits the socket's
-  // buffers at once, and what the client sent with the connection is dropped first.
-  socket.shutdown(tcp::socket::shutdown_send, ec);
-  dropIncoming(socket.native_handle());
-  socket.close(ec);
+  // Counted at once, so a burst cannot pass the limit before its sessions start; a session
+  // counts itself out as it ends.
+  ++connections;
+  asio::post(shard.io, [&shard, socket = std::move(socket), now]() mutable {
+    std::shared_ptr<Session>(new Session(shard, std::move(socket), now), [&shard](Session* session) {
+      shard.release(session);
+    })->start();
+  });
+}
+
+void HttpServer::Loop::overLimitEnded(OverLimit* connection) {
+  overLimit.erase(connection);
+  if (!std::exchange(acceptPaused, false) || stopping) return;
+  accept();
 }
 
 void HttpServer::Loop::sweep() {
@@ -1037,6 +1154,9 @@ void HttpServer::Loop::beginStop() {
   acceptor.close(ignored);
   acceptRetry.cancel();
   sweepTimer.cancel();
+  // Those over the limit have sent no request whole yet.
+  for (OverLimit* connection : std::vector<OverLimit*>(overLimit.begin(), overLimit.end()))
+    connection->drop();
   for (Shard& shard : shards) asio::post(shard.io, [&shard] { shard.beginStop(); });
 }
 

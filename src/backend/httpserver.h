@@ -39,8 +39,15 @@ struct ConnectionLimits {
   // (4 MiB by default).
   std::chrono::milliseconds linger{2000};
   std::chrono::milliseconds lingerInAll{60000};
-  // Connections held at once; more are answered 503 at once. Each takes an open file.
+  // Connections held at once; more are answered 503. Each takes an open file.
   int maxConnections = 10000;
+  // A connection over that limit is answered once the first bytes of its request tell
+  // whether it asks with HEAD, whose answer carries no body: a body sent before a HEAD
+  // arrived would be read as the next answer. At most `overLimitWaiting` such connections
+  // wait at once, each for at most `overLimitWait` from its accept (one that has sent nothing
+  // by then is closed without an answer); meanwhile further ones wait in the listen queue.
+  int overLimitWaiting = 64;
+  std::chrono::milliseconds overLimitWait{1000};
   int maxRequestsPerConnection = 1000;
   // Event loops, each a thread; 0: half the processor cores, from 1 to 4.
   int eventLoops = 0;
@@ -71,7 +78,8 @@ inline constexpr std::chrono::microseconds kNextRequestWait{250};
 // longer.
 inline constexpr std::chrono::milliseconds kLingerPastTheStop{100};
 
-// Open files the server needs besides its connections (database, log, the loop's own).
+// Open files the server needs besides its connections (database, log, the loop's own, and
+// the connections over the limit waiting for their request's first bytes).
 inline constexpr int kOpenFilesBesideConnections = 256;
 
 // How many connections an open-file limit leaves room for (at least one).

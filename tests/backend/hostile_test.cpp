@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <numeric>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -995,6 +996,94 @@ TEST(OpenFileLimit, AHeadBeyondTheConnectionLimitIsAnsweredWithTheHeadAlone) {
   server.terminate();
   EXPECT_TRUE(server.waitForFinished(5000));
 }
+
+// Beyond the connection limit the 503 waits for the request's first bytes: a HEAD gets the
+// head alone, its Content-Length included, whenever its bytes come (with the connect, once the
+// server has taken the connection, in pieces after an empty line), and a GET the whole answer.
+// The server holds the 14 connections that 270 open files leave, each a request begun (5 s
+// before its 408), so every client of the case is over the limit.
+struct OverLimitCase {
+  std::string name;
+  std::vector<std::string> pieces;  // each sent once the server has read the one before
+  bool afterTaken = false;          // the first once the server has taken the connection
+  int clients = 1;
+};
+
+void PrintTo(const OverLimitCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class OverTheConnectionLimit : public ::testing::TestWithParam<OverLimitCase> {};
+
+// Sends `pieces` on a new connection as the case says and gives what the server sends until it
+// closes; empty when it closed the connection unanswered as its wait for the request ran out,
+// which a client the machine held up longer than that meets.
+std::string overLimitAnswer(int port, const OverLimitCase& c, bool& timely) {
+  const auto waitFor = [&](const RawConnection& connection, auto ready) {
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (!ready(serverSideOf(port, connection.fd())) && Clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));  // polls the kernel's table
+  };
+  const auto connected = Clock::now();
+  RawConnection connection(port);
+  EXPECT_TRUE(connection.connected());
+  if (c.afterTaken) waitFor(connection, [](const ServerSide& side) { return side.taken; });
+  for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+    if (i > 0) waitFor(connection, [](const ServerSide& side) { return side.unread == 0; });
+    connection.send(c.pieces[i]);
+  }
+  bool closed = false;
+  const std::string answer = connection.receiveAll(std::chrono::seconds(10), &closed);
+  EXPECT_TRUE(closed) << answer;
+  timely = !answer.empty() || Clock::now() - connected < qm::backend::ConnectionLimits{}.overLimitWait;
+  return answer;
+}
+
+TEST_P(OverTheConnectionLimit, AHeadGetsTheHeadAloneAndAGetTheWholeAnswer) {
+  const OverLimitCase& c = GetParam();
+  raiseOpenFileLimit();
+  QTemporaryDir dir;
+  QProcess server;
+  const int port = startWithOpenFileLimit(server, dir.filePath("backend.sqlite"), 270);
+  ASSERT_GT(port, 0) << server.readAllStandardError().toStdString();
+  const int held = static_cast<int>(qm::backend::connectionsWithin(270));
+  std::vector<std::unique_ptr<RawConnection>> holding;
+  for (int i = 0; i < held; ++i) {
+    holding.push_back(std::make_unique<RawConnection>(port));
+    ASSERT_TRUE(holding.back()->send("GET /api/version HTTP/1.1\r\n"));
+  }
+  ASSERT_TRUE(waitUntilServerHasRead(port, held, std::chrono::seconds(10)));
+  const bool head =
+      std::accumulate(c.pieces.begin(), c.pieces.end(), std::string()).find("HEAD ") != std::string::npos;
+  for (int i = 0; i < c.clients; ++i) {
+    std::string answer;
+    bool timely = false;
+    for (int attempt = 0; attempt < 3 && !timely; ++attempt) answer = overLimitAnswer(port, c, timely);
+    ASSERT_EQ(statusOf(answer), 503) << answer;
+    const std::size_t headEnd = answer.find("\r\n\r\n") + 4;
+    const std::size_t length = answer.find("\r\nContent-Length: ");
+    ASSERT_NE(length, std::string::npos) << answer;
+    const std::size_t bodyLength = std::strtoul(answer.c_str() + length + 18, nullptr, 10);
+    EXPECT_GT(bodyLength, 0u) << answer;
+    EXPECT_EQ(answer.size(), headEnd + (head ? 0 : bodyLength)) << answer;
+    EXPECT_EQ(answer.find("the server is busy") != std::string::npos, !head) << answer;
+  }
+  server.terminate();
+  EXPECT_TRUE(server.waitForFinished(5000));
+}
+
+const std::string kHeadRequest = "HEAD /api/version HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+const std::string kGetRequest = "GET /api/version HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+INSTANTIATE_TEST_SUITE_P(
+    OpenFileLimit, OverTheConnectionLimit,
+    ::testing::Values(OverLimitCase{"HeadSentAtOnce", {kHeadRequest}, false, 10},
+                      OverLimitCase{"HeadSentOnceTheConnectionWasTaken", {kHeadRequest}, true, 3},
+                      OverLimitCase{"HeadInPiecesAfterAnEmptyLine",
+                                    {"\r", "\nHE", "AD /api/version HTTP/1.1\r\nHost: x\r\n\r\n"},
+                                    true},
+                      OverLimitCase{"GetSentAtOnce", {kGetRequest}, false, 10},
+                      OverLimitCase{"GetSentOnceTheConnectionWasTaken", {kGetRequest}, true, 3}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(OpenFileLimit, TheSoftLimitIsRaisedToTheHardOne) {
   rlimit limit{};

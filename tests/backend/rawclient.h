@@ -73,8 +73,10 @@ struct ServerSockets {
   int closed = 0;
   bool listening = false;  // the server still accepts on the port
 };
-inline ServerSockets serverSockets(int port) {
-  ServerSockets sockets;
+// Calls `each(state, remotePort, received, unsent)` for each IPv4 socket on the server's side
+// of `port` as the kernel lists it (a listening socket's `received` is its listen queue).
+template <typename Each>
+void forEachServerSocket(int port, Each each) {
   std::ifstream table("/proc/net/tcp");
   std::string line;
   std::getline(table, line);  // the column names
@@ -83,8 +85,16 @@ inline ServerSockets serverSockets(int port) {
     std::string slot, local, remote, state, queues;
     fields >> slot >> local >> remote >> state >> queues;
     if (std::strtol(local.substr(local.find(':') + 1).c_str(), nullptr, 16) != port) continue;
+    const int remotePort =
+        static_cast<int>(std::strtol(remote.substr(remote.find(':') + 1).c_str(), nullptr, 16));
     const long received = std::strtol(queues.substr(queues.find(':') + 1).c_str(), nullptr, 16);
     const long unsent = std::strtol(queues.substr(0, queues.find(':')).c_str(), nullptr, 16);
+    each(state, remotePort, received, unsent);
+  }
+}
+inline ServerSockets serverSockets(int port) {
+  ServerSockets sockets;
+  forEachServerSocket(port, [&](const std::string& state, int, long received, long unsent) {
     if (state == "0A") {
       sockets.listening = true;
       sockets.waitingToBeTaken += static_cast<int>(received);  // a listening socket's queue
@@ -95,8 +105,34 @@ inline ServerSockets serverSockets(int port) {
     } else if (state == "04" || state == "05" || state == "06" || state == "0B") {
       ++sockets.closed;  // FIN_WAIT1, FIN_WAIT2, TIME_WAIT, CLOSING: the server closed first
     }
-  }
+  });
   return sockets;
+}
+// The server's side of the connection that the client socket `fd` made to `port`: whether the
+// server has taken it from its listen queue (its side past the handshake and nothing left in
+// that queue), and how many bytes sent on it the server has not read yet.
+struct ServerSide {
+  bool taken = false;
+  long unread = 0;
+};
+inline ServerSide serverSideOf(int port, int fd) {
+  sockaddr_in own{};
+  socklen_t size = sizeof own;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&own), &size);
+  const int clientPort = ntohs(own.sin_port);
+  ServerSide side;
+  bool pastHandshake = false;
+  long queued = 0;
+  forEachServerSocket(port, [&](const std::string& state, int remotePort, long received, long) {
+    if (state == "0A") {
+      queued += received;
+    } else if (remotePort == clientPort) {
+      pastHandshake = state != "03";  // SYN_RECV
+      side.unread = received;
+    }
+  });
+  side.taken = pastHandshake && queued == 0;
+  return side;
 }
 // Polls (every 10 ms) until the server has taken `connections` connections and read every
 // byte sent on them; false when that does not happen within `within`. The ones it has already

@@ -48,6 +48,11 @@ TEST(Readme, GivesTheServersOwnNumbers) {
   const StorageConfig storage;
   const std::string phrases[] = {
       "up to " + grouped(limits.maxConnections) + " connections are held at once",
+      "up to " + std::to_string(limits.overLimitWaiting) +
+          " of them wait for that at once, each for at most " + seconds(limits.overLimitWait) +
+          " s from its connection",
+      "while " + std::to_string(limits.overLimitWaiting) + " wait, further connections wait to be accepted",
+      "after " + seconds(storage.openLimit) + " s for a database that never answers",
       "A connection ends after " + grouped(limits.maxRequestsPerConnection) + " requests",
       "one of " + std::to_string(limits.databaseWorkers) + " database workers",
       "waits at most " + std::to_string(kNextRequestWait.count()) + " µs",
