@@ -42,9 +42,9 @@ QList<QQuickItem*> rowsOf(QQuickItem* list) {
 
 // Each row of the list, shown or not, that has another number of connections than one from
 // its file name to the keeper, as "file: count"; "no rows" when the list has none.
-QStringList rowsNotConnectedOnce(QQuickItem* list, QObject* keeper) {
+QString rowsNotConnectedOnce(QQuickItem* list, QObject* keeper) {
   const QList<QQuickItem*> rows = rowsOf(list);
-  if (rows.isEmpty()) return {"no rows"};
+  if (rows.isEmpty()) return "no rows";
   QStringList found;
   for (QQuickItem* row : rows) {
     const QMetaObject* type = row->metaObject();
@@ -52,16 +52,16 @@ QStringList rowsNotConnectedOnce(QQuickItem* list, QObject* keeper) {
     const int count = apptest::connectionsBetween(row, fileNameChanged, keeper);
     if (count != 1) found << QString("%1: %2").arg(row->property("fileName").toString()).arg(count);
   }
-  return found;
+  return found.join(", ");
 }
 
 // Each row that shows and whose spoken name is not its file's, as "file: spoken".
-QStringList misnamedRows(QQuickItem* list) {
+QString misnamedRows(QQuickItem* list) {
   QStringList misnamed;
   for (QQuickItem* row : rowsOf(list))
     if (row->isVisible() && spokenName(row) != row->property("fileName").toString())
       misnamed << row->property("fileName").toString() + ": " + spokenName(row);
-  return misnamed;
+  return misnamed.join(", ");
 }
 
 // Whether the list shows rows, each with the file the folder's model has at its place.
@@ -166,7 +166,7 @@ class FileDialogKeepersTest : public QObject {
     QVERIFY(keeper);
     scrollEndToEnd(list);
     if (QTest::currentTestFailed()) return;
-    QCOMPARE(rowsNotConnectedOnce(list, keeper), QStringList());
+    QCOMPARE(rowsNotConnectedOnce(list, keeper), QString());
     if (closed) closeDialog();
 
     const QList<std::function<bool()>> changes = {
@@ -182,17 +182,17 @@ class FileDialogKeepersTest : public QObject {
                                 kBusyMachineWait);
       if (!closed) {
         QTRY_VERIFY_WITH_TIMEOUT(showsTheModel(list), kBusyMachineWait);
-        QCOMPARE(misnamedRows(list), QStringList());
+        QCOMPARE(misnamedRows(list), QString());
       }
-      QCOMPARE(rowsNotConnectedOnce(list, keeper), QStringList());
+      QCOMPARE(rowsNotConnectedOnce(list, keeper), QString());
     }
 
     if (closed) {
       openDialog(item(opener));
       QCOMPARE(shownList(), list.data());
       QTRY_VERIFY_WITH_TIMEOUT(showsTheModel(list), kBusyMachineWait);
-      QCOMPARE(misnamedRows(list), QStringList());
-      QCOMPARE(rowsNotConnectedOnce(list, keeper), QStringList());
+      QCOMPARE(misnamedRows(list), QString());
+      QCOMPARE(rowsNotConnectedOnce(list, keeper), QString());
     }
     closeDialog();
   }
