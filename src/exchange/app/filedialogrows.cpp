@@ -1,6 +1,7 @@
 #include "exchange/app/filedialogrows.h"
 
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -16,10 +17,20 @@ bool choosesRow(const QKeyEvent* key) {
   return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
 }
 
+// The signal that a row's file name changed: the row's type is not public.
+QMetaMethod fileNameChanged(const QQuickItem* row) {
+  const QMetaObject* type = row->metaObject();
+  return type->property(type->indexOfProperty("fileName")).notifySignal();
+}
+
 }  // namespace
 
 FileDialogRows* FileDialogRows::of(QObject* dialog, QQuickItem* list) {
-  if (auto* kept = dialog->findChild<FileDialogRows*>(QString(), Qt::FindDirectChildrenOnly)) return kept;
+  auto* kept = dialog->findChild<FileDialogRows*>(QString(), Qt::FindDirectChildrenOnly);
+  if (kept && kept->list_ == list) return kept;
+  // The dialog has another list than the one kept, which may be gone: what was kept
+  // belongs to that one.
+  delete kept;
   return new FileDialogRows(dialog, list);
 }
 
@@ -42,16 +53,28 @@ FileDialogRows::FileDialogRows(QObject* dialog, QQuickItem* list)
 
 void FileDialogRows::nameRows() {
   if (!rows_) return;
+  static const QMetaMethod nameChanged =
+      staticMetaObject.method(staticMetaObject.indexOfSlot("nameChangedRow()"));
   for (QQuickItem* row : rows_->childItems()) {
     if (!row->inherits("QQuickFileDialogDelegate")) continue;
-    // The row's own type sets no name, and the attached name is reached through the
-    // imports of the file that made the row.
-    QQmlProperty name(row, QStringLiteral("Accessible.name"), qmlContext(row));
-    const QString fileName = row->property("fileName").toString();
-    if (name.read().toString() != fileName) name.write(fileName);
-    QQmlProperty(row, QStringLiteral("fileName")).connectNotifySignal(this, SLOT(nameRows()));
+    // This runs for every row the list adds or drops as it scrolls: a row met before is
+    // named and marked already, and its one connection keeps its name.
+    if (!connect(row, fileNameChanged(row), this, nameChanged, Qt::UniqueConnection)) continue;
+    nameRow(row);
     markFocus(row);
   }
+}
+
+void FileDialogRows::nameChangedRow() {
+  if (auto* row = qobject_cast<QQuickItem*>(sender())) nameRow(row);
+}
+
+void FileDialogRows::nameRow(QQuickItem* row) {
+  // The row's own type sets no name, and the attached name is reached through the imports
+  // of the file that made the row.
+  QQmlProperty name(row, QStringLiteral("Accessible.name"), qmlContext(row));
+  const QString fileName = row->property("fileName").toString();
+  if (name.read().toString() != fileName) name.write(fileName);
 }
 
 void FileDialogRows::markFocus(QQuickItem* row) {
@@ -86,6 +109,7 @@ void FileDialogRows::start(bool fromKeyboard) {
 }
 
 QQuickItem* FileDialogRows::focusedRow() const {
+  if (!list_ || !dialog_) return nullptr;
   QQuickWindow* window = list_->window();
   QQuickItem* focused = window ? window->activeFocusItem() : nullptr;
   if (!focused || !dialog_->property("visible").toBool() || !list_->isAncestorOf(focused)) return nullptr;
@@ -95,7 +119,7 @@ QQuickItem* FileDialogRows::focusedRow() const {
 }
 
 bool FileDialogRows::focusRow(int index) {
-  if (index < 0 || index >= list_->property("count").toInt()) return false;
+  if (!list_ || index < 0 || index >= list_->property("count").toInt()) return false;
   // Contain: scrolled only as far as the row needs to show whole.
   constexpr int kContain = 4;
   QMetaObject::invokeMethod(list_, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, kContain));
@@ -109,6 +133,7 @@ bool FileDialogRows::focusRow(int index) {
 }
 
 bool FileDialogRows::stepFocus(bool forward) {
+  if (!list_ || !dialog_) return false;
   QQuickWindow* window = list_->window();
   QQuickItem* focused = window ? window->activeFocusItem() : nullptr;
   if (!focused || !dialog_->property("visible").toBool()) return false;

@@ -21,8 +21,8 @@ class FileDialogRows : public QObject {
   Q_OBJECT
 
  public:
-  // The keeper of the rows of `dialog`, Qt's drawn file dialog, made on the first call:
-  // `list` is the dialog's folder list.
+  // The keeper of the rows of `dialog`, Qt's drawn file dialog, made on the first call and
+  // made anew when `list`, the dialog's folder list, is another than the one it keeps.
   static FileDialogRows* of(QObject* dialog, QQuickItem* list);
 
   // At each opening: from the keyboard, the row the list focuses by itself once it has
@@ -34,11 +34,14 @@ class FileDialogRows : public QObject {
 
  private slots:
   void nameRows();
+  // One row, whose file name changed: what a change in the folder costs is the rows shown.
+  void nameChangedRow();
   void followFocus();
   void stop() { markNext_ = false; }
 
  private:
   FileDialogRows(QObject* dialog, QQuickItem* list);
+  void nameRow(QQuickItem* row);
   // The row of the list that has the keyboard's focus, or null.
   QQuickItem* focusedRow() const;
   bool focusRow(int index);
@@ -48,9 +51,10 @@ class FileDialogRows : public QObject {
   // keyboard's focus only as a faint tint.
   void markFocus(QQuickItem* row);
 
-  QObject* dialog_;
-  QQuickItem* list_;
-  QQuickItem* rows_;
+  // Qt's own, which it may destroy before this keeper goes.
+  QPointer<QObject> dialog_;
+  QPointer<QQuickItem> list_;
+  QPointer<QQuickItem> rows_;
   QQmlComponent* mark_ = nullptr;
   // The row that last had the keyboard's focus: Tab comes back to it.
   QPointer<QQuickItem> lastRow_;

@@ -10,7 +10,11 @@
 namespace qm {
 
 SaveNameField* SaveNameField::of(QObject* dialog, QQuickItem* field, QQuickItem* list) {
-  if (auto* kept = dialog->findChild<SaveNameField*>(QString(), Qt::FindDirectChildrenOnly)) return kept;
+  auto* kept = dialog->findChild<SaveNameField*>(QString(), Qt::FindDirectChildrenOnly);
+  if (kept && kept->field_ == field && kept->list_ == list) return kept;
+  // The dialog has other items than the ones kept, which may be gone: what was kept
+  // belongs to those.
+  delete kept;
   return new SaveNameField(dialog, field, list);
 }
 
@@ -27,6 +31,7 @@ SaveNameField::SaveNameField(QObject* dialog, QQuickItem* field, QQuickItem* lis
 }
 
 void SaveNameField::start() {
+  if (!dialog_ || !field_) return;
   // Written once, the text leaves Qt's binding to the selection for good.
   setText(dialog_->property("fileName").toString());
   open_ = true;
@@ -35,15 +40,15 @@ void SaveNameField::start() {
 }
 
 QString SaveNameField::text() const {
-  return field_->property("text").toString();
+  return field_ ? field_->property("text").toString() : QString();
 }
 
 void SaveNameField::setText(const QString& text) {
-  QQmlProperty(field_, "text").write(text);
+  if (field_) QQmlProperty(field_, "text").write(text);
 }
 
 void SaveNameField::followSelection() {
-  if (following_ || !open_) return;
+  if (following_ || !open_ || !dialog_) return;
   const QScopedValueRollback guard(following_, true);
   const QUrl selected = dialog_->property("selectedFile").toUrl();
   // The dialog names a typed file by its bare path.
@@ -60,6 +65,7 @@ void SaveNameField::followSelection() {
 }
 
 void SaveNameField::followFocus() {
+  if (!field_ || !list_) return;
   QQuickItem* now = field_->window() ? field_->window()->activeFocusItem() : nullptr;
   const bool fromField = focused_ == field_;
   focused_ = now;
@@ -69,13 +75,14 @@ void SaveNameField::followFocus() {
 }
 
 void SaveNameField::rememberCursor() {
-  if (!field_->hasActiveFocus()) return;
+  if (!field_ || !field_->hasActiveFocus()) return;
   selectionStart_ = field_->property("selectionStart").toInt();
   selectionEnd_ = field_->property("selectionEnd").toInt();
   cursor_ = field_->property("cursorPosition").toInt();
 }
 
 void SaveNameField::refocus() {
+  if (!field_) return;
   const int start = selectionStart_, end = selectionEnd_, cursor = cursor_;
   field_->forceActiveFocus();
   if (start == end)

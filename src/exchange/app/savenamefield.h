@@ -17,8 +17,9 @@ class SaveNameField : public QObject {
   Q_OBJECT
 
  public:
-  // The keeper of the field of `dialog`, Qt's drawn file dialog, made on the first call:
-  // `field` is the dialog's file-name field and `list` its folder list.
+  // The keeper of the field of `dialog`, Qt's drawn file dialog, made on the first call and
+  // made anew when `field`, the dialog's file-name field, or `list`, its folder list, is
+  // another than the one it keeps.
   static SaveNameField* of(QObject* dialog, QQuickItem* field, QQuickItem* list);
 
   // At each opening: the dialog's proposed name in the field, focused and all selected.
@@ -36,9 +37,10 @@ class SaveNameField : public QObject {
   void setText(const QString& text);
   void refocus();
 
-  QObject* dialog_;
-  QQuickItem* field_;
-  QQuickItem* list_;
+  // Qt's own, which it may destroy before this keeper goes.
+  QPointer<QObject> dialog_;
+  QPointer<QQuickItem> field_;
+  QPointer<QQuickItem> list_;
   QPointer<QQuickItem> focused_;
   // The field's selection and cursor while it last had the focus.
   int selectionStart_ = 0;
