@@ -122,7 +122,8 @@ Item {
         function onSaveRequested(suggestedFile) {
             saveDialog.selectedFile = suggestedFile;
             saveDialog.open();
-            root.chooser.holdOpenDialog(saveDialog);
+            // Asked from the keyboard, the rows of every folder entered show their mark.
+            root.chooser.holdOpenDialog(saveDialog, root.opener.control !== null);
         }
 
         function onOverwriteRequested(fileName) {
