@@ -256,6 +256,26 @@ class FileDialogKeysTest : public QObject {
     QTRY_VERIFY(!fileDialogShown());
   }
 
+  // A folder entered with a double click starts on its row as well, without the mark the
+  // keyboard's focus has, even in a dialog opened from the keyboard.
+  void aFolderEnteredByThePointerStartsUnmarked() {
+    openDialog(item("importDataButton"), 2);
+    QTRY_VERIFY(marked(app_.window->activeFocusItem()));
+    QQuickItem* older = nullptr;
+    QTRY_VERIFY((older = shownItem([](QQuickItem* at) {
+                   return at->inherits("QQuickFileDialogDelegate") && at->property("fileName") == "older";
+                 })));
+    QTest::mouseDClick(app_.window, Qt::LeftButton, {}, older->mapToScene(QPointF(20, 10)).toPoint());
+    QTRY_VERIFY_WITH_TIMEOUT(focusedRowName() == "old.txt", kBusyMachineWait);
+    QVERIFY(!marked(app_.window->activeFocusItem()));
+    // The keyboard's next move shows it again.
+    QTest::keyClick(app_.window, Qt::Key_Up, Qt::AltModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(focusedRowName() == "older", kBusyMachineWait);
+    QVERIFY(marked(app_.window->activeFocusItem()));
+    QTest::keyClick(app_.window, Qt::Key_Escape);
+    QTRY_VERIFY(!fileDialogShown());
+  }
+
   void anEmptyFolderStartsOnAControlThatWorks_data() {
     QTest::addColumn<QString>("opener");
     QTest::addColumn<bool>("opensThere");  // the documents folder is empty; else "empty" is entered

@@ -174,11 +174,8 @@ void FileDialogRows::followFolder() {
           ? QString()
           : QDir(folder_).filePath(up.section(QLatin1Char('/'), 0, 0));
   landing_ = true;
-  // Typing a name, the user stays there.
-  QQuickWindow* window = list_->window();
-  QQuickItem* focused = window ? window->activeFocusItem() : nullptr;
-  moveFocus_ =
-      !focused || !focused->inherits("QQuickTextField") || !frame() || !frame()->isAncestorOf(focused);
+  // Qt takes the focus into the list on every move, from the name field too.
+  moveFocus_ = true;
   QMetaObject::invokeMethod(this, &FileDialogRows::land, Qt::QueuedConnection);
 }
 

@@ -7,11 +7,12 @@
 // it); the arrow keys, Home, End, Page Up and Page Down move the keyboard's focus within the
 // list, marked as on every control of the app. The list is one stop of the dialog's Tab
 // cycle, in reading order (Qt's own cycle walks every row and goes from the rows up to the
-// folder bar), entered on the row last used. Each folder shown, at the opening and after
-// every move, starts on a row: the folder just left when going up (Qt picks its row by an
-// order other than the list's), else the list's current one; in an empty folder on the
-// control a user goes on with, the name field of the save dialog or the up button of the
-// open one. The up button, an icon alone, is named for a screen reader.
+// folder bar), entered on the row last used. Each folder entered, and the open dialog's
+// first (the save dialog opens on its name field), starts on a row: the folder just left
+// when going up (Qt picks its row by an order other than the list's), else the list's
+// current one; an empty folder on the control a user goes on with there, the name field of
+// the save dialog or the up button of the open one. The up button, an icon alone, is named
+// for a screen reader.
 
 #include <QObject>
 #include <QPointer>
@@ -76,8 +77,8 @@ class FileDialogRows : public QObject {
   // The folder shown, as a local path.
   QString folder_;
   // From an opening or a change of folder until the list has loaded the folder: the focus
-  // lands (else it stays where it is, in the save dialog's name field), on this entry of the
-  // folder when it is there (the folder left, going up).
+  // lands, unless it stays where it is (the save dialog's opening, on its name field), on
+  // this entry of the folder when it is there (the folder left, going up).
   bool landing_ = false;
   bool moveFocus_ = false;
   // Between the model's start of a reset and its end, for a new folder: its rows and its

@@ -63,10 +63,8 @@ void SaveNameField::followFocus() {
   QQuickItem* now = field_->window() ? field_->window()->activeFocusItem() : nullptr;
   const bool fromField = focused_ == field_;
   focused_ = now;
-  // The list takes it on its way to a row, as an item with no reason of its own.
-  if (fromField && now &&
-      (now == list_ ||
-       (list_->isAncestorOf(now) && now->property("focusReason").toInt() == Qt::OtherFocusReason)))
+  if (fromField && now && list_->isAncestorOf(now) &&
+      now->property("focusReason").toInt() == Qt::OtherFocusReason)
     QMetaObject::invokeMethod(this, &SaveNameField::refocus, Qt::QueuedConnection);
 }
 

@@ -122,8 +122,7 @@ Item {
         function onSaveRequested(suggestedFile) {
             saveDialog.selectedFile = suggestedFile;
             saveDialog.open();
-            // Asked from the keyboard, the rows of every folder entered show their mark.
-            root.chooser.holdOpenDialog(saveDialog, root.opener.control !== null);
+            root.chooser.holdOpenDialog(saveDialog);
         }
 
         function onOverwriteRequested(fileName) {
