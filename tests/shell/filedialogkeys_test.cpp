@@ -1,7 +1,9 @@
 // The rows of the file dialogs of "Import Data" and "Export Data" on the real main page, from
 // the keyboard alone and as a screen reader reads them: a build file is opened with Return or
-// Space on its row, a folder entered the same way, and every row says its file's name. Any
-// QML warning fails the test.
+// Space on its row, a folder entered the same way, and every row says its file's name. The
+// list is one stop of the Tab cycle, moved in with the arrows, Home, End and the page keys;
+// every folder starts on a marked row (going up, on the folder left) or, when empty, on a
+// marked control that works there. Any QML warning fails the test.
 
 #include <QAccessible>
 #include <QQuickItem>
@@ -41,6 +43,7 @@ class FileDialogKeysTest : public QObject {
     QVERIFY(dir_.isValid() && home_.isValid());
     previousHome_ = qgetenv("HOME");
     qputenv("HOME", home_.path().toLocal8Bit());
+    QVERIFY(QDir(home_.filePath("Documents")).removeRecursively());
     QVERIFY(QDir(home_.path()).mkpath("Documents/older"));
     log_.start();
     app_.start(std::make_unique<qm::SettingsPreferences>(apptest::preferencesFile(dir_)), {});
@@ -70,8 +73,8 @@ class FileDialogKeysTest : public QObject {
 
   // Import Data opened with Return on its button: the key on a build file's row reads the
   // build, as Open does, and the focus is back on the button, marked. On a folder's row it
-  // enters the folder, on its first row. The arrows move from row to row, and Tab comes back
-  // to the rows after them.
+  // enters the folder, on its first row. The arrows move from row to row, and Tab round the
+  // dialog comes back to the row left.
   void aBuildIsImportedFromTheKeyboard() {
     QFETCH(int, key);
     QFETCH(bool, throughFolder);
@@ -85,21 +88,23 @@ class FileDialogKeysTest : public QObject {
       QVERIFY(marked(app_.window->activeFocusItem()));
       QTest::keyClick(app_.window, Qt::Key_Up);
       QCOMPARE(focusedRowName(), "older");
-      // Round the dialog's Tab cycle, back into the rows on the row left.
-      QTest::keyClick(app_.window, Qt::Key_Tab);
-      QCOMPARE(focusedRowName(), "saved.txt");
-      for (int tabs = 0; tabs < 100 && !focusedRowName().isEmpty(); ++tabs)
-        QTest::keyClick(app_.window, Qt::Key_Tab);
-      for (int tabs = 0; tabs < 100 && focusedRowName().isEmpty(); ++tabs)
-        QTest::keyClick(app_.window, Qt::Key_Backtab);
-      QCOMPARE(focusedRowName(), "saved.txt");
+      // Round the dialog's Tab cycle either way, back into the rows on the row left.
+      QTest::keyClick(app_.window, Qt::Key_Down);
+      for (const Qt::Key tab : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        QTest::keyClick(app_.window, tab);
+        QCOMPARE(focusedRowName(), QString());
+        for (int tabs = 0; tabs < 100 && focusedRowName().isEmpty(); ++tabs)
+          QTest::keyClick(app_.window, tab);
+        QCOMPARE(focusedRowName(), "saved.txt");
+        QVERIFY(marked(app_.window->activeFocusItem()));
+      }
       QTest::keyClick(app_.window, Qt::Key_Up);
       QCOMPARE(focusedRowName(), "older");
       QTest::keyClick(app_.window, Qt::Key(key));
       QTRY_VERIFY_WITH_TIMEOUT(focusedRowName() == "old.txt", kBusyMachineWait);
       QTRY_VERIFY(marked(app_.window->activeFocusItem()));
     } else {
-      tabToRow("saved.txt");
+      goToRow("saved.txt");
     }
     QTest::keyClick(app_.window, Qt::Key(key));
     QTRY_VERIFY(!fileDialogShown());
@@ -120,7 +125,7 @@ class FileDialogKeysTest : public QObject {
     QFETCH(QString, opener);
     openDialog(item(opener));
     QTRY_COMPARE_WITH_TIMEOUT(spokenRows(), QStringList({"older", "saved.txt"}), kBusyMachineWait);
-    tabToRow("older");
+    goToRow("older");
     QTest::keyClick(app_.window, Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(spokenRows(), QStringList({"old.txt"}), kBusyMachineWait);
     QTest::keyClick(app_.window, Qt::Key_Escape);
@@ -132,7 +137,7 @@ class FileDialogKeysTest : public QObject {
   void aFileChosenInTheSaveDialogIsReplacedAfterTheQuestion() {
     openDialog(item("exportDataButton"));
     QTRY_VERIFY_WITH_TIMEOUT(!spokenRows().isEmpty(), kBusyMachineWait);
-    tabToRow("saved.txt");
+    goToRow("saved.txt");
     QTest::keyClick(app_.window, Qt::Key_Return);
     QObject* question = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((question = app_.window->findChild<QObject*>("overwriteDialog")) &&
@@ -144,6 +149,181 @@ class FileDialogKeysTest : public QObject {
     QFile file(home_.filePath("Documents/saved.txt"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray::fromStdString(qm::exportdata(app_.shell->home().state())));
+  }
+
+  void theListIsOneStopOfTheTabCycle_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1000x700") << QSize(1000, 700);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+  }
+
+  // In a folder of many files the arrows, Home, End, Page Up and Page Down move the marked
+  // row, which shows whole; Tab and Backtab leave the list for the controls after and before
+  // it in reading order, and come back to the row left in a few presses.
+  void theListIsOneStopOfTheTabCycle() {
+    QFETCH(QSize, size);
+    apptest::showActive(app_.window, size);
+    constexpr int kFiles = 120;
+    for (int i = 1; i <= kFiles; ++i)
+      writeBuild(QString("Documents/file %1.txt").arg(i, 4, 10, QChar('0')), 70);
+    openDialog(item("importDataButton"));
+    const int last = kFiles + 1;  // with "older" and "saved.txt"
+    QTRY_COMPARE_WITH_TIMEOUT(list()->property("count").toInt(), last + 1, kBusyMachineWait);
+    QTRY_COMPARE(focusedRowIndex(), 0);
+    // A page: the rows that show whole at the top of the list.
+    int page = 0;
+    for (QQuickItem* row : list()->property("contentItem").value<QQuickItem*>()->childItems())
+      page += row->isVisible() && row->inherits("QQuickFileDialogDelegate") &&
+              apptest::shownWhole(apptest::rectIn(row, list()), list());
+    QVERIFY(page > 1 && 2 * page < last);
+    const QList<std::pair<Qt::Key, int>> moves = {
+        {Qt::Key_End, last},      {Qt::Key_Home, 0},
+        {Qt::Key_PageDown, page}, {Qt::Key_PageDown, 2 * page},
+        {Qt::Key_PageUp, page},   {Qt::Key_Down, page + 1},
+        {Qt::Key_Up, page},       {Qt::Key_End, last},
+        {Qt::Key_PageDown, last}, {Qt::Key_PageUp, last - page},
+    };
+    for (const auto& [key, row] : moves) {
+      QTest::keyClick(app_.window, key);
+      QCOMPARE(focusedRowIndex(), row);
+      QQuickItem* focused = app_.window->activeFocusItem();
+      QVERIFY(marked(focused));
+      QVERIFY(apptest::shownWhole(apptest::rectIn(focused, list()), list()));
+    }
+    const int left = last - page;
+    // After the list its filter; before it the folder bar, ending on the folder shown.
+    QTest::keyClick(app_.window, Qt::Key_Tab);
+    QVERIFY(app_.window->activeFocusItem()->inherits("QQuickComboBox"));
+    QVERIFY(marked(app_.window->activeFocusItem()));
+    QTest::keyClick(app_.window, Qt::Key_Backtab);
+    QCOMPARE(focusedRowIndex(), left);
+    QTest::keyClick(app_.window, Qt::Key_Backtab);
+    QCOMPARE(app_.window->activeFocusItem()->property("text").toString(), "Documents");
+    QVERIFY(marked(app_.window->activeFocusItem()));
+    // Round the whole cycle, each way: a few controls and the list once.
+    for (const Qt::Key tab : {Qt::Key_Tab, Qt::Key_Backtab}) {
+      int presses = 0;
+      do {
+        QTest::keyClick(app_.window, tab);
+        ++presses;
+      } while (presses < 50 && app_.window->activeFocusItem()->property("text").toString() != "Documents");
+      QVERIFY2(presses < 15, qPrintable(QString("%1 presses round the dialog").arg(presses)));
+    }
+    QTest::keyClick(app_.window, Qt::Key_Tab);
+    QCOMPARE(focusedRowIndex(), left);
+    QVERIFY(marked(app_.window->activeFocusItem()));
+    QTest::keyClick(app_.window, Qt::Key_Escape);
+    QTRY_VERIFY(!fileDialogShown());
+  }
+
+  void everyFolderStartsOnAMarkedRow_data() {
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("up");  // how the folder is left
+    for (const char* opener : {"importDataButton", "exportDataButton"})
+      for (const char* up : {"Alt+Up", "up button", "folder bar"})
+        QTest::addRow("%s, %s", opener, up) << opener << up;
+  }
+
+  // A folder entered with Return on its row starts on its first row, marked; going up, by
+  // any way, lands on the row of the folder left, marked and current, so that Return enters
+  // it again. The list sorts "Alpha.txt" first, where Qt counts the folders first.
+  void everyFolderStartsOnAMarkedRow() {
+    QFETCH(QString, opener);
+    QFETCH(QString, up);
+    writeBuild("Documents/Alpha.txt", 55);
+    openDialog(item(opener));
+    QTRY_COMPARE_WITH_TIMEOUT(list()->property("count").toInt(), 3, kBusyMachineWait);
+    for (int round = 1; round <= 2; ++round) {
+      goToRow("older");
+      QTest::keyClick(app_.window, Qt::Key_Return);
+      QTRY_VERIFY_WITH_TIMEOUT(focusedRowName() == "old.txt", kBusyMachineWait);
+      QVERIFY2(marked(app_.window->activeFocusItem()), qPrintable(QString("round %1").arg(round)));
+      if (up == "Alt+Up") {
+        QTest::keyClick(app_.window, Qt::Key_Up, Qt::AltModifier);
+      } else {
+        QQuickItem* control = up == "up button" ? upButton() : folderButton("Documents");
+        tabTo([&](QQuickItem* at) { return at == control; }, up);
+        QVERIFY(marked(control));
+        QTest::keyClick(app_.window, Qt::Key_Return);
+      }
+      QTRY_VERIFY_WITH_TIMEOUT(focusedRowName() == "older", kBusyMachineWait);
+      QVERIFY2(marked(app_.window->activeFocusItem()), qPrintable(QString("round %1").arg(round)));
+      QCOMPARE(list()->property("currentIndex").toInt(), focusedRowIndex());
+    }
+    QTest::keyClick(app_.window, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(focusedRowName() == "old.txt", kBusyMachineWait);
+    QTest::keyClick(app_.window, Qt::Key_Escape);
+    QTRY_VERIFY(!fileDialogShown());
+  }
+
+  // A folder entered with a double click starts on its row as well, without the mark the
+  // keyboard's focus has, even in a dialog opened from the keyboard.
+  void aFolderEnteredByThePointerStartsUnmarked() {
+    openDialog(item("importDataButton"), 2);
+    QTRY_VERIFY(marked(app_.window->activeFocusItem()));
+    QQuickItem* older = nullptr;
+    QTRY_VERIFY((older = shownItem([](QQuickItem* at) {
+                   return at->inherits("QQuickFileDialogDelegate") && at->property("fileName") == "older";
+                 })));
+    QTest::mouseDClick(app_.window, Qt::LeftButton, {}, older->mapToScene(QPointF(20, 10)).toPoint());
+    QTRY_VERIFY_WITH_TIMEOUT(focusedRowName() == "old.txt", kBusyMachineWait);
+    QVERIFY(!marked(app_.window->activeFocusItem()));
+    // The keyboard's next move shows it again.
+    QTest::keyClick(app_.window, Qt::Key_Up, Qt::AltModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(focusedRowName() == "older", kBusyMachineWait);
+    QVERIFY(marked(app_.window->activeFocusItem()));
+    QTest::keyClick(app_.window, Qt::Key_Escape);
+    QTRY_VERIFY(!fileDialogShown());
+  }
+
+  void anEmptyFolderStartsOnAControlThatWorks_data() {
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<bool>("opensThere");  // the documents folder is empty; else "empty" is entered
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("Import Data, an empty folder entered") << "importDataButton" << false << "en";
+    QTest::newRow("Import Data on an empty folder") << "importDataButton" << true << "en";
+    QTest::newRow("Import Data on an empty folder, in Japanese") << "importDataButton" << true << "ja_JP";
+    QTest::newRow("Export Data, an empty folder entered") << "exportDataButton" << false << "en";
+    QTest::newRow("Export Data on an empty folder") << "exportDataButton" << true << "en";
+  }
+
+  // With no row to start on, the open dialog starts on its up button, marked and named in
+  // the user's language by Qt's own catalogue, and Return on it goes up onto the folder
+  // left; the save dialog on its name field, marked, and Return saves there.
+  void anEmptyFolderStartsOnAControlThatWorks() {
+    QFETCH(QString, opener);
+    QFETCH(bool, opensThere);
+    QFETCH(QString, locale);
+    QVERIFY(app_.shell->localization().setLocale(locale));
+    QDir documents(home_.filePath("Documents"));
+    if (opensThere) {
+      QVERIFY(documents.removeRecursively() && documents.mkpath("."));
+    } else {
+      QVERIFY(documents.mkpath("empty"));
+    }
+    openDialog(item(opener), opensThere ? 0 : 3);
+    const QString emptyFolder = opensThere ? "Documents" : "empty";
+    if (!opensThere) {
+      goToRow("empty");
+      QTest::keyClick(app_.window, Qt::Key_Return);
+    }
+    if (opener == "importDataButton") {
+      QQuickItem* up = upButton();
+      QTRY_COMPARE_WITH_TIMEOUT(app_.window->activeFocusItem(), up, kBusyMachineWait);
+      QVERIFY(marked(up));
+      QCOMPARE(spokenName(up), locale == "en" ? "Parent Directory" : "親ディレクトリ");
+      QTest::keyClick(app_.window, Qt::Key_Return);
+      QTRY_VERIFY_WITH_TIMEOUT(focusedRowName() == emptyFolder, kBusyMachineWait);
+      QVERIFY(marked(app_.window->activeFocusItem()));
+      QTest::keyClick(app_.window, Qt::Key_Escape);
+    } else {
+      QQuickItem* field = item("fileNameTextField");
+      QTRY_COMPARE_WITH_TIMEOUT(app_.window->activeFocusItem(), field, kBusyMachineWait);
+      QVERIFY(marked(field));
+      QTest::keyClick(app_.window, Qt::Key_Return);
+      QTRY_VERIFY(QFile::exists(documents.filePath(opensThere ? "ganyu.txt" : "empty/ganyu.txt")));
+    }
+    QTRY_VERIFY(!fileDialogShown());
   }
 
  private:
@@ -161,12 +341,41 @@ class FileDialogKeysTest : public QObject {
     return found;
   }
 
-  // Tab to the button, Return on it, and the dialog open with its folder listed.
-  void openDialog(QQuickItem* button) {
+  // Tab to the button, Return on it, and the dialog open with its folder listed: at least
+  // `rows` rows.
+  void openDialog(QQuickItem* button, int rows = 1) {
     tabTo([&](QQuickItem* at) { return at == button; }, button->objectName());
     QTest::keyClick(app_.window, Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(fileDialogShown() && list() && list()->property("count").toInt() > 0,
+    QTRY_VERIFY_WITH_TIMEOUT(fileDialogShown() && list() && list()->property("count").toInt() >= rows,
                              kBusyMachineWait);
+  }
+
+  // The up button of the dialog shown, beside its folder bar.
+  QQuickItem* upButton() const {
+    QQuickItem* bar = shownItem([](QQuickItem* at) { return at->inherits("QQuickFolderBreadcrumbBar"); });
+    QQuickItem* up = bar ? bar->property("upButton").value<QQuickItem*>() : nullptr;
+    if (!up) qFatal("no up button");
+    return up;
+  }
+
+  // The button of the folder bar that names the folder.
+  QQuickItem* folderButton(const QString& folder) const {
+    QQuickItem* button = shownItem([&](QQuickItem* at) {
+      return at->inherits("QQuickButton") && at->property("text").toString() == folder;
+    });
+    if (!button) qFatal("no folder button %s", qPrintable(folder));
+    return button;
+  }
+
+  // The first shown item of the page or its dialogs that passes the test.
+  template <typename Test>
+  QQuickItem* shownItem(const Test& test, QQuickItem* root = nullptr) const {
+    if (!root) root = app_.window->contentItem();
+    if (!root->isVisible()) return nullptr;
+    if (test(root)) return root;
+    for (QQuickItem* child : root->childItems())
+      if (QQuickItem* found = shownItem(test, child)) return found;
+    return nullptr;
   }
 
   bool fileDialogShown() const { return apptest::fileDialogShown(app_.window); }
@@ -182,6 +391,10 @@ class FileDialogKeysTest : public QObject {
     QQuickItem* at = app_.window->activeFocusItem();
     return at && at->inherits("QQuickFileDialogDelegate") ? at->property("fileName").toString() : QString();
   }
+  int focusedRowIndex() const {
+    QQuickItem* at = app_.window->activeFocusItem();
+    return at && at->inherits("QQuickFileDialogDelegate") ? at->property("index").toInt() : -1;
+  }
 
   // What a screen reader hears on each row of the list, in order, once every row is there.
   QStringList spokenRows() const {
@@ -195,8 +408,13 @@ class FileDialogKeysTest : public QObject {
     return spoken.values();
   }
 
-  void tabToRow(const QString& fileName) {
-    tabTo([&](QQuickItem*) { return focusedRowName() == fileName; }, fileName);
+  // Into the list with Tab, then down from its first row to the file's.
+  void goToRow(const QString& fileName) {
+    tabTo([&](QQuickItem*) { return focusedRowIndex() >= 0; }, "the list");
+    QTest::keyClick(app_.window, Qt::Key_Home);
+    for (int rows = list()->property("count").toInt(); rows > 0 && focusedRowName() != fileName; --rows)
+      QTest::keyClick(app_.window, Qt::Key_Down);
+    QCOMPARE(focusedRowName(), fileName);
   }
 
   template <typename Reached>

@@ -1,5 +1,8 @@
 #include "exchange/app/filedialogrows.h"
 
+#include <QAbstractItemModel>
+#include <QCoreApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QQmlComponent>
@@ -8,6 +11,9 @@
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QUrl>
+#include <algorithm>
+#include <utility>
 
 namespace qm {
 
@@ -22,6 +28,49 @@ QMetaMethod fileNameChanged(const QQuickItem* row) {
   const QMetaObject* type = row->metaObject();
   return type->property(type->indexOfProperty("fileName")).notifySignal();
 }
+
+QString localFolder(const QVariant& url) {
+  const QUrl folder = url.toUrl();
+  return folder.isLocalFile() ? QDir::cleanPath(folder.toLocalFile()) : QString();
+}
+
+// The first item under root (root too) that passes the test.
+template <typename Test>
+QQuickItem* descendant(QQuickItem* root, const Test& test) {
+  if (!root || test(root)) return root;
+  for (QQuickItem* child : root->childItems())
+    if (QQuickItem* found = descendant(child, test)) return found;
+  return nullptr;
+}
+
+bool usable(const QQuickItem* item) {
+  return item && item->isVisible() && item->isEnabled();
+}
+
+// The items in reading order: line by line from the top, each line from the left.
+void sortByLines(QList<QQuickItem*>& items) {
+  const auto rect = [](QQuickItem* item) {
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+  };
+  std::stable_sort(items.begin(), items.end(),
+                   [&](QQuickItem* a, QQuickItem* b) { return rect(a).top() < rect(b).top(); });
+  // An item whose middle lies above the lowest edge of the line so far is on that line.
+  qsizetype lineStart = 0;
+  qreal lineBottom = 0;
+  for (qsizetype i = 0; i <= items.size(); ++i) {
+    if (i < items.size() && i > lineStart && rect(items[i]).center().y() < lineBottom) {
+      lineBottom = std::max(lineBottom, rect(items[i]).bottom());
+      continue;
+    }
+    std::stable_sort(items.begin() + lineStart, items.begin() + i,
+                     [&](QQuickItem* a, QQuickItem* b) { return rect(a).left() < rect(b).left(); });
+    lineStart = i;
+    if (i < items.size()) lineBottom = rect(items[i]).bottom();
+  }
+}
+
+// FolderListModel's status once it has listed its folder.
+constexpr int kModelReady = 1;
 
 }  // namespace
 
@@ -42,6 +91,17 @@ FileDialogRows::FileDialogRows(QObject* dialog, QQuickItem* list)
   // The list makes its rows as they scroll into view and anew for each folder.
   if (rows_) connect(rows_, &QQuickItem::childrenChanged, this, &FileDialogRows::nameRows);
   connect(dialog, SIGNAL(closed()), this, SLOT(stop()));
+  connect(dialog, SIGNAL(currentFolderChanged(QUrl)), this, SLOT(followFolder()));
+  // The model lists a folder on a thread of its own, and says Ready of the folder before
+  // too: it is the new one's from the end of its reset on.
+  if (auto* model = list->property("model").value<QAbstractItemModel*>()) {
+    connect(model, SIGNAL(statusChanged()), this, SLOT(land()), Qt::QueuedConnection);
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { resetting_ = true; });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+      resetting_ = false;
+      QMetaObject::invokeMethod(this, &FileDialogRows::land, Qt::QueuedConnection);
+    });
+  }
   nameRows();
   // The window sees a key before any item does, the application's own handling of Return
   // on buttons included.
@@ -77,25 +137,25 @@ void FileDialogRows::nameRow(QQuickItem* row) {
   if (name.read().toString() != fileName) name.write(fileName);
 }
 
-void FileDialogRows::markFocus(QQuickItem* row) {
+void FileDialogRows::markFocus(QQuickItem* item) {
   static const QString kMark = QStringLiteral("focusMark");
-  if (row->findChild<QQuickItem*>(kMark, Qt::FindDirectChildrenOnly)) return;
-  QQmlEngine* engine = qmlEngine(row);
+  if (!item || item->findChild<QQuickItem*>(kMark, Qt::FindDirectChildrenOnly)) return;
+  QQmlEngine* engine = qmlEngine(item);
   if (!engine) return;
   if (!mark_)
     mark_ = new QQmlComponent(engine, QUrl(QStringLiteral("qrc:/qt/qml/Quillmere/FocusMark.qml")), this);
-  // The mark rings its parent, and goes with the row.
+  // The mark rings its parent, and goes with it.
   auto* mark = qobject_cast<QQuickItem*>(mark_->beginCreate(engine->rootContext()));
   if (!mark) return;
-  mark->setParent(row);
-  mark->setParentItem(row);
+  mark->setParent(item);
+  mark->setParentItem(item);
   mark_->completeCreate();
 }
 
 void FileDialogRows::followFocus() {
   QQuickItem* row = focusedRow();
   if (!row) return;
-  lastRow_ = row;
+  lastIndex_ = row->property("index").toInt();
   const int reason = row->property("focusReason").toInt();
   // Focused already, the row takes the keyboard's reason as it stands.
   if (markNext_ && (reason == Qt::OtherFocusReason || reason == Qt::PopupFocusReason))
@@ -103,9 +163,72 @@ void FileDialogRows::followFocus() {
 }
 
 void FileDialogRows::start(bool fromKeyboard) {
+  if (!list_) return;
   markNext_ = fromKeyboard;
+  folder_ = localFolder(dialog_->property("currentFolder"));
+  lastIndex_ = -1;
+  landOn_.clear();
+  landing_ = true;
+  // The save dialog opens on its name field (SaveNameField).
+  QQuickItem* field =
+      descendant(frame(), [](QQuickItem* i) { return i->objectName() == "fileNameTextField"; });
+  moveFocus_ = !usable(field);
+  if (!moveFocus_) markFocus(field);
+  // The up button says what it does; Qt's own dialog names it so, in Qt's catalogue.
+  QQuickItem* bar =
+      descendant(frame(), [](QQuickItem* i) { return i->inherits("QQuickFolderBreadcrumbBar"); });
+  if (auto* up = bar ? bar->property("upButton").value<QQuickItem*>() : nullptr) {
+    QQmlProperty name(up, QStringLiteral("Accessible.name"), qmlContext(up));
+    name.write(QCoreApplication::translate("QFileDialog", "Parent Directory"));
+  }
   // The list may have its folder and its focus already.
   followFocus();
+  QMetaObject::invokeMethod(this, &FileDialogRows::land, Qt::QueuedConnection);
+}
+
+void FileDialogRows::followFolder() {
+  const QString left = std::exchange(folder_, localFolder(dialog_->property("currentFolder")));
+  // Entered by the pointer, the folder's row is unmarked; by a key (Return on a row, Alt+Up,
+  // Space on a button), marked.
+  markNext_ = !pointing_;
+  lastIndex_ = -1;
+  const QString up = QDir(folder_).relativeFilePath(left);
+  landOn_ =
+      folder_.isEmpty() || left.isEmpty() || up.startsWith(QStringLiteral("..")) || up == QStringLiteral(".")
+          ? QString()
+          : QDir(folder_).filePath(up.section(QLatin1Char('/'), 0, 0));
+  landing_ = true;
+  // Qt takes the focus into the list on every move, from the name field too.
+  moveFocus_ = true;
+  QMetaObject::invokeMethod(this, &FileDialogRows::land, Qt::QueuedConnection);
+}
+
+void FileDialogRows::land() {
+  if (!list_) return;
+  auto* model = list_->property("model").value<QObject*>();
+  if (!landing_ || !model || !dialog_->property("visible").toBool()) return;
+  if (resetting_ || model->property("status").toInt() != kModelReady ||
+      localFolder(model->property("folder")) != folder_)
+    return;
+  landing_ = false;
+  const int count = list_->property("count").toInt();
+  const Qt::FocusReason reason = markNext_ ? Qt::TabFocusReason : Qt::OtherFocusReason;
+  if (count == 0) {
+    lastIndex_ = -1;
+    if (!moveFocus_) return;
+    QQuickItem* stop = emptyFolderStop();
+    markFocus(stop);
+    if (stop) stop->forceActiveFocus(reason);
+    return;
+  }
+  int left = -1;
+  if (!landOn_.isEmpty())
+    QMetaObject::invokeMethod(model, "indexOf", Q_RETURN_ARG(int, left),
+                              Q_ARG(QUrl, QUrl::fromLocalFile(landOn_)));
+  // The folder left becomes the list's current row, which Qt's selection follows.
+  if (left >= 0 && left != list_->property("currentIndex").toInt()) list_->setProperty("currentIndex", left);
+  lastIndex_ = std::clamp(list_->property("currentIndex").toInt(), 0, count - 1);
+  if (moveFocus_) focusRow(lastIndex_, reason);
 }
 
 QQuickItem* FileDialogRows::focusedRow() const {
@@ -118,44 +241,137 @@ QQuickItem* FileDialogRows::focusedRow() const {
   return nullptr;
 }
 
-bool FileDialogRows::focusRow(int index) {
+bool FileDialogRows::focusRow(int index, Qt::FocusReason reason) {
   if (!list_ || index < 0 || index >= list_->property("count").toInt()) return false;
   // Contain: scrolled only as far as the row needs to show whole.
   constexpr int kContain = 4;
   QMetaObject::invokeMethod(list_, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, kContain));
   QQuickItem* row = nullptr;
   QMetaObject::invokeMethod(list_, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, index));
-  // As from Tab: the keyboard's focus, with its mark.
   if (!row) return false;
-  row->forceActiveFocus(Qt::TabFocusReason);
-  row->setProperty("focusReason", Qt::TabFocusReason);
+  // From the keyboard, with its mark; else as the list gives it.
+  row->forceActiveFocus(reason);
+  row->setProperty("focusReason", reason);
   return true;
+}
+
+bool FileDialogRows::moveInList(QQuickItem* row, int key) {
+  const int at = row->property("index").toInt();
+  // A page: as many rows as show whole.
+  const int page = std::max(1, row->height() > 0 ? int(list_->height() / row->height()) : 1);
+  const int last = list_->property("count").toInt() - 1;
+  int to = at;
+  switch (key) {
+    case Qt::Key_Up:
+      to = at - 1;
+      break;
+    case Qt::Key_Down:
+      to = at + 1;
+      break;
+    case Qt::Key_Home:
+      to = 0;
+      break;
+    case Qt::Key_End:
+      to = last;
+      break;
+    case Qt::Key_PageUp:
+      to = std::max(0, at - page);
+      break;
+    case Qt::Key_PageDown:
+      to = std::min(last, at + page);
+      break;
+    default:
+      return false;
+  }
+  // The user has moved on: the list's loading takes the focus nowhere.
+  landing_ = false;
+  focusRow(to);
+  return true;
+}
+
+QQuickItem* FileDialogRows::frame() const {
+  QQuickItem* frame = list_;
+  while (frame && !frame->inherits("QQuickPopupItem")) frame = frame->parentItem();
+  return frame;
+}
+
+QList<QQuickItem*> FileDialogRows::tabStops() const {
+  QList<QQuickItem*> stops;
+  QList<QQuickItem*> pending{frame()};
+  while (!pending.isEmpty()) {
+    QQuickItem* item = pending.takeFirst();
+    if (!item || !item->isVisible()) continue;
+    if (item == list_ || (item->activeFocusOnTab() && item->isEnabled())) {
+      stops << item;
+      continue;
+    }
+    pending << item->childItems();
+  }
+  sortByLines(stops);
+  return stops;
+}
+
+QQuickItem* FileDialogRows::emptyFolderStop() const {
+  // Save: the name, to save there. Open: nothing to open, so up again, or else Cancel.
+  const auto named = [](const char* name) {
+    return [name](QQuickItem* i) { return i->objectName() == name; };
+  };
+  QQuickItem* field = descendant(frame(), named("fileNameTextField"));
+  if (usable(field)) return field;
+  QQuickItem* bar =
+      descendant(frame(), [](QQuickItem* i) { return i->inherits("QQuickFolderBreadcrumbBar"); });
+  auto* up = bar ? bar->property("upButton").value<QQuickItem*>() : nullptr;
+  if (usable(up)) return up;
+  const QList<QQuickItem*> stops = tabStops();
+  return stops.isEmpty() || stops.constLast() == list_ ? nullptr : stops.constLast();
 }
 
 bool FileDialogRows::stepFocus(bool forward) {
   if (!list_ || !dialog_) return false;
   QQuickWindow* window = list_->window();
   QQuickItem* focused = window ? window->activeFocusItem() : nullptr;
-  if (!focused || !dialog_->property("visible").toBool()) return false;
-  QQuickItem* popup = list_;
-  while (popup && !popup->inherits("QQuickPopupItem")) popup = popup->parentItem();
-  if (!popup || !popup->isAncestorOf(focused)) return false;
-  // Qt's dialog does not keep to its own Tab cycle: from its last button the key goes to
-  // its first one above the list, past every row whenever the list's current row is another
-  // than its first (in the save dialog always). Here Tab keeps to the cycle, and comes into
-  // the list on the row it was last on.
-  QQuickItem* next = focused->nextItemInFocusChain(forward);
-  if (!next || next == focused) return false;
-  if (list_->isAncestorOf(next) && !list_->isAncestorOf(focused)) {
-    int index = list_->property("currentIndex").toInt();
-    if (lastRow_ && lastRow_->parentItem() == rows_) index = lastRow_->property("index").toInt();
-    if (focusRow(index < 0 ? 0 : index)) return true;
+  QQuickItem* popup = frame();
+  if (!focused || !dialog_->property("visible").toBool() || !popup ||
+      (focused != popup && !popup->isAncestorOf(focused)))
+    return false;
+  const QList<QQuickItem*> stops = tabStops();
+  const qsizetype count = stops.size();
+  qsizetype at = -1;
+  for (qsizetype i = 0; i < count && at < 0; ++i)
+    if (stops[i] == focused || stops[i]->isAncestorOf(focused)) at = i;
+  // Nothing of the dialog's own focused: the first stop, or the last one.
+  if (at < 0) at = forward ? count - 1 : 0;
+  const Qt::FocusReason reason = forward ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+  landing_ = false;
+  for (qsizetype step = 1; step <= count; ++step) {
+    QQuickItem* next = stops[((at + (forward ? step : -step)) % count + count) % count];
+    if (next == list_) {
+      // The list is one stop, entered on the row last used.
+      const int current = list_->property("currentIndex").toInt();
+      if (focusRow(lastIndex_ >= 0 && lastIndex_ < list_->property("count").toInt() ? lastIndex_
+                                                                                    : std::max(0, current),
+                   reason))
+        return true;
+      continue;
+    }
+    markFocus(next);
+    next->forceActiveFocus(reason);
+    return true;
   }
-  next->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-  return true;
+  return false;
 }
 
 bool FileDialogRows::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+      type == QEvent::MouseButtonDblClick || type == QEvent::TouchBegin || type == QEvent::TouchEnd) {
+    // Handled at once, the event may change the folder; the next turn of the loop is past it.
+    if (!pointing_)
+      QMetaObject::invokeMethod(
+          this, [this] { pointing_ = false; }, Qt::QueuedConnection);
+    pointing_ = true;
+    return false;
+  }
   if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
   auto* key = static_cast<QKeyEvent*>(event);
   if (event->type() == QEvent::KeyRelease) {
@@ -166,14 +382,10 @@ bool FileDialogRows::eventFilter(QObject* watched, QEvent* event) {
   if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) return stepFocus(key->key() == Qt::Key_Tab);
   QQuickItem* row = focusedRow();
   if (!row || (key->modifiers() & ~Qt::KeypadModifier)) return QObject::eventFilter(watched, event);
-  if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
-    focusRow(row->property("index").toInt() + (key->key() == Qt::Key_Up ? -1 : 1));
-    return true;
-  }
+  if (moveInList(row, key->key())) return true;
   if (!choosesRow(key)) return QObject::eventFilter(watched, event);
   if (!key->isAutoRepeat()) {
     chosenBy_ = key->key();
-    if (row->property("fileIsDir").toBool()) markNext_ = true;
     // Qt's own answer to a double click on the row. The type is spelled out: it is not public.
     QMetaObject::invokeMethod(row, "doubleClicked");
   }

@@ -4,10 +4,15 @@
 // on a row only marks it (Open stays disabled): only the pointer opens a file. Here every
 // row is named by its file's name; Return, Enter or Space on a row does what a double
 // click does (a folder opens in the list, a file is chosen as the accept button chooses
-// it); the arrow keys move the keyboard's focus from the row it is on, marked as on every
-// control of the app; and Tab keeps to the dialog's cycle, into the list included (Qt's
-// dialog steps from its last button past the rows whenever its list's current row is not
-// the first, in the save dialog always).
+// it); the arrow keys, Home, End, Page Up and Page Down move the keyboard's focus within the
+// list, marked as on every control of the app. The list is one stop of the dialog's Tab
+// cycle, in reading order (Qt's own cycle walks every row and goes from the rows up to the
+// folder bar), entered on the row last used. Each folder entered, and the open dialog's
+// first (the save dialog opens on its name field), starts on a row: the folder just left
+// when going up (Qt picks its row by an order other than the list's), else the list's
+// current one; an empty folder on the control a user goes on with there, the name field of
+// the save dialog or the up button of the open one. The up button, an icon alone, is named
+// for a screen reader.
 
 #include <QObject>
 #include <QPointer>
@@ -25,8 +30,8 @@ class FileDialogRows : public QObject {
   // made anew when `list`, the dialog's folder list, is another than the one it keeps.
   static FileDialogRows* of(QObject* dialog, QQuickItem* list);
 
-  // At each opening: from the keyboard, the row the list focuses by itself once it has
-  // loaded shows the focus mark.
+  // At each opening: the open dialog starts on a row once its folder has loaded (the save
+  // dialog on its name field), marked when it was opened from the keyboard.
   void start(bool fromKeyboard);
 
  protected:
@@ -37,6 +42,9 @@ class FileDialogRows : public QObject {
   // One row, whose file name changed: what a change in the folder costs is the rows shown.
   void nameChangedRow();
   void followFocus();
+  void followFolder();
+  // Once the list shows the folder it was given: the focus lands there.
+  void land();
   void stop() { markNext_ = false; }
 
  private:
@@ -44,24 +52,46 @@ class FileDialogRows : public QObject {
   void nameRow(QQuickItem* row);
   // The row of the list that has the keyboard's focus, or null.
   QQuickItem* focusedRow() const;
-  bool focusRow(int index);
+  bool focusRow(int index, Qt::FocusReason reason = Qt::TabFocusReason);
+  // A key that moves within the list, from `row`: true when it was one.
+  bool moveInList(QQuickItem* row, int key);
   // Tab or Backtab in the dialog: true when it moved the focus.
   bool stepFocus(bool forward);
-  // The app's focus mark on a row, as on every control of ours: Qt's row shows the
-  // keyboard's focus only as a faint tint.
-  void markFocus(QQuickItem* row);
+  // The dialog's drawn frame, that holds its header, list and footer.
+  QQuickItem* frame() const;
+  // The stops of the dialog's Tab cycle in reading order, the list one of them.
+  QList<QQuickItem*> tabStops() const;
+  // Where an empty folder starts: a control of the dialog that works there.
+  QQuickItem* emptyFolderStop() const;
+  // The app's focus mark on a row or another control of the dialog, as on every control of
+  // ours: Qt's shows the keyboard's focus only as a faint tint.
+  void markFocus(QQuickItem* item);
 
   // Qt's own, which it may destroy before this keeper goes.
   QPointer<QObject> dialog_;
   QPointer<QQuickItem> list_;
   QPointer<QQuickItem> rows_;
   QQmlComponent* mark_ = nullptr;
-  // The row that last had the keyboard's focus: Tab comes back to it.
-  QPointer<QQuickItem> lastRow_;
-  // The list gives its first row the focus by itself as it opens and each time it has
-  // loaded a folder, unmarked; once the dialog was opened or a folder entered from the
-  // keyboard, until it closes, that focus is the keyboard's.
+  // The row that last had the keyboard's focus, in the folder shown: Tab comes back to it.
+  int lastIndex_ = -1;
+  // The list gives a row the focus by itself as it opens and each time it has loaded a
+  // folder, unmarked; once the dialog was opened or a folder entered from the keyboard,
+  // until it closes, that focus is the keyboard's.
   bool markNext_ = false;
+  // The folder shown, as a local path.
+  QString folder_;
+  // From an opening or a change of folder until the list has loaded the folder: the focus
+  // lands, unless it stays where it is (the save dialog's opening, on its name field), on
+  // this entry of the folder when it is there (the folder left, going up).
+  bool landing_ = false;
+  bool moveFocus_ = false;
+  // Between the model's start of a reset and its end, for a new folder: its rows and its
+  // status are still the last folder's.
+  bool resetting_ = false;
+  QString landOn_;
+  // While the window handles a press or release of the pointer: a folder entered then is
+  // the pointer's, its row unmarked.
+  bool pointing_ = false;
   // The key whose press chose a row: its release is the chooser's too.
   int chosenBy_ = 0;
 };
