@@ -265,6 +265,7 @@ class FileDialogKeepersTest : public QObject {
           property QtObject dialog: QtObject {
               property string fileName: "build.txt"
               signal selectedFileChanged(url selectedFile)
+              signal currentFolderChanged(url currentFolder)
               signal closed()
           }
           property Component rowList: ListView {
