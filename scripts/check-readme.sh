@@ -141,7 +141,10 @@ if grep -qE 'pg_ctlcluster|postgresql://' "$work"/block.* "$work/commands" 2>/de
     as_pg=(runuser -u postgres -- env -C "$pg_dir")
     owner=postgres
   fi
-  pg_port=$((20000 + RANDOM % 20000))
+  # Below the range the system hands out to outgoing connections and servers on port 0 (the
+  # tests running beside this check): a port free now stays free until the cluster starts.
+  read -r ephemeral _ </proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || ephemeral=32768
+  pg_port=$((10000 + RANDOM % (ephemeral > 11000 ? ephemeral - 11000 : 1000)))
   while (exec 3<>"/dev/tcp/127.0.0.1/$pg_port") 2>/dev/null; do pg_port=$((pg_port + 1)); done
   "${as_pg[@]}" "$pg_bin/initdb" -D "$pg_dir/data" -U postgres >"$work/out" 2>"$work/err" ||
     fail "the throw-away PostgreSQL cluster could not be made"
