@@ -1,8 +1,8 @@
 #include "exchange/app/filedialogrows.h"
 
-#include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QQmlComponent>
@@ -69,8 +69,9 @@ void sortByLines(QList<QQuickItem*>& items) {
   }
 }
 
-// FolderListModel's status once it has listed its folder.
+// FolderListModel's status while it lists a folder, and once it has.
 constexpr int kModelReady = 1;
+constexpr int kModelLoading = 2;
 
 }  // namespace
 
@@ -92,15 +93,10 @@ FileDialogRows::FileDialogRows(QObject* dialog, QQuickItem* list)
   if (rows_) connect(rows_, &QQuickItem::childrenChanged, this, &FileDialogRows::nameRows);
   connect(dialog, SIGNAL(closed()), this, SLOT(stop()));
   connect(dialog, SIGNAL(currentFolderChanged(QUrl)), this, SLOT(followFolder()));
-  // The model lists a folder on a thread of its own, and says Ready of the folder before
-  // too: it is the new one's from the end of its reset on.
-  if (auto* model = list->property("model").value<QAbstractItemModel*>()) {
-    connect(model, SIGNAL(statusChanged()), this, SLOT(land()), Qt::QueuedConnection);
-    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { resetting_ = true; });
-    connect(model, &QAbstractItemModel::modelReset, this, [this] {
-      resetting_ = false;
-      QMetaObject::invokeMethod(this, &FileDialogRows::land, Qt::QueuedConnection);
-    });
+  if (QObject* model = listModel()) {
+    connect(model, SIGNAL(statusChanged()), this, SLOT(followListing()));
+    listed_ = model->property("status").toInt() == kModelReady;
+    loading_ = model->property("status").toInt() == kModelLoading;
   }
   nameRows();
   // The window sees a key before any item does, the application's own handling of Return
@@ -200,16 +196,39 @@ void FileDialogRows::followFolder() {
   landing_ = true;
   // Qt takes the focus into the list on every move, from the name field too.
   moveFocus_ = true;
+  listed_ = false;
+  loading_ = listModel() && listModel()->property("status").toInt() == kModelLoading;
   QMetaObject::invokeMethod(this, &FileDialogRows::land, Qt::QueuedConnection);
 }
 
+void FileDialogRows::followListing() {
+  QObject* model = listModel();
+  if (!model) return;
+  const int status = model->property("status").toInt();
+  if (status == kModelLoading) {
+    loading_ = true;
+  } else if (status == kModelReady && loading_) {
+    loading_ = false;
+    listed_ = true;
+    // After Qt's own answer to the rows, which takes the focus into the list.
+    QMetaObject::invokeMethod(this, &FileDialogRows::land, Qt::QueuedConnection);
+  }
+}
+
+QObject* FileDialogRows::listModel() const {
+  return list_ ? list_->property("model").value<QObject*>() : nullptr;
+}
+
 void FileDialogRows::land() {
-  if (!list_) return;
-  auto* model = list_->property("model").value<QObject*>();
-  if (!landing_ || !model || !dialog_->property("visible").toBool()) return;
-  if (resetting_ || model->property("status").toInt() != kModelReady ||
-      localFolder(model->property("folder")) != folder_)
-    return;
+  QObject* model = listModel();
+  if (!landing_ || !listed_ || !model || !dialog_->property("visible").toBool()) return;
+  // A Ready that was on its way as the folder changed is the last folder's.
+  if (list_->property("count").toInt() > 0) {
+    QVariant first;
+    QMetaObject::invokeMethod(model, "get", Q_RETURN_ARG(QVariant, first), Q_ARG(int, 0),
+                              Q_ARG(QString, QStringLiteral("filePath")));
+    if (QFileInfo(first.toString()).absolutePath() != folder_) return;
+  }
   landing_ = false;
   const int count = list_->property("count").toInt();
   const Qt::FocusReason reason = markNext_ ? Qt::TabFocusReason : Qt::OtherFocusReason;

@@ -43,6 +43,7 @@ class FileDialogRows : public QObject {
   void nameChangedRow();
   void followFocus();
   void followFolder();
+  void followListing();
   // Once the list shows the folder it was given: the focus lands there.
   void land();
   void stop() { markNext_ = false; }
@@ -57,6 +58,8 @@ class FileDialogRows : public QObject {
   bool moveInList(QQuickItem* row, int key);
   // Tab or Backtab in the dialog: true when it moved the focus.
   bool stepFocus(bool forward);
+  // The list's FolderListModel.
+  QObject* listModel() const;
   // The dialog's drawn frame, that holds its header, list and footer.
   QQuickItem* frame() const;
   // The stops of the dialog's Tab cycle in reading order, the list one of them.
@@ -85,9 +88,10 @@ class FileDialogRows : public QObject {
   // this entry of the folder when it is there (the folder left, going up).
   bool landing_ = false;
   bool moveFocus_ = false;
-  // Between the model's start of a reset and its end, for a new folder: its rows and its
-  // status are still the last folder's.
-  bool resetting_ = false;
+  // The model lists each folder on a thread of its own, Loading then Ready; the folder
+  // shown is listed from the first Ready after a Loading that followed its change.
+  bool loading_ = false;
+  bool listed_ = false;
   QString landOn_;
   // While the window handles a press or release of the pointer: a folder entered then is
   // the pointer's, its row unmarked.
