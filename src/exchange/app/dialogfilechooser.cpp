@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "exchange/app/filedialogrows.h"
+#include "exchange/app/quickitemsearch.h"
 #include "exchange/app/savenamefield.h"
 
 namespace qm {
@@ -18,15 +19,6 @@ namespace {
 QString documentsFolder() {
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   return QFileInfo(documents).isDir() ? documents : QDir::homePath();
-}
-
-// The first item under root (root too) that passes the test.
-template <typename Test>
-QQuickItem* descendant(QQuickItem* root, const Test& test) {
-  if (!root || test(root)) return root;
-  for (QQuickItem* child : root->childItems())
-    if (QQuickItem* found = descendant(child, test)) return found;
-  return nullptr;
 }
 
 }  // namespace

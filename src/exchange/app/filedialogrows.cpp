@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "exchange/app/quickitemsearch.h"
+
 namespace qm {
 
 namespace {
@@ -32,15 +34,6 @@ QMetaMethod fileNameChanged(const QQuickItem* row) {
 QString localFolder(const QVariant& url) {
   const QUrl folder = url.toUrl();
   return folder.isLocalFile() ? QDir::cleanPath(folder.toLocalFile()) : QString();
-}
-
-// The first item under root (root too) that passes the test.
-template <typename Test>
-QQuickItem* descendant(QQuickItem* root, const Test& test) {
-  if (!root || test(root)) return root;
-  for (QQuickItem* child : root->childItems())
-    if (QQuickItem* found = descendant(child, test)) return found;
-  return nullptr;
 }
 
 bool usable(const QQuickItem* item) {
