@@ -235,6 +235,7 @@ class FileDialogKeysTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(list()->property("count").toInt(), 3, kBusyMachineWait);
     for (int round = 1; round <= 2; ++round) {
       goToRow("older");
+      if (QTest::currentTestFailed()) return;
       QTest::keyClick(app_.window, Qt::Key_Return);
       QTRY_VERIFY_WITH_TIMEOUT(focusedRowName() == "old.txt", kBusyMachineWait);
       QVERIFY2(marked(app_.window->activeFocusItem()), qPrintable(QString("round %1").arg(round)));
@@ -243,6 +244,7 @@ class FileDialogKeysTest : public QObject {
       } else {
         QQuickItem* control = up == "up button" ? upButton() : folderButton("Documents");
         tabTo([&](QQuickItem* at) { return at == control; }, up);
+        if (QTest::currentTestFailed()) return;
         QVERIFY(marked(control));
         QTest::keyClick(app_.window, Qt::Key_Return);
       }
@@ -299,12 +301,15 @@ class FileDialogKeysTest : public QObject {
     if (opensThere) {
       QVERIFY(documents.removeRecursively() && documents.mkpath("."));
     } else {
+      // Sorted first, where Qt counts the folders first.
+      writeBuild("Documents/Alpha.txt", 55);
       QVERIFY(documents.mkpath("empty"));
     }
-    openDialog(item(opener), opensThere ? 0 : 3);
+    openDialog(item(opener), opensThere ? 0 : 4);
     const QString emptyFolder = opensThere ? "Documents" : "empty";
     if (!opensThere) {
       goToRow("empty");
+      if (QTest::currentTestFailed()) return;
       QTest::keyClick(app_.window, Qt::Key_Return);
     }
     if (opener == "importDataButton") {
