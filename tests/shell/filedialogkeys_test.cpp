@@ -231,8 +231,7 @@ class FileDialogKeysTest : public QObject {
     QFETCH(QString, opener);
     QFETCH(QString, up);
     writeBuild("Documents/Alpha.txt", 55);
-    openDialog(item(opener));
-    QTRY_COMPARE_WITH_TIMEOUT(list()->property("count").toInt(), 3, kBusyMachineWait);
+    openDialog(item(opener), 3);
     for (int round = 1; round <= 2; ++round) {
       goToRow("older");
       if (QTest::currentTestFailed()) return;
@@ -243,6 +242,7 @@ class FileDialogKeysTest : public QObject {
         QTest::keyClick(app_.window, Qt::Key_Up, Qt::AltModifier);
       } else {
         QQuickItem* control = up == "up button" ? upButton() : folderButton("Documents");
+        QVERIFY(control);
         tabTo([&](QQuickItem* at) { return at == control; }, up);
         if (QTest::currentTestFailed()) return;
         QVERIFY(marked(control));
@@ -314,6 +314,7 @@ class FileDialogKeysTest : public QObject {
     }
     if (opener == "importDataButton") {
       QQuickItem* up = upButton();
+      QVERIFY(up);
       QTRY_COMPARE_WITH_TIMEOUT(app_.window->activeFocusItem(), up, kBusyMachineWait);
       QVERIFY(marked(up));
       QCOMPARE(spokenName(up), locale == "en" ? "Parent Directory" : "親ディレクトリ");
@@ -355,21 +356,17 @@ class FileDialogKeysTest : public QObject {
                              kBusyMachineWait);
   }
 
-  // The up button of the dialog shown, beside its folder bar.
+  // The up button of the dialog shown, beside its folder bar; null when there is none.
   QQuickItem* upButton() const {
     QQuickItem* bar = shownItem([](QQuickItem* at) { return at->inherits("QQuickFolderBreadcrumbBar"); });
-    QQuickItem* up = bar ? bar->property("upButton").value<QQuickItem*>() : nullptr;
-    if (!up) qFatal("no up button");
-    return up;
+    return bar ? bar->property("upButton").value<QQuickItem*>() : nullptr;
   }
 
-  // The button of the folder bar that names the folder.
+  // The button of the folder bar that names the folder; null when there is none.
   QQuickItem* folderButton(const QString& folder) const {
-    QQuickItem* button = shownItem([&](QQuickItem* at) {
+    return shownItem([&](QQuickItem* at) {
       return at->inherits("QQuickButton") && at->property("text").toString() == folder;
     });
-    if (!button) qFatal("no folder button %s", qPrintable(folder));
-    return button;
   }
 
   // The first shown item of the page or its dialogs that passes the test.
