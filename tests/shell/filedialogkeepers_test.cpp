@@ -26,12 +26,6 @@ constexpr int kBusyMachineWait = 20000;
 // Many times the rows a dialog shows.
 constexpr int kFiles = 300;
 
-// What a screen reader hears for an item: its accessible name.
-QString spokenName(QQuickItem* item) {
-  QAccessibleInterface* node = QAccessible::queryAccessibleInterface(item);
-  return node ? node->text(QAccessible::Name) : QString();
-}
-
 // The rows the list holds now, shown or not.
 QList<QQuickItem*> rowsOf(QQuickItem* list) {
   QList<QQuickItem*> rows;
@@ -59,8 +53,8 @@ QString rowsNotConnectedOnce(QQuickItem* list, QObject* keeper) {
 QString misnamedRows(QQuickItem* list) {
   QStringList misnamed;
   for (QQuickItem* row : rowsOf(list))
-    if (row->isVisible() && spokenName(row) != row->property("fileName").toString())
-      misnamed << row->property("fileName").toString() + ": " + spokenName(row);
+    if (row->isVisible() && apptest::spokenName(row) != row->property("fileName").toString())
+      misnamed << row->property("fileName").toString() + ": " + apptest::spokenName(row);
   return misnamed.join(", ");
 }
 
@@ -205,7 +199,7 @@ class FileDialogKeepersTest : public QObject {
     QVERIFY(window);
     const auto spokenRows = [](QQuickItem* list) {
       QStringList spoken;
-      for (QQuickItem* row : rowsOf(list)) spoken << spokenName(row);
+      for (QQuickItem* row : rowsOf(list)) spoken << apptest::spokenName(row);
       spoken.sort();
       return spoken;
     };

@@ -24,12 +24,6 @@ bool marked(QQuickItem* item) {
   return mark && mark->isVisible();
 }
 
-// What a screen reader hears for an item: its accessible name.
-QString spokenName(QQuickItem* item) {
-  QAccessibleInterface* node = QAccessible::queryAccessibleInterface(item);
-  return node ? node->text(QAccessible::Name) : QString();
-}
-
 }  // namespace
 
 class FileDialogKeysTest : public QObject {
@@ -317,7 +311,7 @@ class FileDialogKeysTest : public QObject {
       QVERIFY(up);
       QTRY_COMPARE_WITH_TIMEOUT(app_.window->activeFocusItem(), up, kBusyMachineWait);
       QVERIFY(marked(up));
-      QCOMPARE(spokenName(up), locale == "en" ? "Parent Directory" : "親ディレクトリ");
+      QCOMPARE(apptest::spokenName(up), locale == "en" ? "Parent Directory" : "親ディレクトリ");
       QTest::keyClick(app_.window, Qt::Key_Return);
       QTRY_VERIFY_WITH_TIMEOUT(focusedRowName() == emptyFolder, kBusyMachineWait);
       QVERIFY(marked(app_.window->activeFocusItem()));
@@ -405,7 +399,7 @@ class FileDialogKeysTest : public QObject {
     QMap<int, QString> spoken;
     for (QQuickItem* row : rows->childItems())
       if (row->isVisible() && row->inherits("QQuickFileDialogDelegate"))
-        spoken.insert(row->property("index").toInt(), spokenName(row));
+        spoken.insert(row->property("index").toInt(), apptest::spokenName(row));
     if (spoken.size() != list()->property("count").toInt()) return {};
     return spoken.values();
   }

@@ -3,6 +3,7 @@
 // any warning; a name per test function and data row for its files; the real shell with a
 // page loaded; and pictures of the window on request.
 
+#include <QAccessible>
 #include <QMutex>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -185,6 +186,12 @@ inline void snapshot(QQuickWindow* window) {
   if (dir.isEmpty()) return;
   QTest::qWait(500);  // paces the picture, not a check: transitions settle before it is taken
   QVERIFY(window->grabWindow().save(dir + "/" + testName() + ".png"));
+}
+
+// What a screen reader hears for an item: its accessible name.
+inline QString spokenName(QQuickItem* item) {
+  QAccessibleInterface* node = QAccessible::queryAccessibleInterface(item);
+  return node ? node->text(QAccessible::Name) : QString();
 }
 
 }  // namespace apptest
