@@ -5,6 +5,8 @@
 // every folder starts on a marked row (going up, on the folder left) or, when empty, on a
 // marked control that works there. Any QML warning fails the test.
 
+#include <unistd.h>
+
 #include <QAccessible>
 #include <QQuickItem>
 #include <QtTest>
@@ -17,6 +19,8 @@ namespace {
 // How long a wait for a file dialog may take, in ms: the dialog lists its folder on a thread
 // of its own, which a loaded machine can hold up for seconds.
 constexpr int kBusyMachineWait = 20000;
+// Many times the rows a dialog shows.
+constexpr int kManyFiles = 300;
 
 // Whether the item shows its keyboard focus mark.
 bool marked(QQuickItem* item) {
@@ -37,6 +41,8 @@ class FileDialogKeysTest : public QObject {
     QVERIFY(dir_.isValid() && home_.isValid());
     previousHome_ = qgetenv("HOME");
     qputenv("HOME", home_.path().toLocal8Bit());
+    // A row before may have left a file in the folder's place.
+    QFile::remove(home_.filePath("Documents"));
     QVERIFY(QDir(home_.filePath("Documents")).removeRecursively());
     QVERIFY(QDir(home_.path()).mkpath("Documents/older"));
     log_.start();
@@ -218,13 +224,16 @@ class FileDialogKeysTest : public QObject {
         QTest::addRow("%s, %s", opener, up) << opener << up;
   }
 
-  // A folder entered with Return on its row starts on its first row, marked; going up, by
-  // any way, lands on the row of the folder left, marked and current, so that Return enters
-  // it again. The list sorts "Alpha.txt" first, where Qt counts the folders first.
+  // A folder entered with Return on its row starts on its first row, marked, whichever row was
+  // left there the time before; going up, by any way, lands on the row of the folder left,
+  // marked and current, so that Return enters it again. Opened again, the dialog starts on its
+  // first row (the save dialog on its name field). The list sorts "Alpha.txt" first, where Qt
+  // counts the folders first.
   void everyFolderStartsOnAMarkedRow() {
     QFETCH(QString, opener);
     QFETCH(QString, up);
     writeBuild("Documents/Alpha.txt", 55);
+    writeBuild("Documents/older/older still.txt", 44);
     openDialog(item(opener), 3);
     for (int round = 1; round <= 2; ++round) {
       goToRow("older");
@@ -232,6 +241,8 @@ class FileDialogKeysTest : public QObject {
       QTest::keyClick(app_.window, Qt::Key_Return);
       QTRY_VERIFY_WITH_TIMEOUT(focusedRowName() == "old.txt", kBusyMachineWait);
       QVERIFY2(marked(app_.window->activeFocusItem()), qPrintable(QString("round %1").arg(round)));
+      QTest::keyClick(app_.window, Qt::Key_End);
+      QCOMPARE(focusedRowName(), "older still.txt");
       if (up == "Alt+Up") {
         QTest::keyClick(app_.window, Qt::Key_Up, Qt::AltModifier);
       } else {
@@ -248,6 +259,15 @@ class FileDialogKeysTest : public QObject {
     }
     QTest::keyClick(app_.window, Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(focusedRowName() == "old.txt", kBusyMachineWait);
+    QTest::keyClick(app_.window, Qt::Key_End);
+    QTest::keyClick(app_.window, Qt::Key_Escape);
+    QTRY_VERIFY(!fileDialogShown());
+    openDialog(item(opener), 3);
+    if (opener == "importDataButton")
+      QTRY_VERIFY_WITH_TIMEOUT(focusedRowIndex() == 0, kBusyMachineWait);
+    else
+      QTRY_COMPARE_WITH_TIMEOUT(app_.window->activeFocusItem(), item("fileNameTextField"), kBusyMachineWait);
+    QVERIFY(marked(app_.window->activeFocusItem()));
     QTest::keyClick(app_.window, Qt::Key_Escape);
     QTRY_VERIFY(!fileDialogShown());
   }
@@ -323,6 +343,114 @@ class FileDialogKeysTest : public QObject {
       QTest::keyClick(app_.window, Qt::Key_Return);
       QTRY_VERIFY(QFile::exists(documents.filePath(opensThere ? "ganyu.txt" : "empty/ganyu.txt")));
     }
+    QTRY_VERIFY(!fileDialogShown());
+  }
+
+  void theKeyboardKeepsItsPlaceWhileTheFolderChanges_data() {
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("start");    // where the focus is: End, Home, or Down so many times
+    QTest::addColumn<QString>("change");   // what happens to the folder shown, or the wheel over it
+    QTest::addColumn<QString>("landsOn");  // the file focused after it; empty: the empty-folder stop
+    const struct {
+      const char* name;
+      const char* start;
+      const char* change;
+      const char* landsOn;
+    } cases[] = {
+        {"a file made, the focus at the end", "End", "make new.txt", "saved.txt"},
+        {"a file made above, the focus at the top", "Home", "make Aaa.txt", "file 0001.txt"},
+        {"the focused file removed, in the middle", "40", "remove file 0041.txt", "file 0042.txt"},
+        {"the focused file renamed, in the middle", "40", "rename file 0041.txt", "file 0042.txt"},
+        {"a file removed above the focus", "40", "remove file 0001.txt", "file 0041.txt"},
+        {"the folder removed", "8", "remove the folder", ""},
+        {"the folder replaced by a file", "8", "replace the folder", ""},
+        {"the folder made unreadable", "8", "close the folder", ""},
+        {"the wheel", "8", "wheel", "a row in view"},
+    };
+    for (const char* opener : {"importDataButton", "exportDataButton"})
+      for (const auto& row : cases)
+        QTest::addRow("%s, %s", opener, row.name) << opener << row.start << row.change << row.landsOn;
+  }
+
+  // In a folder of 300 files the keyboard is on a row when the folder changes from outside or
+  // the wheel scrolls the list: the list goes on showing its rows, and the keyboard lands on the
+  // file it was on, or on the one that took its place, marked and in view, and moves on from it.
+  // A folder that went or cannot be read lands as an empty one does.
+  void theKeyboardKeepsItsPlaceWhileTheFolderChanges() {
+    QFETCH(QString, opener);
+    QFETCH(QString, start);
+    QFETCH(QString, change);
+    QFETCH(QString, landsOn);
+    if (change == "close the folder" && geteuid() == 0) QSKIP("root reads a folder whatever its mode");
+    QDir documents(home_.filePath("Documents"));
+    for (int i = 1; i <= kManyFiles; ++i)
+      writeBuild(QString("Documents/file %1.txt").arg(i, 4, 10, QChar('0')), 70);
+    openDialog(item(opener), kManyFiles + 2);
+    tabTo([&](QQuickItem*) { return focusedRowIndex() >= 0; }, "the list");
+    if (start == "End" || start == "Home") {
+      QTest::keyClick(app_.window, start == "End" ? Qt::Key_End : Qt::Key_Home);
+    } else {
+      QTest::keyClick(app_.window, Qt::Key_Home);
+      for (int down = start.toInt(); down > 0; --down) QTest::keyClick(app_.window, Qt::Key_Down);
+    }
+    QVERIFY(marked(app_.window->activeFocusItem()));
+    const int count = list()->property("count").toInt();
+    const int shownBefore = rowsShownWhole();
+    QVERIFY(shownBefore > 2);
+    const QString what = change.section(' ', 0, 0);
+    const QString file = change.section(' ', 1);
+    if (what == "make") {
+      writeBuild("Documents/" + file, 70);
+    } else if (what == "remove" && file != "the folder") {
+      QVERIFY(documents.remove(file));
+    } else if (what == "rename") {
+      QVERIFY(documents.rename(file, "zzz.txt"));
+    } else if (change == "remove the folder" || change == "replace the folder") {
+      QVERIFY(documents.removeRecursively());
+      if (change == "replace the folder") writeBuild("Documents", 70);
+    } else if (change == "close the folder") {
+      QVERIFY(QFile::setPermissions(documents.path(), {}));
+    }
+    if (change == "wheel") {
+      // Half a view at a time, as the wheel scrolls, until the row is far out of view.
+      const double far = list()->property("contentY").toDouble() + 4 * list()->height();
+      while (list()->property("contentY").toDouble() < far) {
+        list()->setProperty("contentY", list()->property("contentY").toDouble() + list()->height() / 2);
+        QVERIFY(apptest::nextFrame(app_.window));
+      }
+    } else if (what == "make" || what == "rename") {
+      QTRY_VERIFY_WITH_TIMEOUT(listed(what == "make" ? file : "zzz.txt"), kBusyMachineWait);
+    } else {
+      QTRY_VERIFY_WITH_TIMEOUT(list()->property("count").toInt() < count, kBusyMachineWait);
+    }
+    QQuickItem* focused = nullptr;
+    if (landsOn.isEmpty()) {
+      QCOMPARE(list()->property("count").toInt(), 0);
+      focused = opener == "importDataButton" ? upButton() : item("fileNameTextField");
+      QTRY_COMPARE(app_.window->activeFocusItem(), focused);
+      QVERIFY(marked(focused));
+    } else if (change == "wheel") {
+      QTRY_VERIFY(focusedRowIndex() > start.toInt() + rowsShownWhole());
+      focused = app_.window->activeFocusItem();
+    } else {
+      QTRY_COMPARE(focusedRowName(), landsOn);
+      focused = app_.window->activeFocusItem();
+    }
+    if (change == "close the folder")
+      QVERIFY(
+          QFile::setPermissions(documents.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    if (!landsOn.isEmpty()) {
+      QVERIFY(marked(focused));
+      QVERIFY(apptest::shownWhole(apptest::rectIn(focused, list()), list()));
+      // The list shows the folder's rows, as many as ever.
+      QCOMPARE(rowsShownWhole(), shownBefore);
+      const int at = focusedRowIndex();
+      QTest::keyClick(app_.window, Qt::Key_Up);
+      QCOMPARE(focusedRowIndex(), at - 1);
+      QTest::keyClick(app_.window, Qt::Key_End);
+      QCOMPARE(focusedRowIndex(), list()->property("count").toInt() - 1);
+    }
+    QTest::keyClick(app_.window, Qt::Key_Escape);
     QTRY_VERIFY(!fileDialogShown());
   }
 
@@ -402,6 +530,32 @@ class FileDialogKeysTest : public QObject {
         spoken.insert(row->property("index").toInt(), apptest::spokenName(row));
     if (spoken.size() != list()->property("count").toInt()) return {};
     return spoken.values();
+  }
+
+  // Whether the folder's model lists the file of the documents folder.
+  bool listed(const QString& fileName) const {
+    int at = -1;
+    QMetaObject::invokeMethod(list()->property("model").value<QObject*>(), "indexOf", Q_RETURN_ARG(int, at),
+                              Q_ARG(QUrl, QUrl::fromLocalFile(home_.filePath("Documents/" + fileName))));
+    return at >= 0;
+  }
+
+  // How many rows show whole in the list, each with the file the folder's model has at its
+  // place; -1 when one shows another.
+  int rowsShownWhole() const {
+    auto* model = list()->property("model").value<QObject*>();
+    int shown = 0;
+    for (QQuickItem* row : list()->property("contentItem").value<QQuickItem*>()->childItems()) {
+      if (!row->isVisible() || !row->inherits("QQuickFileDialogDelegate") ||
+          !apptest::shownWhole(apptest::rectIn(row, list()), list()))
+        continue;
+      QVariant listed;
+      QMetaObject::invokeMethod(model, "get", Q_RETURN_ARG(QVariant, listed),
+                                Q_ARG(int, row->property("index").toInt()), Q_ARG(QString, "fileName"));
+      if (listed != row->property("fileName")) return -1;
+      ++shown;
+    }
+    return shown;
   }
 
   // Into the list with Tab, then down from its first row to the file's.

@@ -1,5 +1,6 @@
 #include "exchange/app/filedialogrows.h"
 
+#include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -11,6 +12,8 @@
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QUrl>
 #include <algorithm>
 #include <utility>
@@ -91,6 +94,20 @@ FileDialogRows::FileDialogRows(QObject* dialog, QQuickItem* list)
     listed_ = model->property("status").toInt() == kModelReady;
     loading_ = model->property("status").toInt() == kModelLoading;
   }
+  if (auto* items = qobject_cast<QAbstractItemModel*>(listModel())) {
+    const auto rowsGo = [this] { beforeRelisting(true); };
+    connect(items, &QAbstractItemModel::rowsAboutToBeRemoved, this, rowsGo);
+    connect(items, &QAbstractItemModel::modelAboutToBeReset, this, rowsGo);
+    connect(items, &QAbstractItemModel::rowsRemoved, this, &FileDialogRows::afterRelisting);
+    connect(items, &QAbstractItemModel::rowsInserted, this, &FileDialogRows::afterRelisting);
+    connect(items, &QAbstractItemModel::modelReset, this, &FileDialogRows::afterRelisting);
+    // A rename that keeps the count changes the rows' files in place.
+    connect(items, &QAbstractItemModel::dataChanged, this, [this] {
+      beforeRelisting(false);
+      afterRelisting();
+    });
+  }
+  connect(list, SIGNAL(contentYChanged()), this, SLOT(followScroll()));
   nameRows();
   // The window sees a key before any item does, the application's own handling of Return
   // on buttons included.
@@ -142,13 +159,26 @@ void FileDialogRows::markFocus(QQuickItem* item) {
 }
 
 void FileDialogRows::followFocus() {
+  // The list moves the focus as it drops and makes its rows; where it goes is settled after.
+  if (relisting_) return;
   QQuickItem* row = focusedRow();
-  if (!row) return;
+  if (!row) {
+    // Another control of the dialog: the keyboard has left the list. The list itself, or
+    // nothing, once Qt dropped the row that had the focus: it has not.
+    QQuickWindow* window = list_ ? list_->window() : nullptr;
+    QQuickItem* now = window ? window->activeFocusItem() : nullptr;
+    QQuickItem* popup = frame();
+    if (now && now != list_ && popup && popup->isAncestorOf(now)) inList_ = false;
+    return;
+  }
   lastIndex_ = row->property("index").toInt();
   const int reason = row->property("focusReason").toInt();
   // Focused already, the row takes the keyboard's reason as it stands.
   if (markNext_ && (reason == Qt::OtherFocusReason || reason == Qt::PopupFocusReason))
     row->setProperty("focusReason", Qt::TabFocusReason);
+  rowReason_ = static_cast<Qt::FocusReason>(row->property("focusReason").toInt());
+  rowFile_ = row->property("file").toUrl().toLocalFile();
+  inList_ = true;
 }
 
 void FileDialogRows::start(bool fromKeyboard) {
@@ -156,6 +186,8 @@ void FileDialogRows::start(bool fromKeyboard) {
   markNext_ = fromKeyboard;
   folder_ = localFolder(dialog_->property("currentFolder"));
   lastIndex_ = -1;
+  rowFile_.clear();
+  inList_ = false;
   landOn_.clear();
   landing_ = true;
   // The save dialog opens on its name field (SaveNameField).
@@ -237,10 +269,117 @@ void FileDialogRows::land() {
   if (!landOn_.isEmpty())
     QMetaObject::invokeMethod(model, "indexOf", Q_RETURN_ARG(int, left),
                               Q_ARG(QUrl, QUrl::fromLocalFile(landOn_)));
-  // The folder left becomes the list's current row, which Qt's selection follows.
+  // The folder left becomes the list's current row, which Qt's selection follows. Any other
+  // folder starts on its first row, whatever row of which folder the list had current.
   if (left >= 0 && left != list_->property("currentIndex").toInt()) list_->setProperty("currentIndex", left);
-  lastIndex_ = std::clamp(list_->property("currentIndex").toInt(), 0, count - 1);
+  lastIndex_ = std::max(left, 0);
   if (moveFocus_) focusRow(lastIndex_, reason);
+}
+
+void FileDialogRows::beforeRelisting(bool rowsGo) {
+  // A folder entered lands on its own.
+  if (relisting_ || landing_ || !list_ || !dialog_ || !dialog_->property("visible").toBool()) return;
+  relisting_ = true;
+  relistedFolder_ = folder_;
+  const qreal top = list_->property("contentY").toReal();
+  topRow_ = -1;
+  QMetaObject::invokeMethod(list_, "indexAt", Q_RETURN_ARG(int, topRow_), Q_ARG(qreal, 1), Q_ARG(qreal, top));
+  QQuickItem* row = nullptr;
+  if (topRow_ >= 0)
+    QMetaObject::invokeMethod(list_, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, topRow_));
+  topOffset_ = row ? top - row->y() : 0;
+  currentFile_.clear();
+  if (QQuickItem* current = list_->property("currentItem").value<QQuickItem*>())
+    currentFile_ = current->property("file").toUrl().toLocalFile();
+  if (!rowsGo) return;
+  // Qt 6.4's list, given its current row's removal with every other row's, lays out only that
+  // row afterwards and moves no more: it has none while the model lists the folder again. And
+  // it lays the new rows out from the place of the first it dropped, the list's top row there:
+  // from the top, they get their true places.
+  list_->setProperty("currentIndex", -1);
+  const QScopedValueRollback placing(placing_, true);
+  QMetaObject::invokeMethod(list_, "positionViewAtBeginning");
+}
+
+void FileDialogRows::afterRelisting() {
+  // Once the model has made all its rows again, after Qt's own answer to them.
+  if (relisting_) QMetaObject::invokeMethod(this, &FileDialogRows::keepPlace, Qt::QueuedConnection);
+}
+
+void FileDialogRows::keepPlace() {
+  if (!relisting_) return;
+  // Until the end: what the list does to the focus meanwhile is not the user's.
+  const auto settled = qScopeGuard([this] {
+    relisting_ = false;
+    followFocus();
+  });
+  if (landing_ || !list_ || !dialog_ || !dialog_->property("visible").toBool() || folder_ != relistedFolder_)
+    return;
+  const int count = list_->property("count").toInt();
+  QObject* model = listModel();
+  const auto indexOf = [model](const QString& file) {
+    int at = -1;
+    if (model && !file.isEmpty())
+      QMetaObject::invokeMethod(model, "indexOf", Q_RETURN_ARG(int, at),
+                                Q_ARG(QUrl, QUrl::fromLocalFile(file)));
+    return at;
+  };
+  // The file that had the focus, or the one that took its place.
+  int focused = indexOf(rowFile_);
+  if (focused < 0 && count > 0) focused = std::clamp(lastIndex_, 0, count - 1);
+  if (const int current = indexOf(currentFile_); current >= 0) list_->setProperty("currentIndex", current);
+  if (count > 0 && topRow_ >= 0) {
+    // The rows that showed show again, where they were.
+    const QScopedValueRollback placing(placing_, true);
+    constexpr int kBeginning = 0;
+    const int top = std::min(topRow_, count - 1);
+    QMetaObject::invokeMethod(list_, "positionViewAtIndex", Q_ARG(int, top), Q_ARG(int, kBeginning));
+    QQuickItem* row = nullptr;
+    QMetaObject::invokeMethod(list_, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, top));
+    if (row && topOffset_ > 0 && !list_->property("atYEnd").toBool())
+      list_->setProperty("contentY", row->y() + topOffset_);
+  }
+  if (!inList_) return;
+  if (count > 0) {
+    focusRow(focused, rowReason_);
+    return;
+  }
+  // The folder went or cannot be read: as an empty one.
+  lastIndex_ = -1;
+  inList_ = false;
+  QQuickItem* stop = emptyFolderStop();
+  markFocus(stop);
+  if (stop) stop->forceActiveFocus(Qt::TabFocusReason);
+}
+
+void FileDialogRows::followScroll() {
+  if (placing_ || relisting_ || landing_ || scrollFollowed_ || !inList_) return;
+  // Once the list has laid its rows out for the new place.
+  scrollFollowed_ = true;
+  QMetaObject::invokeMethod(this, &FileDialogRows::keepRowInView, Qt::QueuedConnection);
+}
+
+void FileDialogRows::keepRowInView() {
+  scrollFollowed_ = false;
+  if (!list_ || !rows_ || !inList_ || relisting_ || landing_ || !dialog_ ||
+      !dialog_->property("visible").toBool())
+    return;
+  QQuickItem* focused = focusedRow();
+  const int at = focused ? focused->property("index").toInt() : lastIndex_;
+  const qreal top = list_->property("contentY").toReal();
+  const qreal bottom = top + list_->height();
+  const auto whole = [&](const QQuickItem* row) {
+    return row->y() >= top && row->y() + row->height() <= bottom;
+  };
+  if (focused && whole(focused)) return;
+  // The row that shows whole nearest to the one the keyboard was on.
+  int nearest = -1;
+  for (QQuickItem* row : rows_->childItems()) {
+    const int index = row->property("index").toInt();
+    if (!row->inherits("QQuickFileDialogDelegate") || !row->isVisible() || index < 0 || !whole(row)) continue;
+    if (nearest < 0 || std::abs(index - at) < std::abs(nearest - at)) nearest = index;
+  }
+  if (nearest >= 0) focusRow(nearest, rowReason_);
 }
 
 QQuickItem* FileDialogRows::focusedRow() const {
@@ -255,6 +394,7 @@ QQuickItem* FileDialogRows::focusedRow() const {
 
 bool FileDialogRows::focusRow(int index, Qt::FocusReason reason) {
   if (!list_ || index < 0 || index >= list_->property("count").toInt()) return false;
+  const QScopedValueRollback placing(placing_, true);
   // Contain: scrolled only as far as the row needs to show whole.
   constexpr int kContain = 4;
   QMetaObject::invokeMethod(list_, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, kContain));
@@ -375,6 +515,10 @@ bool FileDialogRows::stepFocus(bool forward) {
 
 bool FileDialogRows::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  // The list settles what a relisting left before the user's next move.
+  if (relisting_ && (type == QEvent::KeyPress || type == QEvent::MouseButtonPress ||
+                     type == QEvent::MouseButtonDblClick || type == QEvent::TouchBegin))
+    keepPlace();
   if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
       type == QEvent::MouseButtonDblClick || type == QEvent::TouchBegin || type == QEvent::TouchEnd) {
     // Handled at once, the event may change the folder; the next turn of the loop is past it.

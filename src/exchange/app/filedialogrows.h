@@ -46,7 +46,18 @@ class FileDialogRows : public QObject {
   void followListing();
   // Once the list shows the folder it was given: the focus lands there.
   void land();
-  void stop() { markNext_ = false; }
+  void stop() {
+    markNext_ = false;
+    inList_ = false;
+  }
+  // The folder shown listed anew (a file made, removed or renamed outside): the model drops
+  // every row and makes them again, and the row with the focus goes with them.
+  void beforeRelisting(bool rowsGo);
+  void afterRelisting();
+  void keepPlace();
+  // The list scrolled by the pointer: the keyboard's row stays one that shows.
+  void followScroll();
+  void keepRowInView();
 
  private:
   FileDialogRows(QObject* dialog, QQuickItem* list);
@@ -77,6 +88,21 @@ class FileDialogRows : public QObject {
   QQmlComponent* mark_ = nullptr;
   // The row that last had the keyboard's focus, in the folder shown: Tab comes back to it.
   int lastIndex_ = -1;
+  // That row's file, and how it got the focus; whether the keyboard is in the list (on a row,
+  // or on the list itself once Qt dropped the row it was on).
+  QString rowFile_;
+  Qt::FocusReason rowReason_ = Qt::OtherFocusReason;
+  bool inList_ = false;
+  // From the first change of a relisting to keepPlace(): the list's row at its top edge and
+  // how far above the edge it begins, and the folder listed.
+  bool relisting_ = false;
+  int topRow_ = -1;
+  qreal topOffset_ = 0;
+  QString relistedFolder_;
+  QString currentFile_;
+  bool scrollFollowed_ = false;
+  // Inside focusRow(): the scroll is the keeper's own.
+  bool placing_ = false;
   // The list gives a row the focus by itself as it opens and each time it has loaded a
   // folder, unmarked; once the dialog was opened or a folder entered from the keyboard,
   // until it closes, that focus is the keyboard's.
