@@ -9,10 +9,13 @@
 // cycle, in reading order (Qt's own cycle walks every row and goes from the rows up to the
 // folder bar), entered on the row last used. Each folder entered, and the open dialog's
 // first (the save dialog opens on its name field), starts on a row: the folder just left
-// when going up (Qt picks its row by an order other than the list's), else the list's
-// current one; an empty folder on the control a user goes on with there, the name field of
-// the save dialog or the up button of the open one. The up button, an icon alone, is named
-// for a screen reader.
+// when going up (Qt picks its row by an order other than the list's), else the first; an
+// empty folder on the control a user goes on with there, the name field of the save dialog or
+// the up button of the open one. The up button, an icon alone, is named for a screen reader.
+// A change in the folder shown (a file made, removed or renamed outside)
+// keeps the rows that showed and the keyboard on its file, or on the one that took its place;
+// a folder that went or cannot be read lands as an empty one. Scrolled by the pointer, the list
+// keeps the keyboard on a row that shows.
 
 #include <QObject>
 #include <QPointer>
