@@ -37,6 +37,7 @@ pg_dir=""
 trap '[ -z "$shell" ] || kill "$shell" 2>/dev/null || true; [ -z "$server" ] || kill "$server" 2>/dev/null || true
   [ -z "$pg_dir" ] || { "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$pg_dir/data" -m immediate stop >/dev/null 2>&1 || true
     chmod -R u+w "$pg_dir"; rm -rf "$pg_dir"; }
+  [ -z "${reserved_port_holder:-}" ] || kill "$reserved_port_holder" 2>/dev/null || true
   rm -rf "$work"' EXIT
 cd "$here"
 
@@ -141,11 +142,10 @@ if grep -qE 'pg_ctlcluster|postgresql://' "$work"/block.* "$work/commands" 2>/de
     as_pg=(runuser -u postgres -- env -C "$pg_dir")
     owner=postgres
   fi
-  # Below the range the system hands out to outgoing connections and servers on port 0 (the
-  # tests running beside this check): a port free now stays free until the cluster starts.
-  read -r ephemeral _ </proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || ephemeral=32768
-  pg_port=$((10000 + RANDOM % (ephemeral > 11000 ? ephemeral - 11000 : 1000)))
-  while (exec 3<>"/dev/tcp/127.0.0.1/$pg_port") 2>/dev/null; do pg_port=$((pg_port + 1)); done
+  # Held until the check ends, through the README's stops and starts of the cluster.
+  source "$here/scripts/reserve-port.sh"
+  reserve_port || fail "the throw-away PostgreSQL cluster found no port"
+  pg_port="$reserved_port"
   "${as_pg[@]}" "$pg_bin/initdb" -D "$pg_dir/data" -U postgres >"$work/out" 2>"$work/err" ||
     fail "the throw-away PostgreSQL cluster could not be made"
   as_owner_write() { "${as_pg[@]}" tee "$1" >/dev/null; }

@@ -70,18 +70,21 @@ export QT_QPA_PLATFORM=offscreen
 bash "$here/scripts/check-readme.sh"
 
 # The back end's storage tests also run on PostgreSQL: a throw-away cluster on a loopback
-# port, run by an unprivileged user, with a password of its own; removed on exit.
+# port outside the system's range for outgoing connections (scripts/reserve-port.sh), run by
+# an unprivileged user, with a password of its own; removed on exit.
 pg_bin=/usr/lib/postgresql/15/bin
 pg_dir="$(mktemp -d)"
 as_pg=()
 # As root, the cluster's tools run from its own folder: root's home is closed to them.
 [ "$(id -u)" -ne 0 ] || { chown postgres "$pg_dir"; as_pg=(runuser -u postgres -- env -C "$pg_dir"); }
-pg_port=55432
-while (exec 3<>"/dev/tcp/127.0.0.1/$pg_port") 2>/dev/null; do pg_port=$((pg_port + 1)); done
+source "$here/scripts/reserve-port.sh"
+reserve_port
+pg_port="$reserved_port"
 pg_password="$(head -c 24 /dev/urandom | od -An -tx1 | tr -d ' \n')"
 (umask 077 && printf '%s\n' "$pg_password" >"$pg_dir/password")
 [ "$(id -u)" -ne 0 ] || chown postgres "$pg_dir/password"
-trap '"${as_pg[@]}" "$pg_bin/pg_ctl" -D "$pg_dir/data" -m immediate stop >/dev/null 2>&1 || true; rm -rf "$pg_dir"' EXIT
+trap '"${as_pg[@]}" "$pg_bin/pg_ctl" -D "$pg_dir/data" -m immediate stop >/dev/null 2>&1 || true; rm -rf "$pg_dir"
+  kill "$reserved_port_holder" 2>/dev/null || true' EXIT
 # It starts without a word: whatever its tools print is shown and ends the run.
 if ! { "${as_pg[@]}" "$pg_bin/initdb" -D "$pg_dir/data" -U quillmere --auth=scram-sha-256 --pwfile="$pg_dir/password" >/dev/null &&
   "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$pg_dir/data" -l "$pg_dir/log" -w start \

@@ -27,9 +27,10 @@ struct ConnectionLimits {
   // How long a connection waits for the first byte of its next request.
   std::chrono::milliseconds idle{2000};
   // How long an answer waiting to leave may wait for its client to take a byte of what was
-  // sent on the connection: a client that keeps taking bytes, however slowly, is not cut off,
-  // whatever the system's send buffer holds ahead of the answer. After stopServing(), every
-  // answer has left or is cut off within a second.
+  // sent on the connection, taken meaning acknowledged by the client's system (the send queue
+  // shrank): a client whose full receive buffer reopens only after a large read goes that long
+  // without taking a byte even while its program reads. After stopServing(), every answer has
+  // left or is cut off within a second.
   std::chrono::milliseconds write{5000};
   // How long a connection the server ends is kept for its client to take the answers sent on
   // it, reading and dropping what the client still sends meanwhile (closed with bytes unread,

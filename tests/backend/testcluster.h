@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "backendtestsupport.h"
+#include "reservedport.h"
 
 namespace qm::backendtest {
 
@@ -140,7 +141,11 @@ class TestCluster {
         return;
       }
     }
-    port_ = freePort();
+    port_ = reserved_.port();
+    if (port_ == 0) {
+      error_ = "no loopback port free outside the system's range for outgoing connections";
+      return;
+    }
     if (!run("initdb", {"-D", data(), "-U", "quillmere", "--auth=trust", "--no-sync"})) return;
     QFile config(data() + "/postgresql.conf");
     if (!config.open(QIODevice::Append)) {
@@ -271,19 +276,6 @@ class TestCluster {
     return true;
   }
 
-  // A loopback port that nothing listens on now.
-  static int freePort() {
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    const bool ok = ::bind(probe, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
-                    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size) == 0;
-    ::close(probe);
-    return ok ? ntohs(address.sin_port) : 0;
-  }
-
   pid_t mainProcess() const {
     QFile file(data() + "/postmaster.pid");
     return file.open(QIODevice::ReadOnly) ? file.readLine().trimmed().toInt() : 0;
@@ -308,6 +300,8 @@ class TestCluster {
   QTemporaryDir dir_;
   QString bin_;
   QString error_;
+  // Held as long as the cluster may run on it, through its restarts and crashes.
+  ReservedPort reserved_;
   int port_ = 0;
   std::vector<pid_t> paused_;
 };
