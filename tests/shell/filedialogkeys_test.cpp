@@ -3,7 +3,8 @@
 // Space on its row, a folder entered the same way, and every row says its file's name. The
 // list is one stop of the Tab cycle, moved in with the arrows, Home, End and the page keys;
 // every folder starts on a marked row (going up, on the folder left) or, when empty, on a
-// marked control that works there. Any QML warning fails the test.
+// marked control that works there. Each button of the folder bar is a stop too, shown whole
+// when it takes the focus however deep the folder. Any QML warning fails the test.
 
 #include <unistd.h>
 
@@ -26,6 +27,16 @@ constexpr int kManyFiles = 300;
 bool marked(QQuickItem* item) {
   QQuickItem* mark = apptest::findItem(item, "focusMark");
   return mark && mark->isVisible();
+}
+
+// Whether the item shows whole: within the window and within every item around it that clips
+// what it holds. Half a pixel is left for positions rounded on their way to the scene.
+bool shownWhole(QQuickItem* item) {
+  const QRectF own = apptest::rectIn(item);
+  const auto holds = [&](const QRectF& area) { return area.adjusted(-0.5, -0.5, 0.5, 0.5).contains(own); };
+  for (QQuickItem* around = item->parentItem(); around; around = around->parentItem())
+    if (around->clip() && !holds(apptest::rectIn(around))) return false;
+  return holds(QRectF(QPointF(), item->window()->size()));
 }
 
 }  // namespace
@@ -212,6 +223,62 @@ class FileDialogKeysTest : public QObject {
     QTest::keyClick(app_.window, Qt::Key_Tab);
     QCOMPARE(focusedRowIndex(), left);
     QVERIFY(marked(app_.window->activeFocusItem()));
+    QTest::keyClick(app_.window, Qt::Key_Escape);
+    QTRY_VERIFY(!fileDialogShown());
+  }
+
+  void theFolderBarIsReadFolderByFolder_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1000x700") << QSize(1000, 700);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+  }
+
+  // In a folder so deep that the folder bar shows only the end of its path, Tab and Backtab
+  // go round the whole dialog through the up button and each folder's button once, from the
+  // root's to the folder shown, as the bar lays them out and not as it has scrolled them; each
+  // stop shows whole, marked, as it takes the focus.
+  void theFolderBarIsReadFolderByFolder() {
+    QFETCH(QSize, size);
+    apptest::showActive(app_.window, size);
+    QStringList path;
+    for (int level = 1; level <= 8; ++level) path << QString("a-long-folder-name-%1").arg(level);
+    path << "deep nested";
+    QVERIFY(QDir(home_.filePath("Documents")).mkpath(path.join('/')));
+    writeBuild("Documents/" + path.join('/') + "/deep.txt", 60);
+    openDialog(item("importDataButton"), 3);
+    goToRow(path.constFirst());
+    for (const QString& folder : path) {
+      QTRY_VERIFY_WITH_TIMEOUT(focusedRowName() == folder, kBusyMachineWait);
+      QTest::keyClick(app_.window, Qt::Key_Return);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(focusedRowName() == "deep.txt", kBusyMachineWait);
+    QQuickItem* up = upButton();
+    QVERIFY(up);
+    QQuickItem* bar = up->parentItem();
+    auto* crumbs = bar->property("contentItem").value<QQuickItem*>();
+    QVERIFY(crumbs && crumbs->property("contentWidth").toReal() > crumbs->width());
+    const QStringList folders =
+        QStringList{"/"} +
+        QDir(home_.filePath("Documents/" + path.join('/'))).absolutePath().split('/', Qt::SkipEmptyParts);
+    for (const Qt::Key tab : {Qt::Key_Tab, Qt::Key_Backtab}) {
+      QStringList reached;
+      int presses = 0;
+      do {
+        QTest::keyClick(app_.window, tab);
+        // As drawn: the list may move its items again as it lays them out for the frame.
+        QVERIFY(apptest::nextFrame(app_.window));
+        QQuickItem* at = app_.window->activeFocusItem();
+        const QString name = at == up ? "up" : at->property("text").toString();
+        QVERIFY2(
+            shownWhole(at),
+            qPrintable(QString("%1 does not show whole, at x %2").arg(name).arg(apptest::rectIn(at).x())));
+        QVERIFY2(marked(at), qPrintable(name + " is not marked"));
+        if (bar->isAncestorOf(at)) reached << name;
+      } while (++presses < 50 && focusedRowName() != "deep.txt");
+      QStringList inOrder = QStringList{"up"} + folders;
+      if (tab == Qt::Key_Backtab) std::reverse(inOrder.begin(), inOrder.end());
+      QCOMPARE(reached.join(" | "), inOrder.join(" | "));
+    }
     QTest::keyClick(app_.window, Qt::Key_Escape);
     QTRY_VERIFY(!fileDialogShown());
   }

@@ -65,6 +65,51 @@ void sortByLines(QList<QQuickItem*>& items) {
   }
 }
 
+bool isFolderBar(const QQuickItem* item) {
+  return item->inherits("QQuickFolderBreadcrumbBar");
+}
+
+// The items of the folder bar, a Container, in the order its list lays them out from the left:
+// a button per folder of the path, from the root's, with separators between. Where the list has
+// scrolled them is no order: it places the items it does not show only as they come into view.
+QList<QQuickItem*> barItems(QQuickItem* bar) {
+  QList<QQuickItem*> items;
+  const int count = bar->property("count").toInt();
+  for (int i = 0; i < count; ++i) {
+    QQuickItem* item = nullptr;
+    QMetaObject::invokeMethod(bar, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, i));
+    items << item;
+  }
+  return items;
+}
+
+// Scrolls the folder bar's list as little as it can to show the button whole. The list places
+// the button and its neighbours first: those out of view stay where they were last laid out.
+// It snaps to an item's left edge whenever its estimate of its own width changes, which would
+// push a button that ends at its right edge partly out again; so the button is shown from the
+// first such edge after which it still fits, or from its own.
+void showCrumb(QQuickItem* bar, QQuickItem* crumb) {
+  auto* list = bar->property("contentItem").value<QQuickItem*>();
+  const QList<QQuickItem*> items = barItems(bar);
+  qsizetype at = items.indexOf(crumb);
+  if (!list || at < 0) return;
+  constexpr int kContain = 4;
+  QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, int(at)), Q_ARG(int, kContain));
+  const qreal from = list->property("contentX").toReal();
+  const qreal fits = crumb->x() + crumb->width() - list->width();
+  qreal to = from;
+  if (crumb->x() < from) {
+    to = crumb->x();
+  } else if (fits > from) {
+    while (at > 0 && items[at - 1] && items[at - 1]->x() >= fits) --at;
+    // Past its last item the list would show nothing.
+    const qreal end =
+        list->property("originX").toReal() + list->property("contentWidth").toReal() - list->width();
+    to = std::max(fits, std::min(items[at]->x(), end));
+  }
+  if (to != from) list->setProperty("contentX", to);
+}
+
 // FolderListModel's status while it lists a folder, and once it has.
 constexpr int kModelReady = 1;
 constexpr int kModelLoading = 2;
@@ -449,6 +494,10 @@ QQuickItem* FileDialogRows::frame() const {
 
 QList<QQuickItem*> FileDialogRows::tabStops() const {
   QList<QQuickItem*> stops;
+  // The folder bar's buttons take the place of its list in the reading order, in the list's
+  // own order.
+  QQuickItem* crumbList = nullptr;
+  QList<QQuickItem*> crumbs;
   QList<QQuickItem*> pending{frame()};
   while (!pending.isEmpty()) {
     QQuickItem* item = pending.takeFirst();
@@ -457,9 +506,22 @@ QList<QQuickItem*> FileDialogRows::tabStops() const {
       stops << item;
       continue;
     }
+    if (isFolderBar(item)) {
+      crumbList = item->property("contentItem").value<QQuickItem*>();
+      if (crumbList && crumbList->isVisible()) {
+        for (QQuickItem* crumb : barItems(item))
+          if (crumb && crumb->activeFocusOnTab() && usable(crumb)) crumbs << crumb;
+        if (!crumbs.isEmpty()) stops << crumbList;
+      }
+      for (QQuickItem* child : item->childItems())
+        if (child != crumbList) pending << child;
+      continue;
+    }
     pending << item->childItems();
   }
   sortByLines(stops);
+  if (const qsizetype at = stops.indexOf(crumbList); at >= 0)
+    stops = stops.mid(0, at) + crumbs + stops.mid(at + 1);
   return stops;
 }
 
@@ -506,6 +568,8 @@ bool FileDialogRows::stepFocus(bool forward) {
         return true;
       continue;
     }
+    // A button of the folder bar may lie out of its list's view.
+    if (QQuickItem* bar = descendant(frame(), isFolderBar)) showCrumb(bar, next);
     markFocus(next);
     next->forceActiveFocus(reason);
     return true;

@@ -76,7 +76,8 @@ class FileDialogRows : public QObject {
   QObject* listModel() const;
   // The dialog's drawn frame, that holds its header, list and footer.
   QQuickItem* frame() const;
-  // The stops of the dialog's Tab cycle in reading order, the list one of them.
+  // The stops of the dialog's Tab cycle in reading order, the list one of them, and each
+  // button of the folder bar one, in the bar's order from the root's folder.
   QList<QQuickItem*> tabStops() const;
   // Where an empty folder starts: a control of the dialog that works there.
   QQuickItem* emptyFolderStop() const;
