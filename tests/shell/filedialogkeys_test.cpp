@@ -162,11 +162,7 @@ class FileDialogKeysTest : public QObject {
     QCOMPARE(file.readAll(), QByteArray::fromStdString(qm::exportdata(app_.shell->home().state())));
   }
 
-  void theListIsOneStopOfTheTabCycle_data() {
-    QTest::addColumn<QSize>("size");
-    QTest::newRow("1000x700") << QSize(1000, 700);
-    QTest::newRow("1920x1080") << QSize(1920, 1080);
-  }
+  void theListIsOneStopOfTheTabCycle_data() { addWindowSizeRows(); }
 
   // In a folder of many files the arrows, Home, End, Page Up and Page Down move the marked
   // row, which shows whole; Tab and Backtab leave the list for the controls after and before
@@ -182,10 +178,7 @@ class FileDialogKeysTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(list()->property("count").toInt(), last + 1, kBusyMachineWait);
     QTRY_COMPARE(focusedRowIndex(), 0);
     // A page: the rows that show whole at the top of the list.
-    int page = 0;
-    for (QQuickItem* row : list()->property("contentItem").value<QQuickItem*>()->childItems())
-      page += row->isVisible() && row->inherits("QQuickFileDialogDelegate") &&
-              apptest::shownWhole(apptest::rectIn(row, list()), list());
+    const int page = rowsShownWhole();
     QVERIFY(page > 1 && 2 * page < last);
     const QList<std::pair<Qt::Key, int>> moves = {
         {Qt::Key_End, last},      {Qt::Key_Home, 0},
@@ -227,11 +220,7 @@ class FileDialogKeysTest : public QObject {
     QTRY_VERIFY(!fileDialogShown());
   }
 
-  void theFolderBarIsReadFolderByFolder_data() {
-    QTest::addColumn<QSize>("size");
-    QTest::newRow("1000x700") << QSize(1000, 700);
-    QTest::newRow("1920x1080") << QSize(1920, 1080);
-  }
+  void theFolderBarIsReadFolderByFolder_data() { addWindowSizeRows(); }
 
   // In a folder so deep that the folder bar shows only the end of its path, Tab and Backtab
   // go round the whole dialog through the up button and each folder's button once, from the
@@ -522,6 +511,13 @@ class FileDialogKeysTest : public QObject {
   }
 
  private:
+  // The window sizes the page is made for.
+  static void addWindowSizeRows() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1000x700") << QSize(1000, 700);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+  }
+
   void writeBuild(const QString& path, int enemyLevel) {
     qm::MyHomePageState build = app_.shell->home().state();
     build.enemylv = enemyLevel;
