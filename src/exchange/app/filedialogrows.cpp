@@ -204,9 +204,13 @@ void FileDialogRows::markFocus(QQuickItem* item) {
 }
 
 void FileDialogRows::followFocus() {
+  QQuickItem* row = focusedRow();
+  // Focused already, the row takes the keyboard's reason as it stands.
+  if (const int reason = row ? row->property("focusReason").toInt() : Qt::NoFocusReason;
+      markNext_ && (reason == Qt::OtherFocusReason || reason == Qt::PopupFocusReason))
+    row->setProperty("focusReason", Qt::TabFocusReason);
   // The list moves the focus as it drops and makes its rows; where it goes is settled after.
   if (relisting_) return;
-  QQuickItem* row = focusedRow();
   if (!row) {
     // Another control of the dialog: the keyboard has left the list. The list itself, or
     // nothing, once Qt dropped the row that had the focus: it has not.
@@ -217,10 +221,6 @@ void FileDialogRows::followFocus() {
     return;
   }
   lastIndex_ = row->property("index").toInt();
-  const int reason = row->property("focusReason").toInt();
-  // Focused already, the row takes the keyboard's reason as it stands.
-  if (markNext_ && (reason == Qt::OtherFocusReason || reason == Qt::PopupFocusReason))
-    row->setProperty("focusReason", Qt::TabFocusReason);
   rowReason_ = static_cast<Qt::FocusReason>(row->property("focusReason").toInt());
   rowFile_ = row->property("file").toUrl().toLocalFile();
   inList_ = true;
@@ -323,7 +323,9 @@ void FileDialogRows::land() {
 
 void FileDialogRows::beforeRelisting(bool rowsGo) {
   // A folder entered lands on its own.
-  if (relisting_ || landing_ || !list_ || !dialog_ || !dialog_->property("visible").toBool()) return;
+  if (relisting_ || landing_ || !list_ || !dialog_ || !dialog_->property("visible").toBool() ||
+      localFolder(dialog_->property("currentFolder")) != folder_)
+    return;
   relisting_ = true;
   relistedFolder_ = folder_;
   const qreal top = list_->property("contentY").toReal();
@@ -337,11 +339,9 @@ void FileDialogRows::beforeRelisting(bool rowsGo) {
   if (QQuickItem* current = list_->property("currentItem").value<QQuickItem*>())
     currentFile_ = current->property("file").toUrl().toLocalFile();
   if (!rowsGo) return;
-  // Qt 6.4's list, given its current row's removal with every other row's, lays out only that
-  // row afterwards and moves no more: it has none while the model lists the folder again. And
-  // it lays the new rows out from the place of the first it dropped, the list's top row there:
-  // from the top, they get their true places.
-  list_->setProperty("currentIndex", -1);
+  // Qt 6.4's list lays the new rows out from the place of the first row it dropped: scrolled
+  // down, it shows the folder's first rows there (and, for a current row among those dropped,
+  // that row alone, never moving again). From the top, every row gets its true place.
   const QScopedValueRollback placing(placing_, true);
   QMetaObject::invokeMethod(list_, "positionViewAtBeginning");
 }
@@ -372,7 +372,11 @@ void FileDialogRows::keepPlace() {
   // The file that had the focus, or the one that took its place.
   int focused = indexOf(rowFile_);
   if (focused < 0 && count > 0) focused = std::clamp(lastIndex_, 0, count - 1);
-  if (const int current = indexOf(currentFile_); current >= 0) list_->setProperty("currentIndex", current);
+  // The list made its first row current; the one that was, again, where it is still Qt's
+  // selection (making a row current selects it, and in the save dialog a file selected names it).
+  const int current = indexOf(currentFile_);
+  if (current >= 0 && QUrl(dialog_->property("selectedFile").toUrl()).toLocalFile() == currentFile_)
+    list_->setProperty("currentIndex", current);
   if (count > 0 && topRow_ >= 0) {
     // The rows that showed show again, where they were.
     const QScopedValueRollback placing(placing_, true);
