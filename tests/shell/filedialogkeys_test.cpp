@@ -220,6 +220,25 @@ class FileDialogKeysTest : public QObject {
     QTRY_VERIFY(!fileDialogShown());
   }
 
+  // In the save dialog a typed name outlives a change in the folder, the proposed file's row
+  // current in the list as it is: the name field keeps the name and the focus, and Return saves
+  // under it.
+  void aTypedNameOutlivesAChangeInTheFolder() {
+    writeBuild("Documents/ganyu.txt", 70);
+    openDialog(item("exportDataButton"), 3);
+    QQuickItem* field = item("fileNameTextField");
+    QTRY_COMPARE_WITH_TIMEOUT(app_.window->activeFocusItem(), field, kBusyMachineWait);
+    for (const char key : {'m', 'i', 'n', 'e'}) QTest::keyClick(app_.window, key);
+    QCOMPARE(field->property("text").toString(), "mine");
+    writeBuild("Documents/download.txt", 70);
+    QTRY_VERIFY_WITH_TIMEOUT(listed("download.txt"), kBusyMachineWait);
+    QVERIFY(apptest::nextFrame(app_.window));
+    QCOMPARE(field->property("text").toString(), "mine");
+    QCOMPARE(app_.window->activeFocusItem(), field);
+    QTest::keyClick(app_.window, Qt::Key_Return);
+    QTRY_VERIFY(QFile::exists(home_.filePath("Documents/mine.txt")));
+  }
+
   void theFolderBarIsReadFolderByFolder_data() { addWindowSizeRows(); }
 
   // In a folder so deep that the folder bar shows only the end of its path, Tab and Backtab
