@@ -220,9 +220,8 @@ class FileDialogKeysTest : public QObject {
     QTRY_VERIFY(!fileDialogShown());
   }
 
-  // In the save dialog a typed name outlives a change in the folder, the proposed file's row
-  // current in the list as it is: the name field keeps the name and the focus, and Return saves
-  // under it.
+  // In the save dialog a typed name outlives a change in the folder, the proposed file there
+  // too: the name field keeps the name and the focus, and Return saves under it.
   void aTypedNameOutlivesAChangeInTheFolder() {
     writeBuild("Documents/ganyu.txt", 70);
     openDialog(item("exportDataButton"), 3);

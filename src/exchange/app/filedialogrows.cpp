@@ -289,6 +289,27 @@ QObject* FileDialogRows::listModel() const {
   return list_ ? list_->property("model").value<QObject*>() : nullptr;
 }
 
+int FileDialogRows::indexOfFile(const QString& path) const {
+  int at = -1;
+  if (QObject* model = listModel(); model && !path.isEmpty())
+    QMetaObject::invokeMethod(model, "indexOf", Q_RETURN_ARG(int, at),
+                              Q_ARG(QUrl, QUrl::fromLocalFile(path)));
+  return at;
+}
+
+QQuickItem* FileDialogRows::rowAt(int index) const {
+  QQuickItem* row = nullptr;
+  if (list_ && index >= 0)
+    QMetaObject::invokeMethod(list_, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, index));
+  return row;
+}
+
+void FileDialogRows::focusMarked(QQuickItem* item, Qt::FocusReason reason) {
+  if (!item) return;
+  markFocus(item);
+  item->forceActiveFocus(reason);
+}
+
 void FileDialogRows::land() {
   QObject* model = listModel();
   if (!landing_ || !listed_ || !model || !dialog_->property("visible").toBool()) return;
@@ -304,16 +325,10 @@ void FileDialogRows::land() {
   const Qt::FocusReason reason = markNext_ ? Qt::TabFocusReason : Qt::OtherFocusReason;
   if (count == 0) {
     lastIndex_ = -1;
-    if (!moveFocus_) return;
-    QQuickItem* stop = emptyFolderStop();
-    markFocus(stop);
-    if (stop) stop->forceActiveFocus(reason);
+    if (moveFocus_) focusMarked(emptyFolderStop(), reason);
     return;
   }
-  int left = -1;
-  if (!landOn_.isEmpty())
-    QMetaObject::invokeMethod(model, "indexOf", Q_RETURN_ARG(int, left),
-                              Q_ARG(QUrl, QUrl::fromLocalFile(landOn_)));
+  const int left = indexOfFile(landOn_);
   // The folder left becomes the list's current row, which Qt's selection follows. Any other
   // folder starts on its first row, whatever row of which folder the list had current.
   if (left >= 0 && left != list_->property("currentIndex").toInt()) list_->setProperty("currentIndex", left);
@@ -331,9 +346,7 @@ void FileDialogRows::beforeRelisting(bool rowsGo) {
   const qreal top = list_->property("contentY").toReal();
   topRow_ = -1;
   QMetaObject::invokeMethod(list_, "indexAt", Q_RETURN_ARG(int, topRow_), Q_ARG(qreal, 1), Q_ARG(qreal, top));
-  QQuickItem* row = nullptr;
-  if (topRow_ >= 0)
-    QMetaObject::invokeMethod(list_, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, topRow_));
+  const QQuickItem* row = rowAt(topRow_);
   topOffset_ = row ? top - row->y() : 0;
   currentFile_.clear();
   if (QQuickItem* current = list_->property("currentItem").value<QQuickItem*>())
@@ -361,21 +374,13 @@ void FileDialogRows::keepPlace() {
   if (landing_ || !list_ || !dialog_ || !dialog_->property("visible").toBool() || folder_ != relistedFolder_)
     return;
   const int count = list_->property("count").toInt();
-  QObject* model = listModel();
-  const auto indexOf = [model](const QString& file) {
-    int at = -1;
-    if (model && !file.isEmpty())
-      QMetaObject::invokeMethod(model, "indexOf", Q_RETURN_ARG(int, at),
-                                Q_ARG(QUrl, QUrl::fromLocalFile(file)));
-    return at;
-  };
   // The file that had the focus, or the one that took its place.
-  int focused = indexOf(rowFile_);
+  int focused = indexOfFile(rowFile_);
   if (focused < 0 && count > 0) focused = std::clamp(lastIndex_, 0, count - 1);
   // The list made its first row current; the one that was, again, where it is still Qt's
   // selection (making a row current selects it, and in the save dialog a file selected names it).
-  const int current = indexOf(currentFile_);
-  if (current >= 0 && QUrl(dialog_->property("selectedFile").toUrl()).toLocalFile() == currentFile_)
+  const int current = indexOfFile(currentFile_);
+  if (current >= 0 && dialog_->property("selectedFile").toUrl().toLocalFile() == currentFile_)
     list_->setProperty("currentIndex", current);
   if (count > 0 && topRow_ >= 0) {
     // The rows that showed show again, where they were.
@@ -383,8 +388,7 @@ void FileDialogRows::keepPlace() {
     constexpr int kBeginning = 0;
     const int top = std::min(topRow_, count - 1);
     QMetaObject::invokeMethod(list_, "positionViewAtIndex", Q_ARG(int, top), Q_ARG(int, kBeginning));
-    QQuickItem* row = nullptr;
-    QMetaObject::invokeMethod(list_, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, top));
+    const QQuickItem* row = rowAt(top);
     if (row && topOffset_ > 0 && !list_->property("atYEnd").toBool())
       list_->setProperty("contentY", row->y() + topOffset_);
   }
@@ -396,9 +400,7 @@ void FileDialogRows::keepPlace() {
   // The folder went or cannot be read: as an empty one.
   lastIndex_ = -1;
   inList_ = false;
-  QQuickItem* stop = emptyFolderStop();
-  markFocus(stop);
-  if (stop) stop->forceActiveFocus(Qt::TabFocusReason);
+  focusMarked(emptyFolderStop(), Qt::TabFocusReason);
 }
 
 void FileDialogRows::followScroll() {
@@ -447,8 +449,7 @@ bool FileDialogRows::focusRow(int index, Qt::FocusReason reason) {
   // Contain: scrolled only as far as the row needs to show whole.
   constexpr int kContain = 4;
   QMetaObject::invokeMethod(list_, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, kContain));
-  QQuickItem* row = nullptr;
-  QMetaObject::invokeMethod(list_, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, index));
+  QQuickItem* row = rowAt(index);
   if (!row) return false;
   // From the keyboard, with its mark; else as the list gives it.
   row->forceActiveFocus(reason);
@@ -574,8 +575,7 @@ bool FileDialogRows::stepFocus(bool forward) {
     }
     // A button of the folder bar may lie out of its list's view.
     if (QQuickItem* bar = descendant(frame(), isFolderBar)) showCrumb(bar, next);
-    markFocus(next);
-    next->forceActiveFocus(reason);
+    focusMarked(next, reason);
     return true;
   }
   return false;

@@ -12,10 +12,10 @@
 // when going up (Qt picks its row by an order other than the list's), else the first; an
 // empty folder on the control a user goes on with there, the name field of the save dialog or
 // the up button of the open one. The up button, an icon alone, is named for a screen reader.
-// A change in the folder shown (a file made, removed or renamed outside)
-// keeps the rows that showed and the keyboard on its file, or on the one that took its place;
-// a folder that went or cannot be read lands as an empty one. Scrolled by the pointer, the list
-// keeps the keyboard on a row that shows.
+// A change in the folder shown (a file made, removed or renamed outside) keeps the rows that
+// showed and the keyboard on its file, or on the one that took its place; a folder that went
+// or cannot be read lands as an empty one. Scrolled by the pointer, the list keeps the
+// keyboard on a row that shows.
 
 #include <QObject>
 #include <QPointer>
@@ -74,6 +74,12 @@ class FileDialogRows : public QObject {
   bool stepFocus(bool forward);
   // The list's FolderListModel.
   QObject* listModel() const;
+  // The row of the model that lists the file at `path`, or -1.
+  int indexOfFile(const QString& path) const;
+  // The row the list has made for the model's row `index`, or null.
+  QQuickItem* rowAt(int index) const;
+  // The focus on the item, with the app's mark.
+  void focusMarked(QQuickItem* item, Qt::FocusReason reason);
   // The dialog's drawn frame, that holds its header, list and footer.
   QQuickItem* frame() const;
   // The stops of the dialog's Tab cycle in reading order, the list one of them, and each
