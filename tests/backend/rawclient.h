@@ -108,7 +108,7 @@ inline ServerSide serverSideOf(int port, int fd) {
   const bool closedByTheServer = side.state == TCP_FIN_WAIT1 || side.state == TCP_FIN_WAIT2 ||
                                  side.state == TCP_TIME_WAIT || side.state == TCP_CLOSING ||
                                  side.state == TCP_LAST_ACK;
-  return {side.owned || closedByTheServer, side.received};
+  return {side.inode != 0 || closedByTheServer, side.received};
 }
 // Polls (every 25 ms) until the server has taken `connections` connections and read every
 // byte sent on them; false when that does not happen within `within`. The ones it has already

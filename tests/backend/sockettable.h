@@ -61,16 +61,16 @@ bool askSocketTable(const Request& request, Each each, bool one = false) {
 // One IPv4 TCP socket as the kernel lists it. `state` is the kernel's (TCP_ESTABLISHED,
 // TCP_LISTEN, ...; a connection still in its handshake is TCP_SYN_RECV). `received` is what
 // arrived and was not read yet (for a listening socket, the connections in its listen queue)
-// and `unsent` what was written and not yet acknowledged by the other side. `owned`: a
-// program holds it (a connection still in its listener's queue is not held yet, nor one its
-// program has closed).
+// and `unsent` what was written and not yet acknowledged by the other side. `inode`: the
+// socket's number among a program's open files, 0 while no program holds it (a connection
+// still in its listener's queue, or one its program has closed).
 struct TcpSocket {
   int state = 0;
   int localPort = 0;
   int remotePort = 0;
   long received = 0;
   long unsent = 0;
-  bool owned = false;
+  unsigned long inode = 0;
 };
 
 inline TcpSocket tcpSocketOf(const nlmsghdr& message) {
@@ -80,7 +80,7 @@ inline TcpSocket tcpSocketOf(const nlmsghdr& message) {
           ntohs(found->id.idiag_dport),
           static_cast<long>(found->idiag_rqueue),
           static_cast<long>(found->idiag_wqueue),
-          found->idiag_inode != 0};
+          found->idiag_inode};
 }
 
 inline inet_diag_req_v2 tcpRequest(int port, std::uint32_t states) {
@@ -121,6 +121,14 @@ inline TcpSocket tcpConnection(int port, int remotePort) {
       },
       true);
   return found;
+}
+
+// Calls `each(socket)` for every listening IPv4 TCP socket of the machine (of this network
+// namespace); only the listening sockets are walked.
+template <typename Each>
+bool forEachTcpListener(Each each) {
+  return askSocketTable(tcpRequest(0, 1u << TCP_LISTEN),
+                        [&](const nlmsghdr& message) { each(tcpSocketOf(message)); });
 }
 
 // How many connections wait in the listen queue of the IPv4 TCP `port` (made by the kernel,

@@ -14,13 +14,13 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <climits>
-#include <fstream>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "sockettable.h"
 
 extern char** environ;
 
@@ -149,17 +149,11 @@ class SpawnedProgram {
         const std::string target = descriptorTarget(fd);
         if (target.rfind("socket:[", 0) == 0) sockets.insert(target.substr(8, target.size() - 9));
       }
-      std::ifstream table("/proc/" + std::to_string(pid_) + "/net/tcp");
-      std::string line;
-      std::getline(table, line);  // the column names
-      while (std::getline(table, line)) {
-        std::istringstream fields(line);
-        std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
-        fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >>
-            inode;
-        if (state == "0A" && sockets.count(inode) > 0)
-          return static_cast<int>(std::strtol(local.substr(local.find(':') + 1).c_str(), nullptr, 16));
-      }
+      int port = 0;
+      forEachTcpListener([&](const TcpSocket& socket) {
+        if (sockets.count(std::to_string(socket.inode)) > 0) port = socket.localPort;
+      });
+      if (port > 0) return port;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));  // polls the tables above
     }
     return 0;
