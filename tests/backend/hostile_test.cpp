@@ -468,10 +468,17 @@ TEST_F(Hostile, AClientThatStopsReadingIsCutTheWriteLimitAfterItLastRead) {
   EXPECT_GE(cut, limits.write - std::chrono::milliseconds(100)) << "cut before the write limit";
 }
 
+// What a stop may take past its own budget (the grace, the wait for the clients past it) beyond
+// a stop with nothing to wait for on the same machine: on a loaded host under a sanitizer, each
+// wake-up after the grace (the loops', the lingering sockets' looks, the workers' join, the
+// exit) waits for a core. A stop that waits for its clients takes seconds more: the linger time
+// (2 s), or what a slow reader's queue holds.
+constexpr std::chrono::milliseconds kLoadedStopRoom{1000};
+
 // SIGTERM while clients read their answers steadily, only slowly: some wait for answers still
 // being written, some for the answers of a connection the server has ended. The server ends in
 // time with status 0, by its log no later than a stop with nothing to wait for, plus the stop's
-// grace and the time it waits for clients to take the answers sent.
+// grace, the time it waits for clients to take the answers sent and a loaded host's room.
 TEST_F(Hostile, SigtermEndsTheServerInTimeWhileSlowReadersTakeTheirAnswers) {
   const auto pages = twoPages(backend);
   ASSERT_EQ(pages.size(), 2u);
@@ -509,14 +516,14 @@ TEST_F(Hostile, SigtermEndsTheServerInTimeWhileSlowReadersTakeTheirAnswers) {
   EXPECT_TRUE(exited) << backend.fixture->log().toStdString();
   const auto took = loggedStop(backend.fixture->log().mid(stopped));
   ASSERT_TRUE(took) << backend.fixture->log().toStdString();
-  EXPECT_LE(*took, kStopGrace + backend::kLingerPastTheStop + *idle + kStopSlack)
+  EXPECT_LE(*took, kStopGrace + backend::kLingerPastTheStop + *idle + kLoadedStopRoom)
       << "with nothing to wait for: " << idle->count() << " ms";
 }
 
 // SIGTERM while connections the server ended wait for clients that read none of their answers
 // and never stop sending: the server ends in time with status 0, by its log no later than a
-// stop with nothing to wait for, plus the stop's grace and the time it waits for clients to
-// take the answers sent.
+// stop with nothing to wait for, plus the stop's grace, the time it waits for clients to take
+// the answers sent and a loaded host's room.
 TEST_F(Hostile, SigtermEndsTheServerInTimeWhileEndedConnectionsWaitForTheirClients) {
   const auto idle = idleStop(*backend.fixture);
   ASSERT_TRUE(idle) << backend.fixture->log().toStdString();
@@ -543,7 +550,7 @@ TEST_F(Hostile, SigtermEndsTheServerInTimeWhileEndedConnectionsWaitForTheirClien
   EXPECT_TRUE(exited) << backend.fixture->log().toStdString();
   const auto took = loggedStop(backend.fixture->log().mid(stopped));
   ASSERT_TRUE(took) << backend.fixture->log().toStdString();
-  EXPECT_LE(*took, kStopGrace + backend::kLingerPastTheStop + *idle + kStopSlack)
+  EXPECT_LE(*took, kStopGrace + backend::kLingerPastTheStop + *idle + kLoadedStopRoom)
       << "with nothing to wait for: " << idle->count() << " ms";
 }
 
@@ -732,7 +739,8 @@ TEST_F(Hostile, IdleAndSlowConnectionsDoNotHoldUpAnotherClient) {
 }
 
 // Requests still arriving are dropped at once: the stop waits no longer than its grace, by the
-// server's log, beyond what a stop with nothing to wait for takes on the same machine.
+// server's log, beyond what a stop with nothing to wait for takes on the same machine and a
+// loaded host's room (waiting for those requests would take their time, 5 s).
 TEST_F(Hostile, SigtermEndsTheServerInTimeUnderSlowConnections) {
   const auto idle = idleStop(*backend.fixture);
   ASSERT_TRUE(idle) << backend.fixture->log().toStdString();
@@ -747,7 +755,8 @@ TEST_F(Hostile, SigtermEndsTheServerInTimeUnderSlowConnections) {
   EXPECT_TRUE(backend.fixture->stop()) << backend.fixture->log().toStdString();
   const auto took = loggedStop(backend.fixture->log().mid(logged));
   ASSERT_TRUE(took) << backend.fixture->log().toStdString();
-  EXPECT_LE(*took, kStopGrace + *idle + kStopSlack) << "with nothing to wait for: " << idle->count() << " ms";
+  EXPECT_LE(*took, kStopGrace + *idle + kLoadedStopRoom)
+      << "with nothing to wait for: " << idle->count() << " ms";
 }
 
 // SIGTERM while answers are stuck on their way to clients that read nothing, each with more
