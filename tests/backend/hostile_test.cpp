@@ -759,13 +759,13 @@ TEST_F(Hostile, SigtermEndsTheServerInTimeUnderSlowConnections) {
       << "with nothing to wait for: " << idle->count() << " ms";
 }
 
-// SIGTERM while answers are stuck on their way to clients that read nothing, each with more
-// requests queued behind it; the first answer of each came from a database worker. The
+// SIGTERM while answers are stuck on their way to clients that take only a trickle, each with
+// more requests queued behind it; the first answer of each came from a database worker. The
 // server ends cleanly, whatever handlers were still queued when its loops stopped (under
 // AddressSanitizer, scripts/test.sh, a fault there ends it with an error).
 TEST_F(Hostile, SigtermWhileAnswersAreStillBeingWrittenAndQueuedEndsCleanly) {
   constexpr int kClients = 8;
-  std::vector<std::unique_ptr<RawConnection>> clients;
+  std::vector<std::string> pipelined;
   for (int i = 0; i < kClients; ++i) {
     const auto shared = backend.client().Post("/api/dbuilds/", backend.bearer(), shareBody(defaultBuild()),
                                               "application/json");
@@ -774,24 +774,44 @@ TEST_F(Hostile, SigtermWhileAnswersAreStillBeingWrittenAndQueuedEndsCleanly) {
     const std::string page =
         "GET /build.html?id=" + nlohmann::json::parse(shared->body)["data"]["id"].dump() +
         " HTTP/1.1\r\nHost: x\r\nX-Pad: " + std::string(200, 'a') + "\r\n\r\n";
-    std::string pipelined;
-    for (int request = 0; request < 900; ++request) pipelined += page;
+    pipelined.emplace_back();
+    for (int request = 0; request < 900; ++request) pipelined.back() += page;
+  }
+  std::vector<std::unique_ptr<RawConnection>> clients;
+  for (const std::string& requests : pipelined) {
     clients.push_back(std::make_unique<RawConnection>(port(), 4096));
-    ASSERT_TRUE(clients.back()->send(pipelined));
+    ASSERT_TRUE(clients.back()->send(requests));
   }
-  // Every connection's answers wait for its client to read, its next requests behind them:
-  // the server's sockets hold both, and it has answered nothing more for a while (a server
-  // still filling its send buffers would finish its writes at the stop, and no handler would
-  // be left queued).
-  const auto deadline = Clock::now() + std::chrono::seconds(30);
-  for (qsizetype logged = -1;;) {
+  // Each client takes what its 4 KiB buffer holds every half second: its system acknowledges
+  // bytes, so the write limit (5 s) never cuts a connection while the others fill up, however
+  // long that takes, and the megabytes queued in the server's socket stay there.
+  std::atomic<bool> trickling{true};
+  std::thread trickle([&] {
+    while (trickling) {
+      for (const auto& client : clients) {
+        char bytes[4096];
+        (void)::recv(client->fd(), bytes, sizeof bytes, MSG_DONTWAIT);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the trickle's pace
+    }
+  });
+  // Every connection's answers wait for its client, its next requests behind them: the
+  // server's sockets hold both, and it has answered nothing more for a while (a server still
+  // filling its send buffers would finish its writes at the stop, and no handler would be left
+  // queued).
+  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  bool stuck = false;
+  for (qsizetype logged = -1; !stuck && Clock::now() < deadline;) {
     const qsizetype now = backend.fixture->log().size();
-    if (serverSockets(port()).stuck >= kClients && now == logged) break;
-    ASSERT_LT(Clock::now(), deadline) << "the answers were not stuck";
+    stuck = serverSockets(port()).stuck >= kClients && now == logged;
     logged = now;
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));  // polls the condition above
+    if (!stuck) std::this_thread::sleep_for(std::chrono::milliseconds(250));  // polls the condition above
   }
-  EXPECT_TRUE(backend.fixture->stop()) << backend.fixture->log().toStdString();
+  const bool exited = stuck && backend.fixture->stop();
+  trickling = false;
+  trickle.join();
+  ASSERT_TRUE(stuck) << "the answers were not stuck";
+  EXPECT_TRUE(exited) << backend.fixture->log().toStdString();
   EXPECT_FALSE(backend.fixture->log().contains("Sanitizer")) << backend.fixture->log().toStdString();
 }
 
