@@ -1029,8 +1029,8 @@ TEST(OpenFileLimit, AHeadBeyondTheConnectionLimitIsAnsweredWithTheHeadAlone) {
 // Beyond the connection limit the 503 waits for the request's first bytes: a HEAD gets the
 // head alone, its Content-Length included, whenever its bytes come (with the connect, once the
 // server has taken the connection, in pieces after an empty line), and a GET the whole answer.
-// The server holds the 14 connections that 270 open files leave, each a request begun (5 s
-// before its 408), so every client of the case is over the limit.
+// The server holds the 14 connections that 270 open files leave, kept busy for as long as the
+// case runs, so every client of the case is over the limit.
 struct OverLimitCase {
   std::string name;
   std::vector<std::string> pieces;  // each sent once the server has read the one before
@@ -1043,6 +1043,42 @@ void PrintTo(const OverLimitCase& c, std::ostream* out) {
 }
 
 class OverTheConnectionLimit : public ::testing::TestWithParam<OverLimitCase> {};
+
+// Connections that hold the server's slots for as long as the test needs them, whatever the
+// machine's pace: each always has a request begun, which a thread of their own finishes, with
+// the next one begun behind it, every half second and takes its answer. Neither the request's
+// time (5 s) nor the idle one (2 s) runs out, and 1,000 requests take minutes.
+class BusyConnections {
+ public:
+  BusyConnections(int port, int count) {
+    for (int i = 0; i < count; ++i) {
+      connections_.push_back(std::make_unique<RawConnection>(port));
+      held_ = connections_.back()->send(begun_) && held_;
+    }
+    keeper_ = std::thread([this] {
+      while (!done_) {
+        for (auto& c : connections_) {
+          const bool served =
+              c->send(rest_ + begun_) && statusOf(c->receiveAnswer(std::chrono::seconds(5))) == 200;
+          held_ = held_ && served;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the requests' pace
+      }
+    });
+  }
+  ~BusyConnections() {
+    done_ = true;
+    keeper_.join();
+  }
+  // Whether every connection has been served without a break so far.
+  bool held() const { return held_; }
+
+ private:
+  const std::string begun_ = "GET /api/version HTTP/1.1\r\n", rest_ = "Host: x\r\n\r\n";
+  std::vector<std::unique_ptr<RawConnection>> connections_;
+  std::atomic<bool> held_{true}, done_{false};
+  std::thread keeper_;
+};
 
 // Sends `pieces` on a new connection as the case says and gives what the server sends until it
 // closes; empty when it closed the connection unanswered as its wait for the request ran out,
@@ -1076,12 +1112,9 @@ TEST_P(OverTheConnectionLimit, AHeadGetsTheHeadAloneAndAGetTheWholeAnswer) {
   const int port = startWithOpenFileLimit(server, dir.filePath("backend.sqlite"), 270);
   ASSERT_GT(port, 0) << server.readAllStandardError().toStdString();
   const int held = static_cast<int>(qm::backend::connectionsWithin(270));
-  std::vector<std::unique_ptr<RawConnection>> holding;
-  for (int i = 0; i < held; ++i) {
-    holding.push_back(std::make_unique<RawConnection>(port));
-    ASSERT_TRUE(holding.back()->send("GET /api/version HTTP/1.1\r\n"));
-  }
+  BusyConnections holding(port, held);
   ASSERT_TRUE(waitUntilServerHasRead(port, held, std::chrono::seconds(10)));
+  ASSERT_TRUE(holding.held());
   const bool head =
       std::accumulate(c.pieces.begin(), c.pieces.end(), std::string()).find("HEAD ") != std::string::npos;
   for (int i = 0; i < c.clients; ++i) {
@@ -1097,6 +1130,7 @@ TEST_P(OverTheConnectionLimit, AHeadGetsTheHeadAloneAndAGetTheWholeAnswer) {
     EXPECT_EQ(answer.size(), headEnd + (head ? 0 : bodyLength)) << answer;
     EXPECT_EQ(answer.find("the server is busy") != std::string::npos, !head) << answer;
   }
+  EXPECT_TRUE(holding.held()) << "a connection that held a slot was ended";
   server.terminate();
   EXPECT_TRUE(server.waitForFinished(5000));
 }
