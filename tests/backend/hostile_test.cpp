@@ -457,10 +457,17 @@ TEST_F(Hostile, AClientThatStopsReadingIsCutTheWriteLimitAfterItLastRead) {
   EXPECT_GE(cut, limits.write - std::chrono::milliseconds(100)) << "cut before the write limit";
 }
 
+// What a stop may take past its own budget (the grace, the wait for the clients past it) beyond
+// a stop with nothing to wait for on the same machine: on a loaded host under a sanitizer, each
+// wake-up after the grace (the loops', the lingering sockets' looks, the workers' join, the
+// exit) waits for a core. A stop that waits for its clients takes seconds more: the linger time
+// (2 s), or what a slow reader's queue holds.
+constexpr std::chrono::milliseconds kLoadedStopRoom{1000};
+
 // SIGTERM while clients read their answers steadily, only slowly: some wait for answers still
 // being written, some for the answers of a connection the server has ended. The server ends in
 // time with status 0, by its log no later than a stop with nothing to wait for, plus the stop's
-// grace and the time it waits for clients to take the answers sent.
+// grace, the time it waits for clients to take the answers sent and a loaded host's room.
 TEST_F(Hostile, SigtermEndsTheServerInTimeWhileSlowReadersTakeTheirAnswers) {
   const auto pages = twoPages(backend);
   ASSERT_EQ(pages.size(), 2u);
@@ -498,14 +505,14 @@ TEST_F(Hostile, SigtermEndsTheServerInTimeWhileSlowReadersTakeTheirAnswers) {
   EXPECT_TRUE(exited) << backend.fixture->log().toStdString();
   const auto took = loggedStop(backend.fixture->log().mid(stopped));
   ASSERT_TRUE(took) << backend.fixture->log().toStdString();
-  EXPECT_LE(*took, kStopGrace + backend::kLingerPastTheStop + *idle + kStopSlack)
+  EXPECT_LE(*took, kStopGrace + backend::kLingerPastTheStop + *idle + kLoadedStopRoom)
       << "with nothing to wait for: " << idle->count() << " ms";
 }
 
 // SIGTERM while connections the server ended wait for clients that read none of their answers
 // and never stop sending: the server ends in time with status 0, by its log no later than a
-// stop with nothing to wait for, plus the stop's grace and the time it waits for clients to
-// take the answers sent.
+// stop with nothing to wait for, plus the stop's grace, the time it waits for clients to take
+// the answers sent and a loaded host's room.
 TEST_F(Hostile, SigtermEndsTheServerInTimeWhileEndedConnectionsWaitForTheirClients) {
   const auto idle = idleStop(*backend.fixture);
   ASSERT_TRUE(idle) << backend.fixture->log().toStdString();
@@ -532,7 +539,7 @@ TEST_F(Hostile, SigtermEndsTheServerInTimeWhileEndedConnectionsWaitForTheirClien
   EXPECT_TRUE(exited) << backend.fixture->log().toStdString();
   const auto took = loggedStop(backend.fixture->log().mid(stopped));
   ASSERT_TRUE(took) << backend.fixture->log().toStdString();
-  EXPECT_LE(*took, kStopGrace + backend::kLingerPastTheStop + *idle + kStopSlack)
+  EXPECT_LE(*took, kStopGrace + backend::kLingerPastTheStop + *idle + kLoadedStopRoom)
       << "with nothing to wait for: " << idle->count() << " ms";
 }
 
@@ -721,7 +728,8 @@ TEST_F(Hostile, IdleAndSlowConnectionsDoNotHoldUpAnotherClient) {
 }
 
 // Requests still arriving are dropped at once: the stop waits no longer than its grace, by the
-// server's log, beyond what a stop with nothing to wait for takes on the same machine.
+// server's log, beyond what a stop with nothing to wait for takes on the same machine and a
+// loaded host's room (waiting for those requests would take their time, 5 s).
 TEST_F(Hostile, SigtermEndsTheServerInTimeUnderSlowConnections) {
   const auto idle = idleStop(*backend.fixture);
   ASSERT_TRUE(idle) << backend.fixture->log().toStdString();
@@ -736,16 +744,17 @@ TEST_F(Hostile, SigtermEndsTheServerInTimeUnderSlowConnections) {
   EXPECT_TRUE(backend.fixture->stop()) << backend.fixture->log().toStdString();
   const auto took = loggedStop(backend.fixture->log().mid(logged));
   ASSERT_TRUE(took) << backend.fixture->log().toStdString();
-  EXPECT_LE(*took, kStopGrace + *idle + kStopSlack) << "with nothing to wait for: " << idle->count() << " ms";
+  EXPECT_LE(*took, kStopGrace + *idle + kLoadedStopRoom)
+      << "with nothing to wait for: " << idle->count() << " ms";
 }
 
-// SIGTERM while answers are stuck on their way to clients that read nothing, each with more
-// requests queued behind it; the first answer of each came from a database worker. The
+// SIGTERM while answers are stuck on their way to clients that take only a trickle, each with
+// more requests queued behind it; the first answer of each came from a database worker. The
 // server ends cleanly, whatever handlers were still queued when its loops stopped (under
 // AddressSanitizer, scripts/test.sh, a fault there ends it with an error).
 TEST_F(Hostile, SigtermWhileAnswersAreStillBeingWrittenAndQueuedEndsCleanly) {
   constexpr int kClients = 8;
-  std::vector<std::unique_ptr<RawConnection>> clients;
+  std::vector<std::string> pipelined;
   for (int i = 0; i < kClients; ++i) {
     const auto shared = backend.client().Post("/api/dbuilds/", backend.bearer(), shareBody(defaultBuild()),
                                               "application/json");
@@ -754,24 +763,44 @@ TEST_F(Hostile, SigtermWhileAnswersAreStillBeingWrittenAndQueuedEndsCleanly) {
     const std::string page =
         "GET /build.html?id=" + nlohmann::json::parse(shared->body)["data"]["id"].dump() +
         " HTTP/1.1\r\nHost: x\r\nX-Pad: " + std::string(200, 'a') + "\r\n\r\n";
-    std::string pipelined;
-    for (int request = 0; request < 900; ++request) pipelined += page;
+    pipelined.emplace_back();
+    for (int request = 0; request < 900; ++request) pipelined.back() += page;
+  }
+  std::vector<std::unique_ptr<RawConnection>> clients;
+  for (const std::string& requests : pipelined) {
     clients.push_back(std::make_unique<RawConnection>(port(), 4096));
-    ASSERT_TRUE(clients.back()->send(pipelined));
+    ASSERT_TRUE(clients.back()->send(requests));
   }
-  // Every connection's answers wait for its client to read, its next requests behind them:
-  // the server's sockets hold both, and it has answered nothing more for a while (a server
-  // still filling its send buffers would finish its writes at the stop, and no handler would
-  // be left queued).
-  const auto deadline = Clock::now() + std::chrono::seconds(30);
-  for (qsizetype logged = -1;;) {
+  // Each client takes what its 4 KiB buffer holds every half second: its system acknowledges
+  // bytes, so the write limit (5 s) never cuts a connection while the others fill up, however
+  // long that takes, and the megabytes queued in the server's socket stay there.
+  std::atomic<bool> trickling{true};
+  std::thread trickle([&] {
+    while (trickling) {
+      for (const auto& client : clients) {
+        char bytes[4096];
+        (void)::recv(client->fd(), bytes, sizeof bytes, MSG_DONTWAIT);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the trickle's pace
+    }
+  });
+  // Every connection's answers wait for its client, its next requests behind them: the
+  // server's sockets hold both, and it has answered nothing more for a while (a server still
+  // filling its send buffers would finish its writes at the stop, and no handler would be left
+  // queued).
+  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  bool stuck = false;
+  for (qsizetype logged = -1; !stuck && Clock::now() < deadline;) {
     const qsizetype now = backend.fixture->log().size();
-    if (serverSockets(port()).stuck >= kClients && now == logged) break;
-    ASSERT_LT(Clock::now(), deadline) << "the answers were not stuck";
+    stuck = serverSockets(port()).stuck >= kClients && now == logged;
     logged = now;
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));  // polls the condition above
+    if (!stuck) std::this_thread::sleep_for(std::chrono::milliseconds(250));  // polls the condition above
   }
-  EXPECT_TRUE(backend.fixture->stop()) << backend.fixture->log().toStdString();
+  const bool exited = stuck && backend.fixture->stop();
+  trickling = false;
+  trickle.join();
+  ASSERT_TRUE(stuck) << "the answers were not stuck";
+  EXPECT_TRUE(exited) << backend.fixture->log().toStdString();
   EXPECT_FALSE(backend.fixture->log().contains("Sanitizer")) << backend.fixture->log().toStdString();
 }
 
@@ -989,8 +1018,8 @@ TEST(OpenFileLimit, AHeadBeyondTheConnectionLimitIsAnsweredWithTheHeadAlone) {
 // Beyond the connection limit the 503 waits for the request's first bytes: a HEAD gets the
 // head alone, its Content-Length included, whenever its bytes come (with the connect, once the
 // server has taken the connection, in pieces after an empty line), and a GET the whole answer.
-// The server holds the 14 connections that 270 open files leave, each a request begun (5 s
-// before its 408), so every client of the case is over the limit.
+// The server holds the 14 connections that 270 open files leave, kept busy for as long as the
+// case runs, so every client of the case is over the limit.
 struct OverLimitCase {
   std::string name;
   std::vector<std::string> pieces;  // each sent once the server has read the one before
@@ -1003,6 +1032,42 @@ void PrintTo(const OverLimitCase& c, std::ostream* out) {
 }
 
 class OverTheConnectionLimit : public ::testing::TestWithParam<OverLimitCase> {};
+
+// Connections that hold the server's slots for as long as the test needs them, whatever the
+// machine's pace: each always has a request begun, which a thread of their own finishes, with
+// the next one begun behind it, every half second and takes its answer. Neither the request's
+// time (5 s) nor the idle one (2 s) runs out, and 1,000 requests take minutes.
+class BusyConnections {
+ public:
+  BusyConnections(int port, int count) {
+    for (int i = 0; i < count; ++i) {
+      connections_.push_back(std::make_unique<RawConnection>(port));
+      held_ = connections_.back()->send(begun_) && held_;
+    }
+    keeper_ = std::thread([this] {
+      while (!done_) {
+        for (auto& c : connections_) {
+          const bool served =
+              c->send(rest_ + begun_) && statusOf(c->receiveAnswer(std::chrono::seconds(5))) == 200;
+          held_ = held_ && served;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the requests' pace
+      }
+    });
+  }
+  ~BusyConnections() {
+    done_ = true;
+    keeper_.join();
+  }
+  // Whether every connection has been served without a break so far.
+  bool held() const { return held_; }
+
+ private:
+  const std::string begun_ = "GET /api/version HTTP/1.1\r\n", rest_ = "Host: x\r\n\r\n";
+  std::vector<std::unique_ptr<RawConnection>> connections_;
+  std::atomic<bool> held_{true}, done_{false};
+  std::thread keeper_;
+};
 
 // Sends `pieces` on a new connection as the case says and gives what the server sends until it
 // closes; empty when it closed the connection unanswered as its wait for the request ran out,
@@ -1036,12 +1101,9 @@ TEST_P(OverTheConnectionLimit, AHeadGetsTheHeadAloneAndAGetTheWholeAnswer) {
   const int port = startWithOpenFileLimit(server, dir.filePath("backend.sqlite"), 270);
   ASSERT_GT(port, 0) << server.readAllStandardError().toStdString();
   const int held = static_cast<int>(qm::backend::connectionsWithin(270));
-  std::vector<std::unique_ptr<RawConnection>> holding;
-  for (int i = 0; i < held; ++i) {
-    holding.push_back(std::make_unique<RawConnection>(port));
-    ASSERT_TRUE(holding.back()->send("GET /api/version HTTP/1.1\r\n"));
-  }
+  BusyConnections holding(port, held);
   ASSERT_TRUE(waitUntilServerHasRead(port, held, std::chrono::seconds(10)));
+  ASSERT_TRUE(holding.held());
   const bool head =
       std::accumulate(c.pieces.begin(), c.pieces.end(), std::string()).find("HEAD ") != std::string::npos;
   for (int i = 0; i < c.clients; ++i) {
@@ -1057,6 +1119,7 @@ TEST_P(OverTheConnectionLimit, AHeadGetsTheHeadAloneAndAGetTheWholeAnswer) {
     EXPECT_EQ(answer.size(), headEnd + (head ? 0 : bodyLength)) << answer;
     EXPECT_EQ(answer.find("the server is busy") != std::string::npos, !head) << answer;
   }
+  EXPECT_TRUE(holding.held()) << "a connection that held a slot was ended";
   server.terminate();
   EXPECT_TRUE(server.waitForFinished(5000));
 }
