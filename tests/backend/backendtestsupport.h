@@ -223,6 +223,20 @@ inline constexpr std::chrono::milliseconds kStopGrace{1000};
 // on the same machine at the same time: the wake-up at the grace's end.
 inline constexpr std::chrono::milliseconds kStopSlack{200};
 
+// Whether this program (and so the server beside it, built with it) runs under
+// AddressSanitizer, whose allocator and checks make every step of a stop several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kUnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kUnderAddressSanitizer = true;
+#else
+inline constexpr bool kUnderAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool kUnderAddressSanitizer = false;
+#endif
+
 // The calibration of a stop: stops the running server while it waits for nothing and starts
 // it again; gives how long that stop took by the server's log (absent when it failed).
 inline std::optional<std::chrono::milliseconds> idleStop(testing::BackendFixture& fixture) {

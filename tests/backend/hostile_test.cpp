@@ -461,8 +461,11 @@ TEST_F(Hostile, AClientThatStopsReadingIsCutTheWriteLimitAfterItLastRead) {
 // a stop with nothing to wait for on the same machine: on a loaded host under a sanitizer, each
 // wake-up after the grace (the loops', the lingering sockets' looks, the workers' join, the
 // exit) waits for a core. A stop that waits for its clients takes seconds more: the linger time
-// (2 s), or what a slow reader's queue holds.
-constexpr std::chrono::milliseconds kLoadedStopRoom{1000};
+// (2 s), or what a slow reader's queue holds. Under AddressSanitizer, where the stop also frees
+// the megabytes queued for each reader through the sanitizer's allocator, a loaded host was
+// seen to take up to 4.5 s in all: there the bound only tells a stop that waits for its
+// readers' whole queues, and the plain build's run of the same test keeps the tighter one.
+constexpr std::chrono::milliseconds kLoadedStopRoom{kUnderAddressSanitizer ? 4000 : 1000};
 
 // SIGTERM while clients read their answers steadily, only slowly: some wait for answers still
 // being written, some for the answers of a connection the server has ended. The server ends in
