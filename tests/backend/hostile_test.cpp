@@ -417,21 +417,10 @@ TEST_F(Hostile, ASteadySlowReaderGetsEveryAnswerWholeUpToTheClose) {
   }
 }
 
-// The state of the server's side of the connection from `clientPort` to `port`, as
-// /proc/net/tcp gives it ("01": established); empty when there is none.
-std::string serverSideState(int port, int clientPort) {
-  std::ifstream table("/proc/net/tcp");
-  std::string line;
-  std::getline(table, line);  // the column names
-  while (std::getline(table, line)) {
-    std::istringstream fields(line);
-    std::string slot, local, remote, state;
-    fields >> slot >> local >> remote >> state;
-    if (std::strtol(local.substr(local.find(':') + 1).c_str(), nullptr, 16) == port &&
-        std::strtol(remote.substr(remote.find(':') + 1).c_str(), nullptr, 16) == clientPort)
-      return state;
-  }
-  return {};
+// The state of the server's side of the connection from `clientPort` to `port`, as the
+// kernel gives it (TCP_ESTABLISHED, ...); 0 when there is none.
+int serverSideState(int port, int clientPort) {
+  return tcpConnection(port, clientPort).state;
 }
 
 // A client that read steadily for a while, its answers queued up far beyond that in the
@@ -459,10 +448,10 @@ TEST_F(Hostile, AClientThatStopsReadingIsCutTheWriteLimitAfterItLastRead) {
   ASSERT_GT(read.size(), 100'000u);
   const backend::ConnectionLimits limits;
   const auto latest = lastRead + limits.write + std::chrono::seconds(2);
-  while (serverSideState(port(), clientPort) == "01" && Clock::now() < latest)
+  while (serverSideState(port(), clientPort) == TCP_ESTABLISHED && Clock::now() < latest)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));  // polls the state above
   const auto cut = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastRead);
-  EXPECT_NE(serverSideState(port(), clientPort), "01")
+  EXPECT_NE(serverSideState(port(), clientPort), TCP_ESTABLISHED)
       << "not cut " << cut.count() << " ms after the last read";
   // The last read's time is taken as it has returned: a moment of slack.
   EXPECT_GE(cut, limits.write - std::chrono::milliseconds(100)) << "cut before the write limit";

@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "sockettable.h"
+
 namespace qm::backendtest {
 
 using Clock = std::chrono::steady_clock;
@@ -73,44 +75,26 @@ struct ServerSockets {
   int closed = 0;
   bool listening = false;  // the server still accepts on the port
 };
-// Calls `each(state, remotePort, received, unsent)` for each IPv4 socket on the server's side
-// of `port` as the kernel lists it (a listening socket's `received` is its listen queue).
-template <typename Each>
-void forEachServerSocket(int port, Each each) {
-  std::ifstream table("/proc/net/tcp");
-  std::string line;
-  std::getline(table, line);  // the column names
-  while (std::getline(table, line)) {
-    std::istringstream fields(line);
-    std::string slot, local, remote, state, queues;
-    fields >> slot >> local >> remote >> state >> queues;
-    if (std::strtol(local.substr(local.find(':') + 1).c_str(), nullptr, 16) != port) continue;
-    const int remotePort =
-        static_cast<int>(std::strtol(remote.substr(remote.find(':') + 1).c_str(), nullptr, 16));
-    const long received = std::strtol(queues.substr(queues.find(':') + 1).c_str(), nullptr, 16);
-    const long unsent = std::strtol(queues.substr(0, queues.find(':')).c_str(), nullptr, 16);
-    each(state, remotePort, received, unsent);
-  }
-}
 inline ServerSockets serverSockets(int port) {
   ServerSockets sockets;
-  forEachServerSocket(port, [&](const std::string& state, int, long received, long unsent) {
-    if (state == "0A") {
+  forEachTcpSocket(port, [&](const TcpSocket& socket) {
+    if (socket.state == TCP_LISTEN) {
       sockets.listening = true;
-      sockets.waitingToBeTaken += static_cast<int>(received);  // a listening socket's queue
-    } else if (state == "01") {
+      sockets.waitingToBeTaken += static_cast<int>(socket.received);  // a listening socket's queue
+    } else if (socket.state == TCP_ESTABLISHED) {
       ++sockets.held;
-      sockets.unread += received > 0;
-      sockets.stuck += unsent > 0 && received > 0;
-    } else if (state == "04" || state == "05" || state == "06" || state == "0B") {
-      ++sockets.closed;  // FIN_WAIT1, FIN_WAIT2, TIME_WAIT, CLOSING: the server closed first
+      sockets.unread += socket.received > 0;
+      sockets.stuck += socket.unsent > 0 && socket.received > 0;
+    } else if (socket.state == TCP_FIN_WAIT1 || socket.state == TCP_FIN_WAIT2 ||
+               socket.state == TCP_TIME_WAIT || socket.state == TCP_CLOSING) {
+      ++sockets.closed;  // the server closed first
     }
   });
   return sockets;
 }
 // The server's side of the connection that the client socket `fd` made to `port`: whether the
-// server has taken it from its listen queue (its side past the handshake and nothing left in
-// that queue), and how many bytes sent on it the server has not read yet.
+// server has taken it from its listen queue (it holds its side, or has closed it already), and
+// how many bytes sent on it the server has not read yet. One lookup in the kernel's table.
 struct ServerSide {
   bool taken = false;
   long unread = 0;
@@ -119,22 +103,14 @@ inline ServerSide serverSideOf(int port, int fd) {
   sockaddr_in own{};
   socklen_t size = sizeof own;
   ::getsockname(fd, reinterpret_cast<sockaddr*>(&own), &size);
-  const int clientPort = ntohs(own.sin_port);
-  ServerSide side;
-  bool pastHandshake = false;
-  long queued = 0;
-  forEachServerSocket(port, [&](const std::string& state, int remotePort, long received, long) {
-    if (state == "0A") {
-      queued += received;
-    } else if (remotePort == clientPort) {
-      pastHandshake = state != "03";  // SYN_RECV
-      side.unread = received;
-    }
-  });
-  side.taken = pastHandshake && queued == 0;
-  return side;
+  const TcpSocket side = tcpConnection(port, ntohs(own.sin_port));
+  // Taken: the server holds its side, or has held it and closed it already.
+  const bool closedByTheServer = side.state == TCP_FIN_WAIT1 || side.state == TCP_FIN_WAIT2 ||
+                                 side.state == TCP_TIME_WAIT || side.state == TCP_CLOSING ||
+                                 side.state == TCP_LAST_ACK;
+  return {side.owned || closedByTheServer, side.received};
 }
-// Polls (every 10 ms) until the server has taken `connections` connections and read every
+// Polls (every 25 ms) until the server has taken `connections` connections and read every
 // byte sent on them; false when that does not happen within `within`. The ones it has already
 // closed again count as taken: on a busy machine the poll may come after an idle one's time.
 inline bool waitUntilServerHasRead(int port, int connections, std::chrono::milliseconds within) {
@@ -144,7 +120,7 @@ inline bool waitUntilServerHasRead(int port, int connections, std::chrono::milli
     if (sockets.waitingToBeTaken == 0 && sockets.held + sockets.closed >= connections && sockets.unread == 0)
       return true;
     if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));  // polls the condition above
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));  // polls the condition above
   }
 }
 

@@ -3,10 +3,6 @@
 // folder and loopback port, started, restarted, crashed, paused and resumed by the test.
 // Run as root, the cluster runs as the user postgres, as scripts/test.sh runs its own.
 
-#include <linux/netlink.h>
-#include <linux/rtnetlink.h>
-#include <linux/sock_diag.h>
-#include <linux/unix_diag.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pwd.h>
@@ -36,76 +32,9 @@
 
 #include "backendtestsupport.h"
 #include "reservedport.h"
+#include "sockettable.h"
 
 namespace qm::backendtest {
-
-// How many connections wait in the listen queue of the loopback TCP `port`: made by the
-// kernel, not yet taken by the program that listens there.
-inline int tcpListenQueue(int port) {
-  QFile table("/proc/net/tcp");
-  if (!table.open(QIODevice::ReadOnly)) return 0;
-  table.readLine();  // the column names
-  const QByteArray local = QByteArray::number(port, 16).toUpper().rightJustified(4, '0').prepend(':');
-  // The listening sockets come first: the rest of the table (every connection of a busy
-  // machine) is not read.
-  for (QByteArray line = table.readLine(); !line.isEmpty(); line = table.readLine()) {
-    const QList<QByteArray> fields = line.simplified().split(' ');
-    if (fields.size() < 5 || fields[3] != "0A") break;
-    if (fields[1].endsWith(local))
-      return static_cast<int>(fields[4].split(':').value(1).toLongLong(nullptr, 16));
-  }
-  return 0;
-}
-
-// The same for the Unix socket at `path` (-1 when nothing listens there), as the kernel's
-// socket table gives it (/proc/net/unix holds no queue lengths): each connection made,
-// whether its client still holds it or closed it, waits until the listener takes it.
-inline int unixListenQueue(const QString& path) {
-  const int diag = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
-  if (diag < 0) return -1;
-  struct {
-    nlmsghdr header;
-    unix_diag_req request;
-  } ask{};
-  ask.header.nlmsg_len = sizeof ask;
-  ask.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
-  ask.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
-  ask.request.sdiag_family = AF_UNIX;
-  ask.request.udiag_states = 1u << 10;  // TCP_LISTEN: the listening sockets only
-  ask.request.udiag_show = UDIAG_SHOW_NAME | UDIAG_SHOW_RQLEN;
-  const QByteArray wanted = QFile::encodeName(path);
-  int found = -1;
-  bool done = ::send(diag, &ask, sizeof ask, 0) != static_cast<ssize_t>(sizeof ask);
-  alignas(nlmsghdr) char reply[32768];
-  while (!done) {
-    const ssize_t got = ::recv(diag, reply, sizeof reply, 0);
-    if (got <= 0) break;
-    unsigned int left = static_cast<unsigned int>(got);
-    for (auto* message = reinterpret_cast<nlmsghdr*>(reply); !done && NLMSG_OK(message, left);
-         message = NLMSG_NEXT(message, left)) {
-      done = message->nlmsg_type == NLMSG_DONE || message->nlmsg_type == NLMSG_ERROR;
-      if (done) break;
-      const auto* socket = static_cast<const unix_diag_msg*>(NLMSG_DATA(message));
-      int attributesLeft = static_cast<int>(message->nlmsg_len - NLMSG_LENGTH(sizeof *socket));
-      QByteArray name;
-      int queued = -1;
-      for (auto* a = reinterpret_cast<const rtattr*>(socket + 1); RTA_OK(a, attributesLeft);
-           a = RTA_NEXT(a, attributesLeft)) {
-        // A path's name comes with its closing NUL.
-        if (a->rta_type == UNIX_DIAG_NAME) {
-          const auto* text = static_cast<const char*>(RTA_DATA(a));
-          name = QByteArray(text, static_cast<qsizetype>(qstrnlen(text, RTA_PAYLOAD(a))));
-        }
-        // A listening socket's receive queue holds one entry per connection not yet taken.
-        if (a->rta_type == UNIX_DIAG_RQLEN)
-          queued = static_cast<int>(static_cast<const unix_diag_rqlen*>(RTA_DATA(a))->udiag_rqueue);
-      }
-      if (name == wanted) found = queued;
-    }
-  }
-  ::close(diag);
-  return found;
-}
 
 // The name a cluster gives its Unix socket for `port`, in its socket folder.
 inline QString clusterSocketName(int port) {
@@ -216,17 +145,11 @@ class TestCluster {
   };
   Connections connections() const {
     Connections found;
-    QFile table("/proc/net/tcp");
-    if (!table.open(QIODevice::ReadOnly)) return found;
-    table.readLine();  // the column names
-    // "sl local_address rem_address st tx_queue:rx_queue ...", addresses and counts in hex.
-    const QByteArray local = QByteArray::number(port_, 16).toUpper().rightJustified(4, '0').prepend(':');
-    for (QByteArray line = table.readLine(); !line.isEmpty(); line = table.readLine()) {
-      const QList<QByteArray> fields = line.simplified().split(' ');
-      if (fields.size() < 5 || !fields[1].endsWith(local) || fields[3] != "01") continue;  // 01: established
+    forEachTcpSocket(port_, [&](const TcpSocket& socket) {
+      if (socket.state != TCP_ESTABLISHED) return;
       ++found.open;
-      found.waiting += fields[4].split(':').value(1).toLongLong(nullptr, 16) > 0;
-    }
+      found.waiting += socket.received > 0;
+    });
     return found;
   }
 
@@ -235,7 +158,7 @@ class TestCluster {
   int waitingToBeTaken() const { return tcpListenQueue(port_); }
   // The same on its Unix socket.
   int waitingOnSocket() const {
-    return unixListenQueue(QDir(dir_.path()).filePath(clusterSocketName(port_)));
+    return unixListenQueue(QFile::encodeName(QDir(dir_.path()).filePath(clusterSocketName(port_))).toStdString());
   }
 
   // Runs SQL statements as the cluster's superuser; gives false (with error()) when one
@@ -363,7 +286,7 @@ class CuttingProxy {
   QString folder() const { return folder_ ? folder_->path() : QString(); }
   // How many connections wait in its listen queue, not yet taken.
   int waitingToBeTaken() const {
-    return socketPath_.isEmpty() ? tcpListenQueue(port_) : unixListenQueue(socketPath_);
+    return socketPath_.isEmpty() ? tcpListenQueue(port_) : unixListenQueue(QFile::encodeName(socketPath_).toStdString());
   }
   void cutAtNextStatement() { armed_ = true; }
   // Before the relay is used.
