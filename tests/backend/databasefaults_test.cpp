@@ -347,11 +347,15 @@ TEST(DatabaseFaults, SigtermEndsTheServerInTimeWithAConnectionAttemptWaiting) {
        std::this_thread::sleep_for(std::chrono::milliseconds(10)))
     waiting = backend.cluster.waitingToBeTaken() > 0;
   ASSERT_TRUE(waiting) << "no connection attempt reached the cluster";
-  const auto started = Clock::now();
-  backend.fixture->stop(5000);
-  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
-  RecordProperty("stopMs", static_cast<int>(took.count()));
-  EXPECT_LT(took, std::chrono::milliseconds(1500));
+  const qsizetype logged = backend.fixture->log().size();
+  // A server still running after 5 s is killed, and logs no stop.
+  EXPECT_TRUE(backend.fixture->stop(5000)) << "the server did not exit with status 0";
+  // By the server's own clock: within the stop's one and a half seconds, far below the
+  // attempt's own time.
+  const auto took = loggedStop(backend.fixture->log().mid(logged));
+  ASSERT_TRUE(took) << "the server did not end by itself:\n" << backend.fixture->log().toStdString();
+  RecordProperty("stopMs", static_cast<int>(took->count()));
+  EXPECT_LT(*took, std::chrono::milliseconds(1500));
   EXPECT_NE(read.get().status, 200);
 }
 

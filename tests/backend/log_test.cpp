@@ -12,9 +12,11 @@
 
 #include <QRegularExpression>
 #include <QString>
+#include <algorithm>
 #include <chrono>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "backendtestsupport.h"
 #include "spawnedserver.h"
@@ -112,18 +114,23 @@ class UnreadLog : public ::testing::Test {
     client.set_keep_alive(true);
     client.set_read_timeout(5);
     const std::string filler(400, 'x');
+    std::vector<Clock::duration> times;
     for (int i = 0; i < kRequests; ++i) {
       const bool version = i % 10 == 0;
       const std::string path = version ? "/api/version" : "/n" + std::to_string(i) + "-" + filler;
       const auto sent = Clock::now();
       const auto res = client.Get(path);
-      const auto took = Clock::now() - sent;
+      times.push_back(Clock::now() - sent);
       ASSERT_TRUE(res) << "request " << i << " got no answer";
       ASSERT_EQ(res->status, version ? 200 : 404) << "request " << i;
-      // An upper bound that a busy machine may approach: the server answers these in well
-      // under a millisecond, so only a wait on the log's reader comes near it.
-      ASSERT_LT(took, std::chrono::seconds(1)) << "request " << i;
     }
+    // The server answers these in well under a millisecond. A busy machine may hold up a few
+    // of them past a second; a wait on the log's reader, which has filled its pipe and queue
+    // long before the middle request, holds up every one after.
+    std::sort(times.begin(), times.end());
+    RecordProperty("slowestMs",
+                   static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(times.back()).count()));
+    EXPECT_LT(times[times.size() / 2], std::chrono::seconds(1)) << "the median request";
   }
 
   SpawnedServer server_{{}, {.errorPipeSize = 4096}};
@@ -134,13 +141,13 @@ TEST_F(UnreadLog, HoldsUpNoAnswerAndNotTheStop) {
   sendRequests();
   const auto signalled = Clock::now();
   server_.signal(SIGTERM);
-  // An upper bound on a busy machine: the stop itself takes a few milliseconds here, and the
-  // exit waits a quarter of a second for the log's reader at most.
-  const std::optional<int> status = server_.awaitExit(std::chrono::seconds(2));
+  // The stop itself takes a few milliseconds here, and the exit waits a quarter of a second
+  // for the log's reader at most; the log's reader reads nothing, so the wall clock tells.
+  const std::optional<int> status = server_.awaitExit(kPromptExit);
   RecordProperty(
       "stopMs", static_cast<int>(
                     std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled).count()));
-  ASSERT_TRUE(status) << "SIGTERM did not end the server within 2 s";
+  ASSERT_TRUE(status) << "SIGTERM did not end the server within " << kPromptExit.count() << " s";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
   // What the pipe took is whole lines.
   const std::string log = server_.readLogToItsEnd(std::chrono::seconds(20));

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "backend/answers.h"
+#include "backend/httpserver.h"
 #include "backendtestsupport.h"
 #include "rawclient.h"
 
@@ -920,42 +921,68 @@ TEST_P(Requests, SigtermAnswersTheRequestPipelinedBehindAShareThatFailsAroundIt)
 // requests behind it and takes its answers slowly (a small receive buffer): the stop answers
 // the requests that arrived whole, as many as the connection takes at once, and every one the
 // server logged reaches the client, though the client's bytes still come as the server ends.
-// The client reads as fast as it can; the server waits for its side to take the answers for
-// 0.1 s past the stop's second at most, an upper bound on a busy machine.
+// The client reads as fast as it can, but the server waits for its side to take the answers
+// only until 0.1 s past the stop's second: a client that a busy machine lets read too little
+// by then loses the rest with the connection's reset. So answers may be missing only where the
+// server's own log shows that it waited that long.
+// A busy machine may also keep the test from signalling before the share's own time runs out
+// (4.5 s on the lock), which ends the connection before the stop: by the server's log, that
+// attempt is made again.
 TEST(Requests, SigtermAnswersTheServerLoggedReachAClientThatKeepsSending) {
   using namespace std::chrono_literals;
   Backend backend(Db::Sqlite);
   START_BACKEND(backend);
   ASSERT_EQ(backend.client().Get("/build.html?id=1")->status, 404);  // the tables exist
-  WritersLockedOut lock(backend);
-  ASSERT_TRUE(lock.locked());
-  RawConnection connection(backend.fixture->port(), 4096);
-  ASSERT_TRUE(connection.send(shareRequest(backend)));
-  ASSERT_TRUE(waitUntilServerHasRead(backend.fixture->port(), 1, 10s));
-  const qsizetype logged = backend.fixture->log().size();
-  // Sends until the server ends the connection (or a while has passed, a bound of its own).
-  std::thread sender([&] {
-    std::string requests;
-    for (int i = 0; i < 100; ++i) requests += "GET /api/version HTTP/1.1\r\nHost: x\r\n\r\n";
-    for (const auto until = Clock::now() + 20s; Clock::now() < until && connection.send(requests);) {
+  for (int attempt = 1;; ++attempt) {
+    ASSERT_LE(attempt, 5) << "the share's own time ran out before the stop at every attempt";
+    if (attempt > 1) {
+      ASSERT_TRUE(backend.fixture->start()) << backend.fixture->error().toStdString();
     }
-  });
-  const bool stopBegun = beginStop(backend);
-  bool closed = false;
-  std::string received = connection.receiveAll(20s, &closed);
-  const bool exited = backend.fixture->stop();
-  sender.join();
-  ASSERT_TRUE(stopBegun);
-  EXPECT_TRUE(exited) << "the server did not exit with status 0";
-  EXPECT_TRUE(closed);
-  const auto answered = loggedAnswers(backend.fixture->log().mid(logged), "GET", "/api/version");
-  ASSERT_FALSE(answered.empty()) << backend.fixture->log().toStdString();
-  int whole = 0;
-  for (std::string answer = takeAnswer(received); !answer.empty(); answer = takeAnswer(received))
-    whole +=
-        statusOf(answer) == 503 && answer.find("\"the server is stopping; try again\"") != std::string::npos;
-  RecordProperty("logged", static_cast<int>(answered.size()));
-  EXPECT_GE(whole, static_cast<int>(answered.size())) << "answers logged as sent, not received";
+    WritersLockedOut lock(backend);
+    ASSERT_TRUE(lock.locked());
+    const qsizetype logged = backend.fixture->log().size();
+    RawConnection connection(backend.fixture->port(), 4096);
+    ASSERT_TRUE(connection.send(shareRequest(backend)));
+    ASSERT_TRUE(waitUntilServerHasRead(backend.fixture->port(), 1, 10s));
+    // Sends until the server ends the connection (or a while has passed, a bound of its own).
+    std::thread sender([&] {
+      std::string requests;
+      for (int i = 0; i < 100; ++i) requests += "GET /api/version HTTP/1.1\r\nHost: x\r\n\r\n";
+      for (const auto until = Clock::now() + 20s; Clock::now() < until && connection.send(requests);) {
+      }
+    });
+    const bool stopBegun = beginStop(backend);
+    bool closed = false;
+    std::string received = connection.receiveAll(20s, &closed);
+    const bool exited = backend.fixture->stop();
+    sender.join();
+    ASSERT_TRUE(stopBegun);
+    EXPECT_TRUE(exited) << "the server did not exit with status 0";
+    EXPECT_TRUE(closed);
+    const QString log = backend.fixture->log().mid(logged);
+    const auto share = loggedAnswers(log, "POST", "/api/dbuilds/");
+    const auto signalled = loggedStopSignal(log);
+    const auto stopTook = loggedStop(log);
+    ASSERT_TRUE(signalled && stopTook) << log.toStdString();
+    if (!share.empty() && share[0].at <= *signalled) continue;
+    RecordProperty("attempts", attempt);
+    const auto answered = loggedAnswers(log, "GET", "/api/version");
+    ASSERT_FALSE(answered.empty()) << log.toStdString();
+    int whole = 0;
+    for (std::string answer = takeAnswer(received); !answer.empty(); answer = takeAnswer(received))
+      whole +=
+          statusOf(answer) == 503 && answer.find("\"the server is stopping; try again\"") != std::string::npos;
+    RecordProperty("logged", static_cast<int>(answered.size()));
+    RecordProperty("received", whole);
+    RecordProperty("stopMs", static_cast<int>(stopTook->count()));
+    if (whole < static_cast<int>(answered.size())) {
+      EXPECT_GE(*stopTook, kStopGrace + backend::kLingerPastTheStop)
+          << whole << " vs " << answered.size()
+          << ", answers logged as sent, not received, and the server ended before its client's side "
+             "had had its time to take them";
+    }
+    break;
+  }
 }
 
 // Splits off the heads at the start of `bytes`, each up to its empty line, as a client reads

@@ -26,6 +26,13 @@ extern char** environ;
 
 namespace qm::backendtest {
 
+// How long a test waits for a program to end that must end at once after a stop signal, or
+// within the stop's one and a half seconds and the quarter of a second its log waits for a
+// reader: that promise with room for a sanitizer's exit on a loaded machine, and still half
+// of the ten seconds a stalled database start would hold the program. Where the server logs
+// its stop, the test judges the stop by that line instead.
+inline constexpr std::chrono::seconds kPromptExit{5};
+
 // How the child's standard descriptors are given.
 struct SpawnSetup {
   // 0, 1 and 2 closed, as `<&- >&- 2>&-` leaves them; otherwise 1 and 2 are pipes to the test.

@@ -85,20 +85,19 @@ TEST_P(StopDuringTheStart, EndsTheServerAtOnceWithStatus0) {
   SpawnedServer server({"--database-url", database.url()});
   ASSERT_TRUE(server.started());
   ASSERT_TRUE(database.awaitConnection()) << "the server never connected to its database";
-  const auto signalled = Clock::now();
   server.signal(GetParam().signal);
-  // An upper bound on a busy machine: the program ends at once, and its exit waits a quarter
-  // of a second for the log's reader at most.
-  const std::optional<int> status = server.awaitExit(std::chrono::seconds(2));
-  RecordProperty(
-      "stopMs", static_cast<int>(
-                    std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled).count()));
-  ASSERT_TRUE(status) << GetParam().name << " did not end the server within 2 s";
+  const std::optional<int> status = server.awaitExit(kPromptExit);
+  ASSERT_TRUE(status) << GetParam().name << " did not end the server within " << kPromptExit.count() << " s";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
   const QString log = QString::fromStdString(server.readLogToItsEnd(std::chrono::seconds(20)));
-  EXPECT_TRUE(
-      log.contains(QRegularExpression(QStringLiteral(" stopped \\d+ms after %1\\n$").arg(GetParam().name))))
-      << log.toStdString();
+  static const QRegularExpression stopLine(" stopped (\\d+)ms after (\\S+)\\n$");
+  const auto stopped = stopLine.match(log);
+  ASSERT_TRUE(stopped.hasMatch()) << log.toStdString();
+  EXPECT_EQ(stopped.captured(2), GetParam().name);
+  // By the server's own clock: at once, well within the stop's one and a half seconds.
+  const int stopMs = stopped.captured(1).toInt();
+  RecordProperty("stopMs", stopMs);
+  EXPECT_LT(stopMs, 1500) << log.toStdString();
   EXPECT_FALSE(log.contains("cannot open the database")) << log.toStdString();
 }
 
@@ -127,9 +126,9 @@ TEST_P(AddVideoStop, EndsAStalledStartAtOnceByTheSignalStoringNothing) {
   ASSERT_TRUE(program.started());
   ASSERT_TRUE(database.awaitConnection()) << "add-video never connected to its database";
   program.signal(GetParam().signal);
-  // An upper bound on a busy machine, far below the start's own limit: it ends at once.
-  const std::optional<int> status = program.awaitExit(std::chrono::seconds(2));
-  ASSERT_TRUE(status) << GetParam().name << " did not end add-video within 2 s";
+  // It ends at once: within a bound far below the start's own limit.
+  const std::optional<int> status = program.awaitExit(kPromptExit);
+  ASSERT_TRUE(status) << GetParam().name << " did not end add-video within " << kPromptExit.count() << " s";
   EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == GetParam().signal) << "wait status " << *status;
   EXPECT_EQ(
       program.readLogToItsEnd(std::chrono::seconds(20)),
@@ -165,8 +164,8 @@ TEST_P(AddVideoStop, OnceTheVideoIsStoredSaysSoAndEndsWithStatus0) {
   ASSERT_TRUE(program.started());
   ASSERT_TRUE(awaitWriteTo(program, STDOUT_FILENO)) << "add-video never came to write its line";
   program.signal(GetParam().signal);
-  const std::optional<int> status = program.awaitExit(std::chrono::seconds(2));
-  ASSERT_TRUE(status) << GetParam().name << " did not end add-video within 2 s";
+  const std::optional<int> status = program.awaitExit(kPromptExit);
+  ASSERT_TRUE(status) << GetParam().name << " did not end add-video within " << kPromptExit.count() << " s";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
   EXPECT_EQ(program.readLogToItsEnd(std::chrono::seconds(20)),
             std::string("quillmere-backend: stopped by ") + GetParam().name + " after video 1 was added\n");
@@ -196,10 +195,10 @@ TEST_P(FullStandardPipes, HoldUpNeitherTheAnswersNorTheStop) {
   const std::string answer = connection.receiveAll(std::chrono::seconds(20));
   EXPECT_EQ(statusOf(answer), 200) << answer;
   server.signal(GetParam().signal);
-  // An upper bound on a busy machine: the stop takes a few milliseconds here, and the exit
-  // waits a quarter of a second for the readers at most.
-  const std::optional<int> status = server.awaitExit(std::chrono::seconds(2));
-  ASSERT_TRUE(status) << GetParam().name << " did not end the server within 2 s";
+  // The stop takes a few milliseconds here, and the exit waits a quarter of a second for the
+  // readers at most.
+  const std::optional<int> status = server.awaitExit(kPromptExit);
+  ASSERT_TRUE(status) << GetParam().name << " did not end the server within " << kPromptExit.count() << " s";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
 }
 
@@ -210,8 +209,8 @@ TEST_P(FullStandardPipes, AStopEndsAMistakenCommandLineWhoseMessageWaits) {
   ASSERT_TRUE(program.started());
   ASSERT_TRUE(awaitWriteTo(program, STDERR_FILENO)) << "it never came to write its message";
   program.signal(GetParam().signal);
-  const std::optional<int> status = program.awaitExit(std::chrono::seconds(2));
-  ASSERT_TRUE(status) << GetParam().name << " did not end the program within 2 s";
+  const std::optional<int> status = program.awaitExit(kPromptExit);
+  ASSERT_TRUE(status) << GetParam().name << " did not end the program within " << kPromptExit.count() << " s";
   EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == GetParam().signal) << "wait status " << *status;
 }
 

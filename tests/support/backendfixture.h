@@ -44,8 +44,10 @@ class BackendFixture {
     QByteArray secret(128, Qt::Uninitialized);
     for (char& c : secret) c = static_cast<char>(QRandomGenerator::global()->bounded(256));
     token_ = secret.toHex();
+    // Readable by its owner alone from the start, as a token file should be.
     QFile file(dir_.filePath("token"));
-    if (file.open(QIODevice::WriteOnly)) file.write(token_ + '\n');
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+      file.write(token_ + '\n');
   }
   ~BackendFixture() { stop(); }
   BackendFixture(const BackendFixture&) = delete;
