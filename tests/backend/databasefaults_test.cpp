@@ -350,12 +350,13 @@ TEST(DatabaseFaults, SigtermEndsTheServerInTimeWithAConnectionAttemptWaiting) {
   const qsizetype logged = backend.fixture->log().size();
   // A server still running after 5 s is killed, and logs no stop.
   EXPECT_TRUE(backend.fixture->stop(5000)) << "the server did not exit with status 0";
-  // By the server's own clock: within the stop's one and a half seconds, far below the
-  // attempt's own time.
+  // By the server's own clock: within the stop's one and a half seconds, with room for a
+  // sanitizer on a loaded host (seen to take 1.8 s), and far below the attempt's own 5 s,
+  // which a stop that waited for it would take.
   const auto took = loggedStop(backend.fixture->log().mid(logged));
   ASSERT_TRUE(took) << "the server did not end by itself:\n" << backend.fixture->log().toStdString();
   RecordProperty("stopMs", static_cast<int>(took->count()));
-  EXPECT_LT(*took, std::chrono::milliseconds(1500));
+  EXPECT_LT(*took, std::chrono::milliseconds(1500 + 2000));
   EXPECT_NE(read.get().status, 200);
 }
 
