@@ -536,17 +536,30 @@ TEST_P(Requests, AShareTheDatabaseCannotTakeIsAnswered503AndSaysTheConnectionClo
       << "the request behind it is not answered: " << answer;
 }
 
+// When the server has read every byte sent on `connection` (it has taken the connection and
+// holds none of its bytes unread, or has closed it): polled every millisecond, one lookup of
+// the connection each; nullopt when that does not happen within `within`.
+std::optional<QDateTime> whenServerHasRead(int port, const RawConnection& connection,
+                                           std::chrono::milliseconds within) {
+  for (const auto deadline = Clock::now() + within; Clock::now() < deadline;
+       std::this_thread::sleep_for(std::chrono::milliseconds(1))) {
+    const ServerSide side = serverSideOf(port, connection.fd());
+    if (side.taken && side.unread == 0) return QDateTime::currentDateTimeUtc();
+  }
+  return std::nullopt;
+}
+
 // A share whose last bytes come after its database time (4.5 s from its first byte) but
 // within its own 5 s is not sent to the database: 503 saying nothing was stored, and nothing
-// is, on either database; one whose last bytes come a second before that time is stored. The
-// rest is sent once the server has read the first bytes, so by the server's own clock too it
-// comes at least that late. One database connection, on which a share was made before: its
-// statement is ready, and nothing but the time holds it back.
-// A busy machine may wake the client later than it meant. The server's log tells when it
-// took the first byte (the line's time less the request's): an attempt answered otherwise
-// whose last bytes left past what its case stands for (5 s, past which 408 is owed; 4.5 s
-// for the share in time) was the client's lateness and is made again; any other answer is
-// the server's.
+// is, on either database; one whose last bytes come with time to spare is stored. One
+// database connection, on which a share was made before: its statement is ready, and nothing
+// but the time holds it back.
+// An attempt is judged by when the server had its last bytes, from its first byte by the
+// server's log: no sooner than they were sent, no later than the kernel shows them read. Sent
+// 4.6 s after the server read the first bytes, they come after the database time however busy
+// the machine; a busy machine can only delay them past 5 s, where 408 is owed instead. Sent
+// 3.5 s after, they are owed the storing where the server had them with half a second of its
+// time left. An attempt the machine's delays took out of its case is made again.
 TEST_P(Requests, AShareWhoseLastBytesComeAfterItsDatabaseTimeIsRefusedAndNotStored) {
   using namespace std::chrono_literals;
   testing::BackendFixture::Options options;
@@ -555,44 +568,47 @@ TEST_P(Requests, AShareWhoseLastBytesComeAfterItsDatabaseTimeIsRefusedAndNotStor
   START_BACKEND(backend);
   const int port = backend.fixture->port();
   ASSERT_GT(shareDefaultBuild(backend), 0);
-  struct Case {
-    std::chrono::milliseconds rest;  // when the last bytes are sent
-    int status;
-    std::chrono::milliseconds lateFrom;  // last bytes sent from then on stand for another case
-  };
+  constexpr auto kDatabaseTime = 4500ms, kRequestTime = 5000ms;
+  constexpr auto kRounding = 5ms;  // the log's times are whole milliseconds
   int member = 4600;
-  for (const Case c : {Case{4600ms, 503, 5000ms}, Case{3500ms, 200, 4500ms}}) {
-    SCOPED_TRACE("the last bytes after " + std::to_string(c.rest.count()) + " ms");
+  for (const auto& [rest, status] : {std::pair{4600ms, 503}, std::pair{3500ms, 200}}) {
+    SCOPED_TRACE("the last bytes after " + std::to_string(rest.count()) + " ms");
     for (int attempt = 1;; ++attempt) {
-      ASSERT_LE(attempt, 5) << "the client fell behind its pace at every attempt";
+      ASSERT_LE(attempt, 5) << "the server never had the last bytes in the case's time";
       const std::string build = withMember("kazuhaem", std::to_string(++member));
       const std::string request = shareRequest(backend, build);
       const qsizetype logged = backend.fixture->log().size();
       RawConnection connection(port);
-      const std::size_t rest = request.size() - 8;
-      ASSERT_TRUE(connection.send(std::string_view(request).substr(0, rest)));
-      ASSERT_TRUE(waitUntilServerHasRead(port, 1, 5s));
-      std::this_thread::sleep_for(c.rest);  // the lateness is the case itself
+      const std::size_t split = request.size() - 8;
+      ASSERT_TRUE(connection.send(std::string_view(request).substr(0, split)));
+      ASSERT_TRUE(whenServerHasRead(port, connection, 5s));
+      std::this_thread::sleep_for(rest);  // the lateness is the case itself
       const QDateTime sending = QDateTime::currentDateTimeUtc();
       // Past 5 s the server may have answered 408 and closed: its log has the answer.
-      connection.send(std::string_view(request).substr(rest));
+      connection.send(std::string_view(request).substr(split));
+      const std::optional<QDateTime> read = whenServerHasRead(port, connection, 10s);
       const std::string answer = connection.receiveAnswer(10s);
       const auto lines = awaitLoggedAnswers(*backend.fixture, logged, "POST", "/api/dbuilds/", 0, 1);
       ASSERT_EQ(lines.size(), 1u) << backend.fixture->log().toStdString();
-      const auto lastBytesAfter =
-          std::chrono::milliseconds(lines[0].at.addMSecs(-lines[0].took.count()).msecsTo(sending));
-      if (lines[0].status != c.status && lastBytesAfter >= c.lateFrom) continue;
-      RecordProperty("attemptsFor" + std::to_string(c.rest.count()) + "Ms", attempt);
-      EXPECT_EQ(statusOf(answer), c.status)
-          << "the last bytes left " << lastBytesAfter.count() << " ms after the first: " << answer;
-      EXPECT_EQ(lines[0].status, c.status);
+      const QDateTime firstByte = lines[0].at.addMSecs(-lines[0].took.count());
+      const auto earliest = std::chrono::milliseconds(firstByte.msecsTo(sending));
+      const auto latest = read ? std::chrono::milliseconds(firstByte.msecsTo(*read)) : 1h;
+      const bool inTime = latest + kRounding < kDatabaseTime - 500ms;
+      const bool late = earliest - kRounding > kDatabaseTime;
+      const std::string when = "the last bytes came from " + std::to_string(earliest.count()) + " to " +
+                               std::to_string(latest.count()) + " ms after the first: ";
+      if (!(status == 200 ? inTime : late)) continue;
+      if (lines[0].status == 408 && latest + 100ms >= kRequestTime) continue;  // 408 may be owed
+      RecordProperty("attemptsFor" + std::to_string(rest.count()) + "Ms", attempt);
+      EXPECT_EQ(statusOf(answer), status) << when << answer;
+      EXPECT_EQ(lines[0].status, status) << when;
       int stored = 0;
       for (const auto& b : backend.storage()->allBuilds()) stored += b.buildinfo == build;
-      if (c.status == 200) {
-        EXPECT_EQ(stored, 1);
+      if (status == 200) {
+        EXPECT_EQ(stored, 1) << when;
       } else {
         EXPECT_NE(answer.find("nothing was stored"), std::string::npos) << answer;
-        EXPECT_EQ(stored, 0) << "the answer says nothing was stored";
+        EXPECT_EQ(stored, 0) << when << "the answer says nothing was stored";
       }
       break;
     }
