@@ -75,6 +75,12 @@ struct ServerSockets {
   int closed = 0;
   bool listening = false;  // the server still accepts on the port
 };
+// Whether the server's side in `state` has been closed by the server: first (FIN_WAIT1,
+// FIN_WAIT2, TIME_WAIT, CLOSING), or after the client (LAST_ACK).
+inline bool closedByTheServer(int state) {
+  return state == TCP_FIN_WAIT1 || state == TCP_FIN_WAIT2 || state == TCP_TIME_WAIT || state == TCP_CLOSING ||
+         state == TCP_LAST_ACK;
+}
 inline ServerSockets serverSockets(int port) {
   ServerSockets sockets;
   forEachTcpSocket(port, [&](const TcpSocket& socket) {
@@ -85,9 +91,8 @@ inline ServerSockets serverSockets(int port) {
       ++sockets.held;
       sockets.unread += socket.received > 0;
       sockets.stuck += socket.unsent > 0 && socket.received > 0;
-    } else if (socket.state == TCP_FIN_WAIT1 || socket.state == TCP_FIN_WAIT2 ||
-               socket.state == TCP_TIME_WAIT || socket.state == TCP_CLOSING) {
-      ++sockets.closed;  // the server closed first
+    } else if (closedByTheServer(socket.state)) {
+      ++sockets.closed;
     }
   });
   return sockets;
@@ -105,10 +110,7 @@ inline ServerSide serverSideOf(int port, int fd) {
   ::getsockname(fd, reinterpret_cast<sockaddr*>(&own), &size);
   const TcpSocket side = tcpConnection(port, ntohs(own.sin_port));
   // Taken: the server holds its side, or has held it and closed it already.
-  const bool closedByTheServer = side.state == TCP_FIN_WAIT1 || side.state == TCP_FIN_WAIT2 ||
-                                 side.state == TCP_TIME_WAIT || side.state == TCP_CLOSING ||
-                                 side.state == TCP_LAST_ACK;
-  return {side.inode != 0 || closedByTheServer, side.received};
+  return {side.inode != 0 || closedByTheServer(side.state), side.received};
 }
 // Polls (every 25 ms) until the server has taken `connections` connections and read every
 // byte sent on them; false when that does not happen within `within`. The ones it has already
