@@ -426,8 +426,9 @@ int serverSideState(int port, int clientPort) {
 // A client that read steadily for a while, its answers queued up far beyond that in the
 // server's socket, then stops reading: the server ends the connection (its side leaves the
 // established state) the write limit after the client last took bytes, not sooner, and no
-// later than a look past it with a busy machine's slack; the write that waits began long
-// before.
+// later than a look past it with a busy machine's slack (more under AddressSanitizer, where a
+// loaded host was seen past 7 s; a server that never cuts it holds it for good); the write
+// that waits began long before.
 TEST_F(Hostile, AClientThatStopsReadingIsCutTheWriteLimitAfterItLastRead) {
   const auto pages = twoPages(backend);
   ASSERT_EQ(pages.size(), 2u);
@@ -447,7 +448,7 @@ TEST_F(Hostile, AClientThatStopsReadingIsCutTheWriteLimitAfterItLastRead) {
   ASSERT_EQ(end, RawConnection::End::TimedOut) << "the server ended the connection of a client still reading";
   ASSERT_GT(read.size(), 100'000u);
   const backend::ConnectionLimits limits;
-  const auto latest = lastRead + limits.write + std::chrono::seconds(2);
+  const auto latest = lastRead + limits.write + std::chrono::seconds(kUnderAddressSanitizer ? 6 : 2);
   while (serverSideState(port(), clientPort) == TCP_ESTABLISHED && Clock::now() < latest)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));  // polls the state above
   const auto cut = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastRead);
