@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+#include <optional>
+
 #include <QAccessible>
 #include <QQuickItem>
 #include <QtTest>
@@ -575,12 +577,21 @@ class FileDialogKeysTest : public QObject {
     }
     QStringList onDisk = documents.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     onDisk.sort(Qt::CaseInsensitive);
+    // What the list holds the moment the focus first lands in the dialog, on a row or on the
+    // up button.
+    std::optional<QStringList> listedAtLanding;
+    QObject landingWatch;
+    connect(app_.window, &QQuickWindow::activeFocusItemChanged, &landingWatch, [&] {
+      if (!listedAtLanding && fileDialogShown() && list() &&
+          (focusedRowIndex() >= 0 || app_.window->activeFocusItem() == upButton()))
+        listedAtLanding = listedFiles();
+    });
     openDialog(item(opener), 0);
     if (opener == "importDataButton") {
-      // Where the focus lands first is where it stays: on a row, or, in a folder listed empty,
-      // on the up button.
-      QTRY_VERIFY_WITH_TIMEOUT(focusedRowIndex() >= 0 || app_.window->activeFocusItem() == upButton(),
-                               kBusyMachineWait);
+      // The focus lands once the folder is listed as it is on disk, and where it lands first
+      // is where it stays: on the first row.
+      QTRY_VERIFY_WITH_TIMEOUT(listedAtLanding.has_value(), kBusyMachineWait);
+      QCOMPARE(*listedAtLanding, onDisk);
       QCOMPARE(listedFiles(), onDisk);
       QCOMPARE(focusedRowIndex(), 0);
     } else {
