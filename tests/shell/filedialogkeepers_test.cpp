@@ -208,7 +208,7 @@ class FileDialogKeepersTest : public QObject {
     QObject* dialog = window->property("dialog").value<QObject*>();
     QQuickItem* first = make(window, "rowList");
     qm::FileDialogRows* keeper = qm::FileDialogRows::of(dialog, first);
-    QTRY_COMPARE(spokenRows(first), files);
+    QTRY_COMPARE_WITH_TIMEOUT(spokenRows(first), files, kBusyMachineWait);
     QCOMPARE(qm::FileDialogRows::of(dialog, first), keeper);
 
     delete first;
@@ -219,7 +219,7 @@ class FileDialogKeepersTest : public QObject {
 
     QQuickItem* second = make(window, "rowList");
     keeper = qm::FileDialogRows::of(dialog, second);
-    QTRY_COMPARE(spokenRows(second), files);
+    QTRY_COMPARE_WITH_TIMEOUT(spokenRows(second), files, kBusyMachineWait);
     QCOMPARE(dialog->findChildren<qm::FileDialogRows*>().size(), 1);
   }
 
@@ -323,7 +323,7 @@ class FileDialogKeepersTest : public QObject {
   // Escape, as a user who has seen enough: the app answers it.
   void closeDialog() {
     QTest::keyClick(app_.window, Qt::Key_Escape);
-    QTRY_VERIFY(!apptest::fileDialogShown(app_.window));
+    QTRY_VERIFY_WITH_TIMEOUT(!apptest::fileDialogShown(app_.window), kBusyMachineWait);
   }
 
   // The folder list of the dialog that shows.

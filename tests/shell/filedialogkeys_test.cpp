@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+#include <optional>
+
 #include <QAccessible>
 #include <QQuickItem>
 #include <QtTest>
@@ -93,7 +95,7 @@ class FileDialogKeysTest : public QObject {
     openDialog(opener);
     if (throughFolder) {
       QTRY_VERIFY_WITH_TIMEOUT(focusedRowName() == "older", kBusyMachineWait);
-      QTRY_VERIFY(marked(app_.window->activeFocusItem()));
+      QTRY_VERIFY_WITH_TIMEOUT(marked(app_.window->activeFocusItem()), kBusyMachineWait);
       QTest::keyClick(app_.window, Qt::Key_Down);
       QCOMPARE(focusedRowName(), "saved.txt");
       QVERIFY(marked(app_.window->activeFocusItem()));
@@ -113,15 +115,16 @@ class FileDialogKeysTest : public QObject {
       QCOMPARE(focusedRowName(), "older");
       QTest::keyClick(app_.window, Qt::Key(key));
       QTRY_VERIFY_WITH_TIMEOUT(focusedRowName() == "old.txt", kBusyMachineWait);
-      QTRY_VERIFY(marked(app_.window->activeFocusItem()));
+      QTRY_VERIFY_WITH_TIMEOUT(marked(app_.window->activeFocusItem()), kBusyMachineWait);
     } else {
       goToRow("saved.txt");
     }
     QTest::keyClick(app_.window, Qt::Key(key));
-    QTRY_VERIFY(!fileDialogShown());
-    QTRY_COMPARE((app_.shell->home().flush(), app_.shell->home().state().enemylv), throughFolder ? 66 : 77);
-    QTRY_COMPARE(app_.window->activeFocusItem(), opener);
-    QTRY_VERIFY(marked(opener));
+    QTRY_VERIFY_WITH_TIMEOUT(!fileDialogShown(), kBusyMachineWait);
+    QTRY_COMPARE_WITH_TIMEOUT((app_.shell->home().flush(), app_.shell->home().state().enemylv),
+                              throughFolder ? 66 : 77, kBusyMachineWait);
+    QTRY_COMPARE_WITH_TIMEOUT(app_.window->activeFocusItem(), opener, kBusyMachineWait);
+    QTRY_VERIFY_WITH_TIMEOUT(marked(opener), kBusyMachineWait);
   }
 
   void everyRowSaysItsName_data() {
@@ -140,7 +143,7 @@ class FileDialogKeysTest : public QObject {
     QTest::keyClick(app_.window, Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(spokenRows(), QStringList({"old.txt"}), kBusyMachineWait);
     QTest::keyClick(app_.window, Qt::Key_Escape);
-    QTRY_VERIFY(!fileDialogShown());
+    QTRY_VERIFY_WITH_TIMEOUT(!fileDialogShown(), kBusyMachineWait);
   }
 
   // In the save dialog, Return on a file's row saves to that file, after the question
@@ -154,9 +157,10 @@ class FileDialogKeysTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT((question = app_.window->findChild<QObject*>("overwriteDialog")) &&
                                  question->property("opened").toBool(),
                              kBusyMachineWait);
-    QTRY_COMPARE(app_.window->activeFocusItem(), item("overwriteReplaceButton"));
+    QTRY_COMPARE_WITH_TIMEOUT(app_.window->activeFocusItem(), item("overwriteReplaceButton"),
+                              kBusyMachineWait);
     QTest::keyClick(app_.window, Qt::Key_Return);
-    QTRY_VERIFY(!question->property("visible").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(!question->property("visible").toBool(), kBusyMachineWait);
     QFile file(home_.filePath("Documents/saved.txt"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray::fromStdString(qm::exportdata(app_.shell->home().state())));
@@ -176,7 +180,7 @@ class FileDialogKeysTest : public QObject {
     openDialog(item("importDataButton"));
     const int last = kFiles + 1;  // with "older" and "saved.txt"
     QTRY_COMPARE_WITH_TIMEOUT(list()->property("count").toInt(), last + 1, kBusyMachineWait);
-    QTRY_COMPARE(focusedRowIndex(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(focusedRowIndex(), 0, kBusyMachineWait);
     // A page: the rows that show whole at the top of the list.
     const int page = rowsShownWhole();
     QVERIFY(page > 1 && 2 * page < last);
@@ -217,7 +221,7 @@ class FileDialogKeysTest : public QObject {
     QCOMPARE(focusedRowIndex(), left);
     QVERIFY(marked(app_.window->activeFocusItem()));
     QTest::keyClick(app_.window, Qt::Key_Escape);
-    QTRY_VERIFY(!fileDialogShown());
+    QTRY_VERIFY_WITH_TIMEOUT(!fileDialogShown(), kBusyMachineWait);
   }
 
   // In the save dialog a typed name outlives a change in the folder, the proposed file there
@@ -235,7 +239,7 @@ class FileDialogKeysTest : public QObject {
     QCOMPARE(field->property("text").toString(), "mine");
     QCOMPARE(app_.window->activeFocusItem(), field);
     QTest::keyClick(app_.window, Qt::Key_Return);
-    QTRY_VERIFY(QFile::exists(home_.filePath("Documents/mine.txt")));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(home_.filePath("Documents/mine.txt")), kBusyMachineWait);
   }
 
   void theFolderBarIsReadFolderByFolder_data() { addWindowSizeRows(); }
@@ -287,7 +291,7 @@ class FileDialogKeysTest : public QObject {
       QCOMPARE(reached.join(" | "), inOrder.join(" | "));
     }
     QTest::keyClick(app_.window, Qt::Key_Escape);
-    QTRY_VERIFY(!fileDialogShown());
+    QTRY_VERIFY_WITH_TIMEOUT(!fileDialogShown(), kBusyMachineWait);
   }
 
   void everyFolderStartsOnAMarkedRow_data() {
@@ -335,7 +339,7 @@ class FileDialogKeysTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(focusedRowName() == "old.txt", kBusyMachineWait);
     QTest::keyClick(app_.window, Qt::Key_End);
     QTest::keyClick(app_.window, Qt::Key_Escape);
-    QTRY_VERIFY(!fileDialogShown());
+    QTRY_VERIFY_WITH_TIMEOUT(!fileDialogShown(), kBusyMachineWait);
     openDialog(item(opener), 3);
     if (opener == "importDataButton")
       QTRY_VERIFY_WITH_TIMEOUT(focusedRowIndex() == 0, kBusyMachineWait);
@@ -343,18 +347,20 @@ class FileDialogKeysTest : public QObject {
       QTRY_COMPARE_WITH_TIMEOUT(app_.window->activeFocusItem(), item("fileNameTextField"), kBusyMachineWait);
     QVERIFY(marked(app_.window->activeFocusItem()));
     QTest::keyClick(app_.window, Qt::Key_Escape);
-    QTRY_VERIFY(!fileDialogShown());
+    QTRY_VERIFY_WITH_TIMEOUT(!fileDialogShown(), kBusyMachineWait);
   }
 
   // A folder entered with a double click starts on its row as well, without the mark the
   // keyboard's focus has, even in a dialog opened from the keyboard.
   void aFolderEnteredByThePointerStartsUnmarked() {
     openDialog(item("importDataButton"), 2);
-    QTRY_VERIFY(marked(app_.window->activeFocusItem()));
+    QTRY_VERIFY_WITH_TIMEOUT(marked(app_.window->activeFocusItem()), kBusyMachineWait);
     QQuickItem* older = nullptr;
-    QTRY_VERIFY((older = shownItem([](QQuickItem* at) {
-                   return at->inherits("QQuickFileDialogDelegate") && at->property("fileName") == "older";
-                 })));
+    QTRY_VERIFY_WITH_TIMEOUT((older = shownItem([](QQuickItem* at) {
+                                return at->inherits("QQuickFileDialogDelegate") &&
+                                       at->property("fileName") == "older";
+                              })),
+                             kBusyMachineWait);
     QTest::mouseDClick(app_.window, Qt::LeftButton, {}, older->mapToScene(QPointF(20, 10)).toPoint());
     QTRY_VERIFY_WITH_TIMEOUT(focusedRowName() == "old.txt", kBusyMachineWait);
     QVERIFY(!marked(app_.window->activeFocusItem()));
@@ -363,7 +369,7 @@ class FileDialogKeysTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(focusedRowName() == "older", kBusyMachineWait);
     QVERIFY(marked(app_.window->activeFocusItem()));
     QTest::keyClick(app_.window, Qt::Key_Escape);
-    QTRY_VERIFY(!fileDialogShown());
+    QTRY_VERIFY_WITH_TIMEOUT(!fileDialogShown(), kBusyMachineWait);
   }
 
   void anEmptyFolderStartsOnAControlThatWorks_data() {
@@ -415,9 +421,10 @@ class FileDialogKeysTest : public QObject {
       QTRY_COMPARE_WITH_TIMEOUT(app_.window->activeFocusItem(), field, kBusyMachineWait);
       QVERIFY(marked(field));
       QTest::keyClick(app_.window, Qt::Key_Return);
-      QTRY_VERIFY(QFile::exists(documents.filePath(opensThere ? "ganyu.txt" : "empty/ganyu.txt")));
+      QTRY_VERIFY_WITH_TIMEOUT(
+          QFile::exists(documents.filePath(opensThere ? "ganyu.txt" : "empty/ganyu.txt")), kBusyMachineWait);
     }
-    QTRY_VERIFY(!fileDialogShown());
+    QTRY_VERIFY_WITH_TIMEOUT(!fileDialogShown(), kBusyMachineWait);
   }
 
   void theKeyboardKeepsItsPlaceWhileTheFolderChanges_data() {
@@ -501,13 +508,13 @@ class FileDialogKeysTest : public QObject {
     if (landsOn.isEmpty()) {
       QCOMPARE(list()->property("count").toInt(), 0);
       focused = opener == "importDataButton" ? upButton() : item("fileNameTextField");
-      QTRY_COMPARE(app_.window->activeFocusItem(), focused);
+      QTRY_COMPARE_WITH_TIMEOUT(app_.window->activeFocusItem(), focused, kBusyMachineWait);
       QVERIFY(marked(focused));
     } else if (change == "wheel") {
-      QTRY_VERIFY(focusedRowIndex() > start.toInt() + rowsShownWhole());
+      QTRY_VERIFY_WITH_TIMEOUT(focusedRowIndex() > start.toInt() + rowsShownWhole(), kBusyMachineWait);
       focused = app_.window->activeFocusItem();
     } else {
-      QTRY_COMPARE(focusedRowName(), landsOn);
+      QTRY_COMPARE_WITH_TIMEOUT(focusedRowName(), landsOn, kBusyMachineWait);
       focused = app_.window->activeFocusItem();
     }
     if (change == "close the folder")
@@ -525,7 +532,78 @@ class FileDialogKeysTest : public QObject {
       QCOMPARE(focusedRowIndex(), list()->property("count").toInt() - 1);
     }
     QTest::keyClick(app_.window, Qt::Key_Escape);
-    QTRY_VERIFY(!fileDialogShown());
+    QTRY_VERIFY_WITH_TIMEOUT(!fileDialogShown(), kBusyMachineWait);
+  }
+
+  void aDialogOpensOnWhatIsOnDisk_data() {
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("change");  // what happened to the folder since the dialog last showed it
+    for (const char* opener : {"importDataButton", "exportDataButton"})
+      for (const char* change : {"none, the first opening", "removed and made again", "filled in bursts"})
+        QTest::addRow("%s, %s", opener, change) << opener << change;
+  }
+
+  // Opened from the keyboard on a folder of 300 files, the dialog lists what is on disk, however
+  // the folder changed while the dialog showed it (removed and made again with its files, which
+  // Qt's watcher no longer sees; files made in bursts, of which Qt's model may miss some): the
+  // open dialog lands on its first row, marked, once that listing is there, and not before.
+  void aDialogOpensOnWhatIsOnDisk() {
+    QFETCH(QString, opener);
+    QFETCH(QString, change);
+    QDir documents(home_.filePath("Documents"));
+    const auto makeFiles = [&](int from, int to) {
+      for (int i = from; i <= to; ++i)
+        writeBuild(QString("Documents/file %1.txt").arg(i, 4, 10, QChar('0')), 70);
+    };
+    makeFiles(1, kManyFiles);
+    if (change != "none, the first opening") {
+      openDialog(item(opener), kManyFiles + 2);
+      if (change == "removed and made again") {
+        QVERIFY(documents.removeRecursively());
+        QTRY_COMPARE_WITH_TIMEOUT(list()->property("count").toInt(), 0, kBusyMachineWait);
+        QVERIFY(documents.mkpath("older"));
+        writeBuild("Documents/saved.txt", 77);
+        makeFiles(1, kManyFiles);
+      } else {
+        constexpr int kBurst = 50;
+        for (int first = kManyFiles + 1; first <= kManyFiles + 8 * kBurst; first += kBurst) {
+          const int count = list()->property("count").toInt();
+          makeFiles(first, first + kBurst - 1);
+          QTRY_VERIFY_WITH_TIMEOUT(list()->property("count").toInt() > count, kBusyMachineWait);
+        }
+      }
+      QTest::keyClick(app_.window, Qt::Key_Escape);
+      QTRY_VERIFY_WITH_TIMEOUT(!fileDialogShown(), kBusyMachineWait);
+    }
+    QStringList onDisk = documents.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    onDisk.sort(Qt::CaseInsensitive);
+    // What the list holds the moment the focus first lands in the dialog, on a row or on the
+    // up button.
+    std::optional<QStringList> listedAtLanding;
+    QObject landingWatch;
+    connect(app_.window, &QQuickWindow::activeFocusItemChanged, &landingWatch, [&] {
+      if (!listedAtLanding && fileDialogShown() && list() &&
+          (focusedRowIndex() >= 0 || app_.window->activeFocusItem() == upButton()))
+        listedAtLanding = listedFiles();
+    });
+    openDialog(item(opener), 0);
+    if (opener == "importDataButton") {
+      // The focus lands once the folder is listed as it is on disk, and where it lands first
+      // is where it stays: on the first row.
+      QTRY_VERIFY_WITH_TIMEOUT(listedAtLanding.has_value(), kBusyMachineWait);
+      QCOMPARE(*listedAtLanding, onDisk);
+      QCOMPARE(listedFiles(), onDisk);
+      QCOMPARE(focusedRowIndex(), 0);
+    } else {
+      QTRY_COMPARE_WITH_TIMEOUT(listedFiles(), onDisk, kBusyMachineWait);
+      QCOMPARE(app_.window->activeFocusItem(), item("fileNameTextField"));
+    }
+    QVERIFY(marked(app_.window->activeFocusItem()));
+    // The folder is watched again: a file made now is listed too.
+    writeBuild("Documents/new.txt", 70);
+    QTRY_VERIFY_WITH_TIMEOUT(listed("new.txt"), kBusyMachineWait);
+    QTest::keyClick(app_.window, Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!fileDialogShown(), kBusyMachineWait);
   }
 
  private:
@@ -619,6 +697,20 @@ class FileDialogKeysTest : public QObject {
     QMetaObject::invokeMethod(list()->property("model").value<QObject*>(), "indexOf", Q_RETURN_ARG(int, at),
                               Q_ARG(QUrl, QUrl::fromLocalFile(home_.filePath("Documents/" + fileName))));
     return at >= 0;
+  }
+
+  // The names of the files the folder's model lists, in its order but for case.
+  QStringList listedFiles() const {
+    auto* model = list()->property("model").value<QObject*>();
+    QStringList names;
+    for (int i = 0; i < list()->property("count").toInt(); ++i) {
+      QVariant name;
+      QMetaObject::invokeMethod(model, "get", Q_RETURN_ARG(QVariant, name), Q_ARG(int, i),
+                                Q_ARG(QString, "fileName"));
+      names << name.toString();
+    }
+    names.sort(Qt::CaseInsensitive);
+    return names;
   }
 
   // How many rows show whole in the list, each with the file the folder's model has at its

@@ -211,6 +211,9 @@ void FileDialogRows::followFocus() {
     row->setProperty("focusReason", Qt::TabFocusReason);
   // The list moves the focus as it drops and makes its rows; where it goes is settled after.
   if (relisting_) return;
+  // Until the folder is listed anew, where the list moves the focus by itself as it makes
+  // its rows is not the keyboard's.
+  if (refreshing_ && !placing_ && !pointing_) return;
   if (!row) {
     // Another control of the dialog: the keyboard has left the list. The list itself, or
     // nothing, once Qt dropped the row that had the focus: it has not.
@@ -235,6 +238,7 @@ void FileDialogRows::start(bool fromKeyboard) {
   inList_ = false;
   landOn_.clear();
   landing_ = true;
+  listAnew();
   // The save dialog opens on its name field (SaveNameField).
   QQuickItem* field =
       descendant(frame(), [](QQuickItem* i) { return i->objectName() == "fileNameTextField"; });
@@ -271,6 +275,44 @@ void FileDialogRows::followFolder() {
   QMetaObject::invokeMethod(this, &FileDialogRows::land, Qt::QueuedConnection);
 }
 
+void FileDialogRows::listAnew() {
+  QObject* model = listModel();
+  if (!model) return;
+  // What the model's thread said about an earlier listing is heard first: from here on only
+  // a Loading and a Ready of the listing asked here land the focus.
+  QCoreApplication::sendPostedEvents(model, QEvent::MetaCall);
+  // The model reads a folder only when it is given another address: given its own with or
+  // without a last slash, it reads it anew and watches it again. Its binding to the dialog's
+  // folder stays, as a write from C++ leaves it. The rows go as the new ones come: through
+  // no folder, the list would drop them at once and warn of a row it was still making when
+  // the folder changed as it opened. The root has but one spelling.
+  const QUrl folder = model->property("folder").toUrl();
+  const QString path = folder.path(QUrl::FullyDecoded);
+  if (path.isEmpty() || path == QStringLiteral("/")) {
+    model->setProperty("folder", QUrl());
+    model->setProperty("folder", folder);
+  } else {
+    QUrl again = folder;
+    again.setPath(path.endsWith(QLatin1Char('/')) ? path.chopped(1) : path + QLatin1Char('/'),
+                  QUrl::DecodedMode);
+    model->setProperty("folder", again);
+  }
+  refreshing_ = true;
+  listed_ = false;
+  loading_ = false;
+}
+
+void FileDialogRows::afterListingAnew() {
+  // Landing, the focus goes to the first row once the listing is Ready.
+  if (landing_ || !list_ || !dialog_ || !dialog_->property("visible").toBool()) return;
+  // The keyboard moved on the rows listed before: it stays on its file in the new ones.
+  relisting_ = true;
+  relistedFolder_ = folder_;
+  topRow_ = -1;
+  currentFile_.clear();
+  QMetaObject::invokeMethod(this, &FileDialogRows::keepPlace, Qt::QueuedConnection);
+}
+
 void FileDialogRows::followListing() {
   QObject* model = listModel();
   if (!model) return;
@@ -280,6 +322,7 @@ void FileDialogRows::followListing() {
   } else if (status == kModelReady && loading_) {
     loading_ = false;
     listed_ = true;
+    if (std::exchange(refreshing_, false)) afterListingAnew();
     // After Qt's own answer to the rows, which takes the focus into the list.
     QMetaObject::invokeMethod(this, &FileDialogRows::land, Qt::QueuedConnection);
   }
@@ -312,7 +355,9 @@ void FileDialogRows::focusMarked(QQuickItem* item, Qt::FocusReason reason) {
 
 void FileDialogRows::land() {
   QObject* model = listModel();
-  if (!landing_ || !listed_ || !model || !dialog_->property("visible").toBool()) return;
+  if (!landing_ || !listed_ || !model || !dialog_->property("visible").toBool() ||
+      localFolder(model->property("folder")) != folder_)
+    return;
   // A Ready that was on its way as the folder changed is the last folder's.
   if (list_->property("count").toInt() > 0) {
     QVariant first;
@@ -562,6 +607,7 @@ bool FileDialogRows::stepFocus(bool forward) {
   if (at < 0) at = forward ? count - 1 : 0;
   const Qt::FocusReason reason = forward ? Qt::TabFocusReason : Qt::BacktabFocusReason;
   landing_ = false;
+  const QScopedValueRollback placing(placing_, true);
   for (qsizetype step = 1; step <= count; ++step) {
     QQuickItem* next = stops[((at + (forward ? step : -step)) % count + count) % count];
     if (next == list_) {

@@ -57,6 +57,8 @@ class FileDialogRows : public QObject {
   // every row and makes them again, and the row with the focus goes with them.
   void beforeRelisting(bool rowsGo);
   void afterRelisting();
+  // The folder's listing asked at an opening is Ready.
+  void afterListingAnew();
   void keepPlace();
   // The list scrolled by the pointer: the keyboard's row stays one that shows.
   void followScroll();
@@ -74,6 +76,10 @@ class FileDialogRows : public QObject {
   bool stepFocus(bool forward);
   // The list's FolderListModel.
   QObject* listModel() const;
+  // The folder shown read again from the disk. Qt's model lists a folder once and then
+  // follows its watcher, which lets go of a folder removed and made again and may miss files
+  // made in a burst: each opening shows what is on disk.
+  void listAnew();
   // The row of the model that lists the file at `path`, or -1.
   int indexOfFile(const QString& path) const;
   // The row the list has made for the model's row `index`, or null.
@@ -128,6 +134,9 @@ class FileDialogRows : public QObject {
   // shown is listed from the first Ready after a Loading that followed its change.
   bool loading_ = false;
   bool listed_ = false;
+  // From listAnew() until that listing is Ready: the rows shown meanwhile may be an earlier
+  // listing's, and the model may make them more than once.
+  bool refreshing_ = false;
   QString landOn_;
   // While the window handles a press or release of the pointer: a folder entered then is
   // the pointer's, its row unmarked.
