@@ -228,7 +228,21 @@ class FileDialogKeysTest : public QObject {
   // too: the name field keeps the name and the focus, and Return saves under it.
   void aTypedNameOutlivesAChangeInTheFolder() {
     writeBuild("Documents/ganyu.txt", 70);
+    // The dialog opens on the field, and then lists its folder anew: the model's status changes
+    // from the moment the field takes the focus are that listing's, Loading and then Ready.
+    std::unique_ptr<QSignalSpy> listing;
+    QObject fieldWatch;
+    connect(app_.window, &QQuickWindow::activeFocusItemChanged, &fieldWatch, [&] {
+      QQuickItem* at = app_.window->activeFocusItem();
+      if (!listing && at && at->objectName() == "fileNameTextField" && list())
+        listing = std::make_unique<QSignalSpy>(list()->property("model").value<QObject*>(), SIGNAL(statusChanged()));
+    });
     openDialog(item("exportDataButton"), 3);
+    QVERIFY(listing && listing->isValid());
+    QObject* model = list()->property("model").value<QObject*>();
+    constexpr int kReady = 1;  // FolderListModel.Ready
+    QTRY_VERIFY_WITH_TIMEOUT(listing->count() >= 2 && model->property("status").toInt() == kReady,
+                             kBusyMachineWait);
     QQuickItem* field = item("fileNameTextField");
     QTRY_COMPARE_WITH_TIMEOUT(app_.window->activeFocusItem(), field, kBusyMachineWait);
     for (const char key : {'m', 'i', 'n', 'e'}) QTest::keyClick(app_.window, key);
@@ -494,8 +508,15 @@ class FileDialogKeysTest : public QObject {
     }
     if (change == "wheel") {
       // Half a view at a time, as the wheel scrolls, until the row is far out of view.
-      const double far = list()->property("contentY").toDouble() + 4 * list()->height();
-      while (list()->property("contentY").toDouble() < far) {
+      const double from = list()->property("contentY").toDouble();
+      const double far = from + 4 * list()->height();
+      // Eight steps get there; a list pulled back each frame never would.
+      for (int step = 0; list()->property("contentY").toDouble() < far; ++step) {
+        QVERIFY2(step < 40, qPrintable(QString("after %1 steps of half a view the list is at %2, from %3 towards %4")
+                                           .arg(step)
+                                           .arg(list()->property("contentY").toDouble())
+                                           .arg(from)
+                                           .arg(far)));
         list()->setProperty("contentY", list()->property("contentY").toDouble() + list()->height() / 2);
         QVERIFY(apptest::nextFrame(app_.window));
       }
@@ -523,8 +544,8 @@ class FileDialogKeysTest : public QObject {
     if (!landsOn.isEmpty()) {
       QVERIFY(marked(focused));
       QVERIFY(apptest::shownWhole(apptest::rectIn(focused, list()), list()));
-      // The list shows the folder's rows, as many as ever.
-      QCOMPARE(rowsShownWhole(), shownBefore);
+      // The list shows the folder's rows, as many as ever, once it has laid them out again.
+      QTRY_COMPARE_WITH_TIMEOUT(rowsShownWhole(), shownBefore, kBusyMachineWait);
       const int at = focusedRowIndex();
       QTest::keyClick(app_.window, Qt::Key_Up);
       QCOMPARE(focusedRowIndex(), at - 1);
