@@ -13,9 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <fstream>
 #include <numeric>
-#include <sstream>
 #include <thread>
 #include <vector>
 

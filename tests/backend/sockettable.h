@@ -13,10 +13,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <optional>
 #include <string>
 
 namespace qm::backendtest {
@@ -132,18 +130,15 @@ bool forEachTcpListener(Each each) {
 }
 
 // How many connections wait in the listen queue of the IPv4 TCP `port` (made by the kernel,
-// not yet taken by the program that listens there); none when nothing listens there. Only
-// the listening sockets are walked.
-inline std::optional<int> tcpListener(int port) {
-  std::optional<int> queued;
+// not yet taken by the program that listens there); 0 when nothing listens there. Only the
+// listening sockets are walked.
+inline int tcpListenQueue(int port) {
+  int queued = 0;
   askSocketTable(tcpRequest(port, 1u << TCP_LISTEN), [&](const nlmsghdr& message) {
     const TcpSocket socket = tcpSocketOf(message);
-    if (socket.localPort == port) queued = queued.value_or(0) + static_cast<int>(socket.received);
+    if (socket.localPort == port) queued += static_cast<int>(socket.received);
   });
   return queued;
-}
-inline int tcpListenQueue(int port) {
-  return tcpListener(port).value_or(0);
 }
 
 // The same for the listening Unix socket at `path` (-1 when nothing listens there): each
