@@ -776,9 +776,9 @@ TEST_F(Hostile, SigtermWhileAnswersAreStillBeingWrittenAndQueuedEndsCleanly) {
   // Each client takes what its 4 KiB buffer holds every half second: its system acknowledges
   // bytes, so the write limit (5 s) never cuts a connection while the others fill up, however
   // long that takes, and the megabytes queued in the server's socket stay there.
-  std::atomic<bool> trickling{true};
-  std::thread trickle([&] {
-    while (trickling) {
+  // A lookup below that cannot be made ends the test: the thread is stopped and joined then.
+  std::jthread trickle([&](const std::stop_token& trickling) {
+    while (!trickling.stop_requested()) {
       for (const auto& client : clients) {
         char bytes[4096];
         (void)::recv(client->fd(), bytes, sizeof bytes, MSG_DONTWAIT);
@@ -799,7 +799,7 @@ TEST_F(Hostile, SigtermWhileAnswersAreStillBeingWrittenAndQueuedEndsCleanly) {
     if (!stuck) std::this_thread::sleep_for(std::chrono::milliseconds(250));  // polls the condition above
   }
   const bool exited = stuck && backend.fixture->stop();
-  trickling = false;
+  trickle.request_stop();
   trickle.join();
   ASSERT_TRUE(stuck) << "the answers were not stuck";
   EXPECT_TRUE(exited) << backend.fixture->log().toStdString();

@@ -389,7 +389,9 @@ TEST_P(Requests, PagesAreAnsweredWhileSharesWaitForTheDatabase) {
 
   // More waiting shares than the server has connections.
   constexpr int kShares = 24;
-  std::vector<std::thread> shares;
+  // Joined on the way out too (each share's own time ends it): a failed wait below ends the
+  // test.
+  std::vector<std::jthread> shares;
   std::atomic<int> stored{0};
   for (int i = 0; i < kShares; ++i) {
     shares.emplace_back([&] {
@@ -412,7 +414,7 @@ TEST_P(Requests, PagesAreAnsweredWhileSharesWaitForTheDatabase) {
   EXPECT_LT(slowest(pages), std::chrono::seconds(1)) << backend.fixture->log().toStdString();
   EXPECT_EQ(stored, 0);
   lock.release();
-  for (std::thread& t : shares) t.join();
+  for (std::jthread& t : shares) t.join();
   EXPECT_EQ(stored, kShares);
 }
 
@@ -986,8 +988,8 @@ TEST(Requests, SigtermAnswersTheServerLoggedReachAClientThatKeepsSending) {
     ASSERT_FALSE(answered.empty()) << log.toStdString();
     int whole = 0;
     for (std::string answer = takeAnswer(received); !answer.empty(); answer = takeAnswer(received))
-      whole +=
-          statusOf(answer) == 503 && answer.find("\"the server is stopping; try again\"") != std::string::npos;
+      whole += statusOf(answer) == 503 &&
+               answer.find("\"the server is stopping; try again\"") != std::string::npos;
     RecordProperty("logged", static_cast<int>(answered.size()));
     RecordProperty("received", whole);
     RecordProperty("stopMs", static_cast<int>(stopTook->count()));

@@ -13,20 +13,36 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 namespace qm::backendtest {
 
+// Thrown when the kernel cannot be asked (no sock_diag, or it refuses) or answers with an
+// error: a lookup that cannot be made must not pass for "nothing there", which would end a
+// wait for a socket to go at once. A test that meets it fails, saying why.
+class SocketTableError : public std::runtime_error {
+ public:
+  explicit SocketTableError(const std::string& what, int error)
+      : std::runtime_error("the kernel's socket table (sock_diag) could not be asked: " + what + ": " +
+                           std::strerror(error)) {}
+};
+
 // Sends `request` (a sock_diag request after its netlink header: a dump of the sockets it
 // matches, or with `one` the lookup of one socket) and calls `each(message)` with every
-// socket's message the kernel answers; false when the kernel could not be asked or answered
-// with an error (a lookup's socket that is not there).
+// socket's message the kernel answers. With `one`, a socket that is not there is no error:
+// nothing is called, and the answer is false.
 template <typename Request, typename Each>
 bool askSocketTable(const Request& request, Each each, bool one = false) {
   const int diag = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
-  if (diag < 0) return false;
+  if (diag < 0) throw SocketTableError("socket(AF_NETLINK, NETLINK_SOCK_DIAG)", errno);
+  const struct Closing {
+    int fd;
+    ~Closing() { ::close(fd); }
+  } closing{diag};
   struct {
     nlmsghdr header;
     Request request;
@@ -35,25 +51,41 @@ bool askSocketTable(const Request& request, Each each, bool one = false) {
   ask.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
   ask.header.nlmsg_flags = static_cast<std::uint16_t>(NLM_F_REQUEST | (one ? 0 : NLM_F_DUMP));
   ask.request = request;
-  bool ok = ::send(diag, &ask, sizeof ask, 0) == static_cast<ssize_t>(sizeof ask);
-  bool done = !ok;
+  ssize_t sent = 0;
+  while ((sent = ::send(diag, &ask, sizeof ask, 0)) < 0 && errno == EINTR) {
+  }
+  if (sent < 0) throw SocketTableError("send", errno);
+  if (sent != static_cast<ssize_t>(sizeof ask)) throw SocketTableError("send, in part", EMSGSIZE);
   alignas(nlmsghdr) char reply[32768];
-  while (!done) {
-    const ssize_t got = ::recv(diag, reply, sizeof reply, 0);
-    if (got <= 0) {
-      ok = false;
-      break;
+  bool found = false;
+  for (;;) {
+    ssize_t got = 0;
+    while ((got = ::recv(diag, reply, sizeof reply, 0)) < 0 && errno == EINTR) {
     }
+    if (got < 0) throw SocketTableError("recv", errno);
+    if (got == 0) throw SocketTableError("recv, the answer ended early", ENODATA);
     unsigned int left = static_cast<unsigned int>(got);
-    for (auto* message = reinterpret_cast<nlmsghdr*>(reply); !done && NLMSG_OK(message, left);
+    for (auto* message = reinterpret_cast<nlmsghdr*>(reply); NLMSG_OK(message, left);
          message = NLMSG_NEXT(message, left)) {
-      ok = message->nlmsg_type != NLMSG_ERROR;
-      done = !ok || message->nlmsg_type == NLMSG_DONE || one;
-      if (ok && message->nlmsg_type != NLMSG_DONE) each(*message);
+      // Both carry an error number after their header, negated; 0 ends a dump that went well.
+      if (message->nlmsg_type == NLMSG_ERROR || message->nlmsg_type == NLMSG_DONE) {
+        int error = 0;
+        if (message->nlmsg_len >= NLMSG_LENGTH(sizeof error))
+          std::memcpy(&error, NLMSG_DATA(message), sizeof error);
+        if (error == -ENOENT && one) return false;
+        // ENOENT here: the kernel has no table of this kind of socket to give (its inet_diag,
+        // tcp_diag or unix_diag module is missing).
+        if (error < 0)
+          throw SocketTableError(message->nlmsg_type == NLMSG_DONE ? "the dump ended in an error"
+                                                                   : "the kernel answered an error",
+                                 -error);
+        return found;
+      }
+      each(*message);
+      found = true;
+      if (one) return true;
     }
   }
-  ::close(diag);
-  return ok;
 }
 
 // One IPv4 TCP socket as the kernel lists it. `state` is the kernel's (TCP_ESTABLISHED,
@@ -95,8 +127,8 @@ inline inet_diag_req_v2 tcpRequest(int port, std::uint32_t states) {
 // Calls `each(socket)` for every IPv4 TCP socket whose local port is `port`, in any state;
 // the kernel picks them out, though it walks its whole table of connections to do so.
 template <typename Each>
-bool forEachTcpSocket(int port, Each each) {
-  return askSocketTable(tcpRequest(port, ~0u), [&](const nlmsghdr& message) {
+void forEachTcpSocket(int port, Each each) {
+  askSocketTable(tcpRequest(port, ~0u), [&](const nlmsghdr& message) {
     const TcpSocket socket = tcpSocketOf(message);
     if (socket.localPort == port) each(socket);  // a kernel that does not filter by port
   });
@@ -111,22 +143,25 @@ inline TcpSocket tcpConnection(int port, int remotePort) {
   request.id.idiag_src[0] = htonl(INADDR_LOOPBACK);
   request.id.idiag_dst[0] = htonl(INADDR_LOOPBACK);
   TcpSocket found;
-  askSocketTable(
+  const bool there = askSocketTable(
       request,
       [&](const nlmsghdr& message) {
         const TcpSocket socket = tcpSocketOf(message);
         if (socket.localPort == port && socket.remotePort == remotePort) found = socket;
       },
       true);
+  // A kernel without a table of TCP sockets to ask answers as it does for a socket that is
+  // not there: the listeners on the port, which it walks alone, tell the two apart.
+  if (!there) askSocketTable(tcpRequest(port, 1u << TCP_LISTEN), [](const nlmsghdr&) {});
   return found;
 }
 
 // Calls `each(socket)` for every listening IPv4 TCP socket of the machine (of this network
 // namespace); only the listening sockets are walked.
 template <typename Each>
-bool forEachTcpListener(Each each) {
-  return askSocketTable(tcpRequest(0, 1u << TCP_LISTEN),
-                        [&](const nlmsghdr& message) { each(tcpSocketOf(message)); });
+void forEachTcpListener(Each each) {
+  askSocketTable(tcpRequest(0, 1u << TCP_LISTEN),
+                 [&](const nlmsghdr& message) { each(tcpSocketOf(message)); });
 }
 
 // How many connections wait in the listen queue of the IPv4 TCP `port` (made by the kernel,
