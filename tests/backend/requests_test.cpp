@@ -1,7 +1,10 @@
 // The four requests and their statuses, on both databases.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <QRegularExpression>
 #include <atomic>
@@ -939,9 +942,13 @@ TEST_P(Requests, SigtermAnswersTheRequestPipelinedBehindAShareThatFailsAroundIt)
 // requests behind it and takes its answers slowly (a small receive buffer): the stop answers
 // the requests that arrived whole, as many as the connection takes at once, and every one the
 // server logged reaches the client, though the client's bytes still come as the server ends.
-// The client reads as fast as it can, but the server waits for its side to take the answers
-// only until 0.1 s past the stop's second: a client that a busy machine lets read too little
-// by then loses the rest with the connection's reset. So answers may be missing only where the
+// The client is caught in the act every time: before the signal its socket holds far more
+// requests than the server reads as it stops, and it reads nothing until the server has ended
+// the connection, so the answers past the few KiB its buffer takes are still in the server's
+// socket then, to be lost unless the server keeps the connection for them. From then on the
+// client reads as fast as it can, but the server waits for its side to take the answers only
+// until 0.1 s past the stop's second: a client that a busy machine lets read too little by
+// then loses the rest with the connection's reset. So answers may be missing only where the
 // server's own log shows that it waited that long.
 // A busy machine may also keep the test from signalling before the share's own time runs out
 // (4.5 s on the lock), which ends the connection before the stop: by the server's log, that
@@ -951,30 +958,54 @@ TEST(Requests, SigtermAnswersTheServerLoggedReachAClientThatKeepsSending) {
   Backend backend(Db::Sqlite);
   START_BACKEND(backend);
   ASSERT_EQ(backend.client().Get("/build.html?id=1")->status, 404);  // the tables exist
+  const auto waitFor = [](auto condition) {
+    for (const auto deadline = Clock::now() + 10s; !condition(); std::this_thread::sleep_for(1ms))
+      if (Clock::now() > deadline) return false;
+    return true;
+  };
   for (int attempt = 1;; ++attempt) {
     ASSERT_LE(attempt, 5) << "the share's own time ran out before the stop at every attempt";
     if (attempt > 1) {
       ASSERT_TRUE(backend.fixture->start()) << backend.fixture->error().toStdString();
     }
+    const int port = backend.fixture->port();
     WritersLockedOut lock(backend);
     ASSERT_TRUE(lock.locked());
     const qsizetype logged = backend.fixture->log().size();
-    RawConnection connection(backend.fixture->port(), 4096);
+    RawConnection connection(port, 4096);
+    sockaddr_in local{};
+    socklen_t size = sizeof local;
+    ASSERT_EQ(::getsockname(connection.fd(), reinterpret_cast<sockaddr*>(&local), &size), 0);
+    const int clientPort = ntohs(local.sin_port);
     ASSERT_TRUE(connection.send(shareRequest(backend)));
-    ASSERT_TRUE(waitUntilServerHasRead(backend.fixture->port(), 1, 10s));
+    ASSERT_TRUE(waitUntilServerHasRead(port, 1, 10s));
     // Sends until the server ends the connection (or a while has passed, a bound of its own).
-    std::thread sender([&] {
+    std::jthread sender([&](const std::stop_token& stop) {
       std::string requests;
       for (int i = 0; i < 100; ++i) requests += "GET /api/version HTTP/1.1\r\nHost: x\r\n\r\n";
-      for (const auto until = Clock::now() + 20s; Clock::now() < until && connection.send(requests);) {
+      for (const auto until = Clock::now() + 20s;
+           !stop.stop_requested() && Clock::now() < until && connection.send(requests);) {
       }
     });
-    const bool stopBegun = beginStop(backend);
+    // The server holds requests unread, and the client's socket (its send buffer as the
+    // system grows it, megabytes) a mebibyte more behind them, several times what the server
+    // reads as it stops.
+    const bool sending = waitFor([&] {
+      return tcpConnection(port, clientPort).received > 0 &&
+             tcpConnection(clientPort, port).unsent >= 1 << 20;
+    });
+    const bool stopBegun = sending && beginStop(backend);
+    // Leaving the established state, the server has sent the stop's answers and ended the
+    // connection.
+    const bool ended =
+        stopBegun && waitFor([&] { return tcpConnection(port, clientPort).state != TCP_ESTABLISHED; });
     bool closed = false;
     std::string received = connection.receiveAll(20s, &closed);
     const bool exited = backend.fixture->stop();
     sender.join();
+    ASSERT_TRUE(sending) << "the client's requests did not queue up";
     ASSERT_TRUE(stopBegun);
+    ASSERT_TRUE(ended) << "the server did not end the connection";
     EXPECT_TRUE(exited) << "the server did not exit with status 0";
     EXPECT_TRUE(closed);
     const QString log = backend.fixture->log().mid(logged);
