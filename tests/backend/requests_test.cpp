@@ -949,7 +949,8 @@ TEST_P(Requests, SigtermAnswersTheRequestPipelinedBehindAShareThatFailsAroundIt)
 // client reads as fast as it can, but the server waits for its side to take the answers only
 // until 0.1 s past the stop's second: a client that a busy machine lets read too little by
 // then loses the rest with the connection's reset. So answers may be missing only where the
-// server's own log shows that it waited that long.
+// server's own log shows that it waited that long, from its stop's second and from when it sent
+// them.
 // A busy machine may also keep the test from signalling before the share's own time runs out
 // (4.5 s on the lock), which ends the connection before the stop: by the server's log, that
 // attempt is made again.
@@ -1024,11 +1025,23 @@ TEST(Requests, SigtermAnswersTheServerLoggedReachAClientThatKeepsSending) {
     RecordProperty("logged", static_cast<int>(answered.size()));
     RecordProperty("received", whole);
     RecordProperty("stopMs", static_cast<int>(stopTook->count()));
+    // A connection kept for a client that does not take everything ends 0.1 s past the stop's
+    // second, and never sooner than 0.1 s after the answers were sent (their log lines), however
+    // late a loaded host let the server send them: the server's stop line comes later still.
+    // The log's times are whole milliseconds.
+    QDateTime sent = answered.front().at;
+    for (const LoggedAnswer& answer : answered) sent = std::max(sent, answer.at);
+    const auto kept = std::chrono::milliseconds(sent.msecsTo(signalled->addMSecs(stopTook->count())));
+    RecordProperty("endedMsAfterTheAnswers", static_cast<int>(kept.count()));
     if (whole < static_cast<int>(answered.size())) {
       EXPECT_GE(*stopTook, kStopGrace + backend::kLingerPastTheStop)
           << whole << " vs " << answered.size()
           << ", answers logged as sent, not received, and the server ended before its client's side "
              "had had its time to take them";
+      EXPECT_GE(kept, backend::kLingerPastTheStop - 1ms)
+          << whole << " vs " << answered.size()
+          << ", answers logged as sent, not received, and the server ended " << kept.count()
+          << " ms after it sent them";
     }
     break;
   }
