@@ -41,10 +41,16 @@ EOF
 chmod +x "$tmp/bin/cmake"
 ln -s cmake "$tmp/bin/ctest"
 
-# The run's processes, by the mark in their environment, which all of them inherit.
+# The run's processes: by the mark in their environment, which all of them inherit, or by their
+# folder (the cluster's processes write their names over their environment).
 left() {
-  grep -lzx "TEST_COMMAND_TEST_RUN=$tmp" /proc/[0-9]*/environ 2>/dev/null |
-    sed 's|^/proc/\([0-9]*\)/environ$|\1|' | xargs -r ps -o pid=,stat=,args= -p || true
+  {
+    grep -lzx "TEST_COMMAND_TEST_RUN=$tmp" /proc/[0-9]*/environ 2>/dev/null | tr -dc '0-9\n'
+    local cwd
+    for cwd in /proc/[0-9]*/cwd; do
+      [[ "$(readlink "$cwd" 2>/dev/null)" != "$tmp"/* ]] || echo "${cwd//[!0-9]/}"
+    done
+  } | sort -u | xargs -r ps -o pid=,stat=,args= -p || true
 }
 
 failures=0
@@ -80,6 +86,7 @@ cut_short() {
     fail "$name" "status $status, $expected expected"
   elif [ -n "$processes" ]; then
     fail "$name" "processes of the run left after its end:"$'\n'"$processes"
+    kill -KILL $(awk '{print $1}' <<<"$processes") 2>/dev/null || true
   elif [ -n "$(ls -A "$tmp/runs")" ]; then
     fail "$name" "the run's folder is left: $(ls -A "$tmp/runs")"
   elif [ -n "$stale" ] && ! kill -0 "$stale" 2>/dev/null; then
@@ -91,10 +98,10 @@ cut_short() {
 
 cut_short sigterm_to_the_script_during_a_build TERM script 143 'cmake --build *'
 cut_short ctrl_c_while_the_cluster_is_paused INT group 130 'ctest --test-dir */build-test *' PAUSE=1
-sleep 3600 &
+env --default-signal=INT,QUIT sleep 3600 &
 stale=$!
 cut_short stale_postmaster_pid INT group 130 'ctest --test-dir */build-ubsan *' STALE="$stale"
-kill "$stale"
+kill "$stale" 2>/dev/null || true
 stale=""
 
 # A TMPDIR that names no folder: the run ends before any stage, saying why.
