@@ -89,9 +89,9 @@ mkdir -m 1777 "$XDG_CACHE_HOME"
 
 # Runs a command in a process group of its own, in the background, and waits for it: bash runs
 # a trap only once the command in the foreground has ended, but a signal ends `wait` at once.
-# The trap (finish) then ends the command's group, which Ctrl-C no longer reaches itself.
-# The command gets back the default SIGINT and SIGQUIT, which bash ignores for what it runs in
-# the background.
+# Ctrl-C reaches this script alone then, and the trap (finish) ends the command's group. The
+# command gets back the default SIGINT and SIGQUIT, which bash ignores for what it runs in the
+# background.
 in_group() {
   env --default-signal=INT,QUIT setsid "$@" </dev/null &
   running=$!
