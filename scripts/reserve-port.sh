@@ -47,7 +47,6 @@ release_port() {
   stat="$(cat "/proc/$pid/stat" 2>/dev/null)" || return 0
   read -r _ parent _ <<<"${stat##*) }"
   [ "$parent" = "$$" ] || return 0
-  kill "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  return 0
+  kill "$pid" 2>/dev/null || return 0
+  wait "$pid" 2>/dev/null || true
 }
