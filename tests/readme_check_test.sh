@@ -162,7 +162,7 @@ interrupted() {
     echo "FAIL interrupted: status $status (130 expected), processes left: ${left:-none}; the check printed:" >&2
     cat "$tmp/out" >&2
     failures=$((failures + 1))
-    [ -z "$left" ] || kill $(awk '{print $1}' <<<"$left") 2>/dev/null
+    [ -z "$left" ] || kill $(awk '{print $1}' <<<"$left") 2>/dev/null || true
   else
     echo "ok interrupted: status 130, no process left"
   fi

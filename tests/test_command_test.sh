@@ -54,10 +54,14 @@ left() {
 }
 
 failures=0
+# Fails a case, and kills what its run left, so that the next case starts clean.
 fail() {
   echo "FAIL $1: $2; the run printed:" >&2
   cat "$tmp/out" >&2
   failures=$((failures + 1))
+  local pids
+  pids="$(left | awk '{print $1}')"
+  [ -z "$pids" ] || kill -KILL $pids 2>/dev/null || true
 }
 # cut_short NAME SIGNAL TO STATUS HOLD [VARIABLE=VALUE...]: runs the script with HOLD (and the
 # variables) set, sends SIGNAL to the script alone (TO: script) or to its process group (TO:
@@ -75,8 +79,7 @@ cut_short() {
   # It ends within seconds; a run that waits for the held call would wait an hour.
   for _ in $(seq 600); do kill -0 "$run" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$run" 2>/dev/null; then
-    fail "$name" "still running 60 s after SIG$signal, with: $(left)"
-    kill -KILL -- -"$run"
+    fail "$name" "still running 60 s after SIG$signal"
     wait "$run" || true
     return
   fi
@@ -86,7 +89,6 @@ cut_short() {
     fail "$name" "status $status, $expected expected"
   elif [ -n "$processes" ]; then
     fail "$name" "processes of the run left after its end:"$'\n'"$processes"
-    kill -KILL $(awk '{print $1}' <<<"$processes") 2>/dev/null || true
   elif [ -n "$(ls -A "$tmp/runs")" ]; then
     fail "$name" "the run's folder is left: $(ls -A "$tmp/runs")"
   elif [ -n "$stale" ] && ! kill -0 "$stale" 2>/dev/null; then
