@@ -44,6 +44,11 @@ is_child() {
   read -r _ parent _ <<<"${stat##*) }"
   [ "$parent" = "$$" ]
 }
+# Whether a member of a process group still runs: one that ended waits as a zombie until its
+# parent reaps it, which an init may do late, but signals reach no one.
+group_runs() {
+  ps -eo pgid=,stat= | awk -v group="$1" '$1 == group && $2 !~ /^Z/ {found = 1} END {exit !found}'
+}
 # On any exit, Ctrl-C and SIGTERM too, nothing the check started lives on.
 cleanup() {
   set +e
@@ -56,7 +61,7 @@ cleanup() {
   # first process is this script's child or gone.
   if [ -n "$shell" ] && { [ ! -e "/proc/$shell" ] || is_child "$shell"; }; then
     kill -TERM -- -"$shell" 2>/dev/null
-    for _ in $(seq 30); do kill -0 -- -"$shell" 2>/dev/null || break; sleep 0.1; done
+    for _ in $(seq 30); do group_runs "$shell" || break; sleep 0.1; done
     kill -KILL -- -"$shell" 2>/dev/null
   fi
   [ -z "$pg_dir" ] || { "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$pg_dir/data" -m immediate stop >/dev/null 2>&1

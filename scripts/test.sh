@@ -30,6 +30,12 @@ is_child() {
   read -r _ parent _ <<<"${stat##*) }"
   [ "$parent" = "$$" ]
 }
+# Whether a process, or a member of a process group (-PGID), still runs: one that ended waits
+# as a zombie until its parent reaps it, which an init may do late, but signals reach no one.
+runs() {
+  ps -eo pid=,pgid=,stat= |
+    awk -v id="$1" '(id < 0 ? $2 == -id : $1 == id) && $3 !~ /^Z/ {found = 1} END {exit !found}'
+}
 finish() {
   local status=$?
   trap '' INT TERM
@@ -39,7 +45,7 @@ finish() {
   # group is still the run's own while its first process is this script's child or gone.
   if [ -n "$running" ] && { [ ! -e "/proc/$running" ] || is_child "$running"; }; then
     kill -"$stopped_by" -- -"$running" 2>/dev/null
-    for _ in $(seq 50); do kill -0 -- -"$running" 2>/dev/null || break; sleep 0.1; done
+    for _ in $(seq 50); do runs -"$running" || break; sleep 0.1; done
     kill -KILL -- -"$running" 2>/dev/null
   fi
   # A cluster (ours, a test's or the README check's) outlives an interrupt: pg_ctl starts
@@ -60,7 +66,7 @@ finish() {
     # main process's children.
     pkill -CONT -P "$pid"
     kill -CONT "$pid" 2>/dev/null
-    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    for _ in $(seq 100); do runs "$pid" || break; sleep 0.1; done
   done < <(find "$run_dir" -name postmaster.pid -print0 2>/dev/null)
   release_port
   # A server a test started may still be writing as it stops (it ends 1.5 s after the signal
