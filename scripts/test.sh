@@ -18,10 +18,8 @@ source "$here/scripts/reserve-port.sh"
 run_dir="$(mktemp -d)" ||
   { echo "Could not make the run's folder in ${TMPDIR:-/tmp} (mktemp -d): nothing was built or tested" >&2; exit 1; }
 pg_bin=/usr/lib/postgresql/15/bin
-# The process group of the command a stage runs now (in_group), and the signal that cut the
-# run short.
+# The process group of the command a stage runs now (in_group).
 running=""
-stopped_by=TERM
 # Whether a process is still this script's child: one that ended was reaped by the shell, and
 # its process id may be another process's by now.
 is_child() {
@@ -40,11 +38,13 @@ finish() {
   local status=$?
   trap '' INT TERM
   # The command that was running ends with everything it started in its group (a test and
-  # the servers it runs), on the signal the run was given; what still runs 5 s later is
-  # killed. A group's number goes to no other process while one of its members lives, so the
-  # group is still the run's own while its first process is this script's child or gone.
+  # the servers it runs), on SIGINT whatever ended the run: as on Ctrl-C, which the tests stop
+  # on cleanly (the screen reader's test ends the session it started, which SIGTERM would
+  # leave). What still runs 5 s later is killed. A group's number goes to no other process
+  # while one of its members lives, so the group is still the run's own while its first
+  # process is this script's child or gone.
   if [ -n "$running" ] && { [ ! -e "/proc/$running" ] || is_child "$running"; }; then
-    kill -"$stopped_by" -- -"$running" 2>/dev/null
+    kill -INT -- -"$running" 2>/dev/null
     for _ in $(seq 50); do runs -"$running" || break; sleep 0.1; done
     kill -KILL -- -"$running" 2>/dev/null
   fi
@@ -81,8 +81,8 @@ finish() {
   exit "$status"
 }
 trap finish EXIT
-trap 'stopped_by=INT; exit 130' INT
-trap 'stopped_by=TERM; exit 143' TERM
+trap 'exit 130' INT
+trap 'exit 143' TERM
 # Every test's temporary folder lies in the run's folder. As root, the cluster's user (and
 # the README check's) reaches its own folder through it.
 export TMPDIR="$run_dir/tmp"
