@@ -30,16 +30,61 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 readme="$(realpath "${1:-$here/README.md}")"
-work="$(mktemp -d)"
-server=""
+work="$(mktemp -d)" || { echo "README check: could not make its folder in ${TMPDIR:-/tmp} (mktemp -d)" >&2; exit 1; }
+# The shell that runs the blocks: its process group holds the servers they start.
 shell=""
 pg_dir=""
-trap '[ -z "$shell" ] || kill "$shell" 2>/dev/null || true; [ -z "$server" ] || kill "$server" 2>/dev/null || true
-  [ -z "$pg_dir" ] || { "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$pg_dir/data" -m immediate stop >/dev/null 2>&1 || true
+# The timeout running a command now (timed), in the background.
+timed=""
+# Whether a process is still this script's child: one that ended was reaped by the shell, and
+# its process id may be another process's by now.
+is_child() {
+  local stat parent
+  stat="$(cat "/proc/$1/stat" 2>/dev/null)" || return 1
+  read -r _ parent _ <<<"${stat##*) }"
+  [ "$parent" = "$$" ]
+}
+# Whether a member of a process group still runs: one that ended waits as a zombie until its
+# parent reaps it, which an init may do late, but signals reach no one.
+group_runs() {
+  ps -eo pgid=,stat= | awk -v group="$1" '$1 == group && $2 !~ /^Z/ {found = 1} END {exit !found}'
+}
+# On any exit, Ctrl-C and SIGTERM too, nothing the check started lives on.
+cleanup() {
+  set +e
+  trap '' INT TERM
+  # timeout passes the signal on to its command's process group, and kills what is left of it
+  # 5 s later.
+  [ -z "$timed" ] || ! is_child "$timed" || { kill -TERM "$timed"; wait "$timed"; }
+  # The shell running the blocks and the servers they started. A group's number goes to no
+  # other process while one of its members lives, so the group is still the check's while its
+  # first process is this script's child or gone.
+  if [ -n "$shell" ] && { [ ! -e "/proc/$shell" ] || is_child "$shell"; }; then
+    kill -TERM -- -"$shell" 2>/dev/null
+    for _ in $(seq 30); do group_runs "$shell" || break; sleep 0.1; done
+    kill -KILL -- -"$shell" 2>/dev/null
+  fi
+  [ -z "$pg_dir" ] || { "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$pg_dir/data" -m immediate stop >/dev/null 2>&1
     chmod -R u+w "$pg_dir"; rm -rf "$pg_dir"; }
-  [ -z "${reserved_port_holder:-}" ] || kill "$reserved_port_holder" 2>/dev/null || true
-  rm -rf "$work"' EXIT
+  [ -z "${reserved_port_holder:-}" ] || release_port
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 cd "$here"
+
+# Runs a command under timeout (`timed SECONDS COMMAND...`) in the background, and waits for
+# it: timeout puts the command in a process group of its own, which a terminal's Ctrl-C does
+# not reach, and bash would run the trap only once the command had ended.
+timed() {
+  local status=0
+  env --default-signal=INT,QUIT timeout -k 5 "$@" &
+  timed=$!
+  wait "$timed" || status=$?
+  timed=""
+  return "$status"
+}
 
 fail() {
   echo "README check: $*" >&2
@@ -132,7 +177,7 @@ if grep -qE 'pg_ctlcluster|postgresql://' "$work"/block.* "$work/commands" 2>/de
   pg_bin=/usr/lib/postgresql/15/bin
   [ -x "$pg_bin/initdb" ] && command -v pg_ctlcluster >/dev/null ||
     fail "the README's commands use PostgreSQL 15 and pg_ctlcluster, which are not installed (scripts/setup.sh installs them)"
-  pg_dir="$(mktemp -d)"
+  pg_dir="$(mktemp -d)" || fail "could not make the throw-away PostgreSQL cluster's folder (mktemp -d)"
   pg_conf="$pg_dir/etc/15/main"
   mkdir -p "$pg_conf" "$pg_dir/run" "$pg_dir/log"
   as_pg=()
@@ -228,14 +273,14 @@ shell_env=(env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u QUILLMERE_BACKEND_TOKEN -u
 # block once the one before has ended and the server it started has been asked.
 mkdir "$work/home"
 mkfifo "$work/commands.sh"
-"${shell_env[@]}" bash -euo pipefail "$work/commands.sh" >"$work/out" 2>"$work/err" </dev/null &
+"${shell_env[@]}" setsid bash -euo pipefail "$work/commands.sh" >"$work/out" 2>"$work/err" </dev/null &
 shell=$!
 exec 4>"$work/commands.sh"
 cat "$work/preamble.sh" >&4
 
 # One GET on its own connection into $work/answer; a server silent for 10 s fails the check.
 get() {
-  timeout 10 bash -c 'exec 3<>"/dev/tcp/127.0.0.1/$0" &&
+  timed 10 bash -c 'exec 3<>"/dev/tcp/127.0.0.1/$0" &&
     printf "GET %s HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n" "$1" >&3 && cat <&3' \
     "$port" "$1" >"$work/answer" || fail "GET $1: no whole answer within 10 s (status $?)"
 }
@@ -274,7 +319,6 @@ for k in $(seq "$blocks"); do
 done
 exec 4>&-
 wait "$shell" || fail "the shell running the blocks ended with status $?"
-shell=""
 for entry in "${servers[@]}"; do
   server="${entry#*:}"
   for _ in $(seq 100); do
@@ -283,7 +327,6 @@ for entry in "${servers[@]}"; do
   done
   ! kill -0 "$server" 2>/dev/null || fail "the server that $(block_name "${entry%%:*}") started did not end on its stop"
 done
-server=""
 
 # The files that hold the token are readable by their owner alone.
 token_file="$work/home/.config/quillmere/backend-token"
@@ -309,7 +352,7 @@ while IFS= read -r command; do
   fi
   # In a new shell of its own, as a reader copies it alone.
   { cat "$work/preamble.sh"; echo "$run"; } >"$work/inline.sh"
-  "${shell_env[@]}" timeout 600 bash -euo pipefail "$work/inline.sh" >"$work/out" 2>"$work/err" </dev/null ||
+  timed 600 "${shell_env[@]}" bash -euo pipefail "$work/inline.sh" >"$work/out" 2>"$work/err" </dev/null ||
     fail "'$run' ended with status $?"
   while IFS= read -r pattern; do
     grep -Eq -- "$pattern" "$work/out" || fail "'$run' printed no line like /$pattern/"

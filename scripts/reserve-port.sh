@@ -6,9 +6,9 @@
 # socket bound to the port alone, so that no other pick (a test's cluster, another run of a
 # script) takes it, also while the cluster is stopped, then marked for reuse, so that the
 # cluster, which binds with SO_REUSEADDR, listens beside it. The holder ends with the script
-# (its EXIT trap ends it after the cluster). The ports below the range are picked, or those
-# above it where more lie there (a range from 1024 leaves none below), as the tests' own
-# clusters pick theirs (tests/backend/reservedport.h).
+# (its EXIT trap ends it with release_port, after the cluster). The ports below the range are
+# picked, or those above it where more lie there (a range from 1024 leaves none below), as the
+# tests' own clusters pick theirs (tests/backend/reservedport.h).
 reserve_port() {
   local from_holder
   exec {from_holder}< <(exec perl -MSocket -e '
@@ -37,4 +37,16 @@ reserve_port() {
   exec {from_holder}<&-
   [ -n "$reserved_port" ] ||
     { echo "No loopback port is free outside the system's range for outgoing connections" >&2; return 1; }
+}
+
+# Ends the holder and waits for it, if it is still the script's child: a holder that ended
+# (killed from outside) was reaped by the shell, and its process id may be another's by now.
+release_port() {
+  local pid="${reserved_port_holder:-}" stat parent
+  [ -n "$pid" ] || return 0
+  stat="$(cat "/proc/$pid/stat" 2>/dev/null)" || return 0
+  read -r _ parent _ <<<"${stat##*) }"
+  [ "$parent" = "$$" ] || return 0
+  kill "$pid" 2>/dev/null || return 0
+  wait "$pid" 2>/dev/null || true
 }

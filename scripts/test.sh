@@ -3,29 +3,72 @@
 #
 # Every stage runs, whatever became of the ones before it (a tree that did not build has its
 # tests left out), and the run ends red listing each stage that failed, with its failed tests.
-# Ctrl-C (or SIGTERM) ends it with status 130 (143) and leaves nothing behind: everything the
-# run makes (its logs, its PostgreSQL cluster, every test's temporary files, through TMPDIR)
-# lies in one folder, removed on any exit once the clusters in it have stopped.
+# Ctrl-C (or SIGTERM, to the script alone or to its process group) ends it within seconds with
+# status 130 (143) and leaves nothing behind: everything the run makes (its logs, its
+# PostgreSQL cluster, every test's temporary files, through TMPDIR, and the caches Qt keeps,
+# through XDG_CACHE_HOME) lies in one folder, removed on any exit once the clusters in it have
+# stopped.
 set -uo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$here/scripts/setup.sh" || { echo "scripts/setup.sh failed: nothing was built or tested" >&2; exit 1; }
+source "$here/scripts/reserve-port.sh"
 
-run_dir="$(mktemp -d)"
+# Without its folder (a TMPDIR that names none) the run would write its logs and its cluster
+# into the root folder.
+run_dir="$(mktemp -d)" ||
+  { echo "Could not make the run's folder in ${TMPDIR:-/tmp} (mktemp -d): nothing was built or tested" >&2; exit 1; }
 pg_bin=/usr/lib/postgresql/15/bin
-reserved_port_holder=""
+# The process group of the command a stage runs now (in_group).
+running=""
+# Whether a process is still this script's child: one that ended was reaped by the shell, and
+# its process id may be another process's by now.
+is_child() {
+  local stat parent
+  stat="$(cat "/proc/$1/stat" 2>/dev/null)" || return 1
+  read -r _ parent _ <<<"${stat##*) }"
+  [ "$parent" = "$$" ]
+}
+# Whether a process, or a member of a process group (-PGID), still runs: one that ended waits
+# as a zombie until its parent reaps it, which an init may do late, but signals reach no one.
+runs() {
+  ps -eo pid=,pgid=,stat= |
+    awk -v id="$1" '(id < 0 ? $2 == -id : $1 == id) && $3 !~ /^Z/ {found = 1} END {exit !found}'
+}
 finish() {
   local status=$?
   trap '' INT TERM
+  # The command that was running ends with everything it started in its group (a test and
+  # the servers it runs), on SIGINT whatever ended the run: as on Ctrl-C, which the tests stop
+  # on cleanly (the screen reader's test ends the session it started, which SIGTERM would
+  # leave). What still runs 5 s later is killed. A group's number goes to no other process
+  # while one of its members lives, so the group is still the run's own while its first
+  # process is this script's child or gone.
+  if [ -n "$running" ] && { [ ! -e "/proc/$running" ] || is_child "$running"; }; then
+    kill -INT -- -"$running" 2>/dev/null
+    for _ in $(seq 50); do runs -"$running" || break; sleep 0.1; done
+    kill -KILL -- -"$running" 2>/dev/null
+  fi
   # A cluster (ours, a test's or the README check's) outlives an interrupt: pg_ctl starts
   # it in a session of its own. SIGQUIT is PostgreSQL's immediate stop.
-  local pidfile pid
+  local pidfile pid data
   while IFS= read -r -d '' pidfile; do
     pid="$(head -n 1 "$pidfile" 2>/dev/null)"
     [[ "$pid" =~ ^[0-9]+$ ]] || continue
+    # The process is still the cluster's postmaster only if it is a postgres process working
+    # in the file's folder: a cluster that ended without removing the file may have left its
+    # process id to any other process.
+    data="$(realpath -e "${pidfile%/*}" 2>/dev/null)" || continue
+    [ "$(readlink "/proc/$pid/cwd" 2>/dev/null)" = "$data" ] &&
+      [[ "$(readlink "/proc/$pid/exe" 2>/dev/null)" == */postgres ]] || continue
     kill -QUIT "$pid" 2>/dev/null || continue
-    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    # A cluster a test paused (SIGSTOP), its main process and every process it started,
+    # acts on the stop only once continued: its processes first, while they are still the
+    # main process's children.
+    pkill -CONT -P "$pid"
+    kill -CONT "$pid" 2>/dev/null
+    for _ in $(seq 100); do runs "$pid" || break; sleep 0.1; done
   done < <(find "$run_dir" -name postmaster.pid -print0 2>/dev/null)
-  [ -z "$reserved_port_holder" ] || kill "$reserved_port_holder" 2>/dev/null || true
+  release_port
   # A server a test started may still be writing as it stops (it ends 1.5 s after the signal
   # at the latest): the folder is removed again until nothing is left.
   for _ in $(seq 50); do
@@ -45,6 +88,24 @@ trap 'exit 143' TERM
 export TMPDIR="$run_dir/tmp"
 mkdir -m 1777 "$TMPDIR"
 chmod 711 "$run_dir"
+# So do the caches of the programs the run starts (Qt's compiled QML, fonts), which would go
+# to the user's home (~/.cache) otherwise.
+export XDG_CACHE_HOME="$run_dir/cache"
+mkdir -m 1777 "$XDG_CACHE_HOME"
+
+# Runs a command in a process group of its own, in the background, and waits for it: bash runs
+# a trap only once the command in the foreground has ended, but a signal ends `wait` at once.
+# Ctrl-C reaches this script alone then, and the trap (finish) ends the command's group. The
+# command gets back the default SIGINT and SIGQUIT, which bash ignores for what it runs in the
+# background.
+in_group() {
+  env --default-signal=INT,QUIT setsid "$@" </dev/null &
+  running=$!
+  local status=0
+  wait "$running" || status=$?
+  running=""
+  return "$status"
+}
 
 failed=()
 # Runs a stage; a failed one is listed at the end. `ctest_stage NAME TREE ARGS...` also lists
@@ -58,7 +119,7 @@ ctest_stage() {
   local name=$1 tree=$2
   shift 2
   rm -f "$tree/Testing/Temporary/LastTestsFailed.log"
-  if ! ctest --test-dir "$tree" --output-on-failure -j "$(nproc)" "$@"; then
+  if ! in_group ctest --test-dir "$tree" --output-on-failure -j "$(nproc)" "$@"; then
     local tests=""
     [ ! -s "$tree/Testing/Temporary/LastTestsFailed.log" ] ||
       tests="$(sed 's/^[0-9]*:/      /' "$tree/Testing/Temporary/LastTestsFailed.log")"
@@ -85,7 +146,8 @@ build_tree() {
   local configure=()
   while [ "$1" != -- ]; do configure+=("$1"); shift; done
   shift
-  cmake -S "$here" -B "$tree" "${strict[@]}" "${configure[@]}" && cmake --build "$tree" "$@" 2>&1 | tee -a "$build_log"
+  in_group cmake -S "$here" -B "$tree" "${strict[@]}" "${configure[@]}" &&
+    in_group bash -o pipefail -c 'cmake --build "${@:2}" 2>&1 | tee -a "$1"' - "$build_log" "$tree" "$@"
 }
 
 stage "build of build-test/" build_tree "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -- && built_test=1 || built_test=0
@@ -129,7 +191,7 @@ fi
 # an error on a warning; the output is read as well, so a warning cannot pass unseen.
 qml_lint() {
   local lint_log="$run_dir/lint.log"
-  if ! cmake --build "$build" --target all_qmllint >"$lint_log" 2>&1 || grep -q '^Warning:' "$lint_log"; then
+  if ! in_group cmake --build "$build" --target all_qmllint >"$lint_log" 2>&1 || grep -q '^Warning:' "$lint_log"; then
     cat "$lint_log"
     echo "QML lint: warnings above (silence one only at its line, with the reason)" >&2
     return 1
@@ -140,7 +202,7 @@ qml_lint() {
 export QT_QPA_PLATFORM=offscreen
 
 # The README's commands work as written after the builds they follow.
-((built_test && built_release)) && stage "README commands (scripts/check-readme.sh)" bash "$here/scripts/check-readme.sh"
+((built_test && built_release)) && stage "README commands (scripts/check-readme.sh)" in_group bash "$here/scripts/check-readme.sh"
 
 # The back end's storage tests also run on PostgreSQL: a throw-away cluster on a loopback
 # port outside the system's range for outgoing connections (scripts/reserve-port.sh), run by
@@ -151,7 +213,6 @@ start_cluster() {
   as_pg=()
   # As root, the cluster's tools run from its own folder: root's home is closed to them.
   [ "$(id -u)" -ne 0 ] || { chown postgres "$pg_dir"; as_pg=(runuser -u postgres -- env -C "$pg_dir"); }
-  source "$here/scripts/reserve-port.sh"
   reserve_port || return 1
   local pg_port="$reserved_port"
   local pg_password
@@ -159,8 +220,8 @@ start_cluster() {
   (umask 077 && printf '%s\n' "$pg_password" >"$pg_dir/password")
   [ "$(id -u)" -ne 0 ] || chown postgres "$pg_dir/password"
   # It starts without a word: whatever its tools print is shown and fails the stage.
-  if ! { "${as_pg[@]}" "$pg_bin/initdb" -D "$pg_dir/data" -U quillmere --auth=scram-sha-256 --pwfile="$pg_dir/password" >/dev/null &&
-    "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$pg_dir/data" -l "$pg_dir/log" -w start \
+  if ! { in_group "${as_pg[@]}" "$pg_bin/initdb" -D "$pg_dir/data" -U quillmere --auth=scram-sha-256 --pwfile="$pg_dir/password" >/dev/null &&
+    in_group "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$pg_dir/data" -l "$pg_dir/log" -w start \
       -o "-c listen_addresses=127.0.0.1 -p $pg_port -c unix_socket_directories=$pg_dir" >/dev/null; } \
     2>"$pg_dir/start-errors" || [ -s "$pg_dir/start-errors" ]; then
     cat "$pg_dir/start-errors" >&2

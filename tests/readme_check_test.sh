@@ -8,12 +8,19 @@
 # pg_hba.conf without sudo (run by a user who is not root: as root, by `nobody`), a database its
 # role does not own, a Unix socket the role cannot sign in on, and a token file others may read
 # (stand-in programs, so no build is needed; the README's own inline spans pass the check up to
-# that point; the PostgreSQL cases need PostgreSQL 15 installed).
+# that point; the PostgreSQL cases need PostgreSQL 15 installed). Ctrl-C while the check waits
+# on a server ends it at once with status 130, and leaves none of its processes behind.
 # Usage: readme_check_test.sh SOURCE_DIR
 set -euo pipefail
 src="$1"
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
+tmp="$(mktemp -d)" || { echo "FAIL: could not make a folder in ${TMPDIR:-/tmp} (mktemp -d)" >&2; exit 1; }
+# The timeout running the check now, in the background: timeout puts the check in a process
+# group of its own, which a terminal's Ctrl-C does not reach, and bash would run a trap only
+# once the check had ended. On any exit timeout passes a SIGTERM on to the check's group.
+check=""
+trap 'set +e; [ -z "$check" ] || { kill -TERM "$check"; wait "$check"; }; rm -rf "$tmp"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 # Readable by any user, for the case run as another one.
 chmod 755 "$tmp"
 
@@ -24,7 +31,8 @@ mkdir "$checkout"
 (cd "$src" && cp -p --parents scripts/* $(find src tools tests -name CMakeLists.txt) "$checkout/")
 
 # A stand-in for the back end: `serve` listens on a free port, says so as the server does, and
-# holds every connection without a word; `add-video` does nothing.
+# holds every connection without a word, marking the first (quillmere-backend.accepted);
+# `add-video` does nothing.
 cat >"$tmp/quillmere-backend" <<'EOF'
 #!/usr/bin/perl
 use IO::Socket::INET;
@@ -33,7 +41,7 @@ my $socket = IO::Socket::INET->new(LocalAddr => '127.0.0.1', LocalPort => 0, Lis
 $| = 1;
 print "listening on 127.0.0.1:", $socket->sockport, "\n";
 my @held;
-while (my $client = $socket->accept) { push @held, $client; }
+while (my $client = $socket->accept) { push @held, $client; open(my $mark, '>', "$0.accepted"); }
 EOF
 chmod +x "$tmp/quillmere-backend"
 
@@ -103,7 +111,11 @@ expect() {
     return
   fi
   local status=0
-  "${as[@]}" timeout 120 bash "$checkout/scripts/check-readme.sh" "$tmp/README.md" >"$tmp/out" 2>&1 || status=$?
+  env --default-signal=INT,QUIT timeout -k 5 120 "${as[@]}" bash "$checkout/scripts/check-readme.sh" "$tmp/README.md" \
+    >"$tmp/out" 2>&1 &
+  check=$!
+  wait "$check" || status=$?
+  check=""
   if [ "$status" -eq 124 ]; then
     echo "FAIL $name: the check was still running after 120 s" >&2
     failures=$((failures + 1))
@@ -131,6 +143,31 @@ expect variable_of_a_block 's{`sudo pg_ctlcluster 15 main start`}{`\$sudo pg_ctl
   "uses \$sudo, which a new shell has not set"
 expect silent_server 's{^build/src/backend/quillmere-backend }{$ENV{TMP}/quillmere-backend }gm' \
   "GET /api/version: no whole answer within 10 s"
+# Ctrl-C as a terminal sends it, to the check's process group, once the silent stand-in holds
+# the check's request: the check ends with 130, not when the request times out, and no process
+# that carries the mark in its environment (whatever the check started) is left.
+interrupted() {
+  TMP="$tmp" perl -0777 -pe 's{^build/src/backend/quillmere-backend }{$ENV{TMP}/quillmere-backend }gm' \
+    "$src/README.md" >"$tmp/README.md"
+  rm -f "$tmp/quillmere-backend.accepted"
+  README_CHECK_TEST_RUN="$tmp" env --default-signal=INT,QUIT setsid bash "$checkout/scripts/check-readme.sh" \
+    "$tmp/README.md" >"$tmp/out" 2>&1 &
+  local group=$! status=0 left
+  while [ ! -e "$tmp/quillmere-backend.accepted" ] && kill -0 "$group" 2>/dev/null; do sleep 0.1; done
+  kill -INT -- -"$group" 2>/dev/null
+  wait "$group" || status=$?
+  left="$(grep -lzx "README_CHECK_TEST_RUN=$tmp" /proc/[0-9]*/environ 2>/dev/null |
+    sed 's|^/proc/\([0-9]*\)/environ$|\1|' | xargs -r ps -o pid=,args= -p || true)"
+  if [ "$status" -ne 130 ] || [ -n "$left" ]; then
+    echo "FAIL interrupted: status $status (130 expected), processes left: ${left:-none}; the check printed:" >&2
+    cat "$tmp/out" >&2
+    failures=$((failures + 1))
+    [ -z "$left" ] || kill $(awk '{print $1}' <<<"$left") 2>/dev/null || true
+  else
+    echo "ok interrupted: status 130, no process left"
+  fi
+}
+interrupted
 expect no_stop_block 's{\n```sh\nkill "\$server"\n```\n}{}' \
   "no block with 'kill' after block 1 ('mkdir -p ~/.config/quillmere'), which starts a server"
 # The rest run the back end's blocks whole with the answering stand-in, one fault in each.

@@ -5,7 +5,7 @@
 # Usage: reserve_port_test.sh SOURCE_DIR
 set -euo pipefail
 source "$1/scripts/reserve-port.sh"
-trap '[ -z "${reserved_port_holder:-}" ] || kill "$reserved_port_holder" 2>/dev/null || true' EXIT
+trap release_port EXIT
 reserve_port
 read -r low high </proc/sys/net/ipv4/ip_local_port_range
 if [ "$reserved_port" -ge "$low" ] && [ "$reserved_port" -le "$high" ]; then
