@@ -168,19 +168,20 @@ class FileDialogKeysTest : public QObject {
 
   void aChosenFileThatCannotBeReadIsReported_data() {
     QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("doubleClick");  // else Return
     QTest::addColumn<QString>("reason");
-    QTest::newRow("removed before Return") << "removed"
-                                           << "No such file or directory";
-    QTest::newRow("not the user's to read") << "mode 000"
-                                            << "Permission denied";
+    QTest::newRow("removed before Return") << "removed" << false << "No such file or directory";
+    QTest::newRow("removed before a double click") << "removed" << true << "No such file or directory";
+    QTest::newRow("not the user's to read") << "mode 000" << false << "Permission denied";
   }
 
-  // Return on the row of a build file that cannot be read by then: the dialog closes, a red
-  // notice names the file, and the page stays as it was. Nothing else is read in its place,
-  // not the file the dialog selected before (Qt's dialog keeps that one when the chosen file
-  // has gone), and Qt says nothing.
+  // Return or a double click on the row of a build file that cannot be read by then: the
+  // dialog closes, a red notice names the file, and the page stays as it was. Nothing else is
+  // read in its place, not the file the dialog selected before (Qt's dialog keeps that one
+  // when the chosen file has gone), and Return leaves Qt nothing to refuse.
   void aChosenFileThatCannotBeReadIsReported() {
     QFETCH(QString, fault);
+    QFETCH(bool, doubleClick);
     QFETCH(QString, reason);
     if (fault == "mode 000" && ::geteuid() == 0) QSKIP("root reads a file whatever its mode");
     QQuickItem* opener = item("importDataButton");
@@ -202,7 +203,23 @@ class FileDialogKeysTest : public QObject {
     const QString chosen = home_.filePath("Documents/chosen.txt");
     if (fault == "removed") QVERIFY(QFile::remove(chosen));
     if (fault == "mode 000") QVERIFY(QFile::setPermissions(chosen, {}));
-    QTest::keyClick(app_.window, Qt::Key_Return);
+    if (doubleClick) {
+      QQuickItem* row = app_.window->activeFocusItem();
+      QTest::mouseDClick(app_.window, Qt::LeftButton, {},
+                         row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+      // Qt's dialog selects the row at the first click, before any code of ours hears of the
+      // choice, and refuses the file there and again at the double click, saying so each time
+      // (the text after the dialog's place in the page).
+      const QString refused =
+          QString("QML FileDialog: Cannot set %1 as a selected file because it doesn't exist").arg(chosen);
+      const qsizetype said = log_.warnings.removeIf([&](const QString& line) {
+        return line.startsWith("qrc:/qt/qml/Quillmere/BuildFileDialogs.qml:") &&
+               line.endsWith(": " + refused);
+      });
+      QCOMPARE(said, 2);
+    } else {
+      QTest::keyClick(app_.window, Qt::Key_Return);
+    }
 
     QTRY_VERIFY_WITH_TIMEOUT(!fileDialogShown(), kBusyMachineWait);
     qm::SnackBarQueue* notices = qm::SnackBarQueue::of(app_.engine.get());
