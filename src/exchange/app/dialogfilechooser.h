@@ -73,6 +73,7 @@ class DialogFileChooser : public QObject, public FileChooser {
   Answer pending_;
   // Qt's drawn dialog open now, which holds the row the user chose.
   QPointer<QObject> shown_;
+  // While takeGoneFile() closes the dialog: the dialog's own answer then is no one's.
   bool closingForGoneFile_ = false;
   Kind kind_ = Kind::Open;
   QString overwriteTarget_;
