@@ -3,6 +3,8 @@
 
 #include "exchange/app/buildtools.h"
 
+#include <unistd.h>
+
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -128,7 +130,6 @@ class BuildToolsTest : public QObject {
     QTest::newRow("cancelled open dialog") << "cancel";
     QTest::newRow("empty clipboard") << "empty clipboard";
     QTest::newRow("file that is not UTF-8") << "latin1 file";
-    QTest::newRow("file that cannot be read") << "missing file";
   }
 
   void nothingHappens() {
@@ -142,7 +143,6 @@ class BuildToolsTest : public QObject {
     } else {
       tools_->onimportdata();
       if (action == "cancel") files_.answer(QString());
-      if (action == "missing file") files_.answer(path("nowhere.txt"));
       if (action == "latin1 file") {
         // A valid build but for one byte of another encoding in a text member.
         std::string text = qm::exportdata(home_->state());
@@ -156,6 +156,54 @@ class BuildToolsTest : public QObject {
     QCOMPARE(snackBars_->current(), QString());
     QCOMPARE(home_->rebuildCount(), rebuilds);
     QCOMPARE(qm::exportdata(home_->state()), before);
+  }
+
+  void aChosenFileThatCannotBeReadIsReported_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("notice");
+    // What reached the build reader: the text of the file as it was read, or nothing.
+    QTest::addColumn<QStringList>("read");
+    const QString lead = "Could not read the file build.txt: ";
+    QTest::newRow("removed before the read")
+        << "removed" << lead + "No such file or directory" << QStringList();
+    QTest::newRow("not the user's to read") << "mode 000" << lead + "Permission denied" << QStringList();
+    // Unreadable for root too.
+    QTest::newRow("a folder of that name")
+        << "folder" << lead + "file to open is a directory" << QStringList();
+    QTest::newRow("emptied before the read")
+        << "emptied"
+        << "Error: the build text is empty" << QStringList({"Reading a build text of 0 bytes"});
+  }
+
+  // The file chosen is read once, as it is then: when that fails, or it holds nothing, a red
+  // notice says so and the page stays as it was.
+  void aChosenFileThatCannotBeReadIsReported() {
+    QFETCH(QString, fault);
+    QFETCH(QString, notice);
+    QFETCH(QStringList, read);
+    if (fault == "mode 000" && ::geteuid() == 0) QSKIP("root reads a file whatever its mode");
+    home_->onhutaotile();
+    home_->flush();
+    const std::string before = qm::exportdata(home_->state());
+    const int theme = themes_->currentId();
+    // A build of another character: read, it would change the page.
+    qm::MyHomePageState other = home_->state();
+    other.currentcharacter = "ganyu";
+    const QString chosen = write("build.txt", QByteArray::fromStdString(qm::exportdata(other)));
+
+    tools_->onimportdata();
+    if (fault == "removed") QVERIFY(QFile::remove(chosen));
+    if (fault == "mode 000") QVERIFY(QFile::setPermissions(chosen, {}));
+    if (fault == "folder") QVERIFY(QFile::remove(chosen) && QDir().mkdir(chosen));
+    if (fault == "emptied") QVERIFY(QFile::resize(chosen, 0));
+    files_.answer(chosen);
+    home_->flush();
+
+    QCOMPARE(snackBars_->current(), notice);
+    QCOMPARE(snackBars_->color(), qm::SnackBarQueue::kRed);
+    QCOMPARE(log_.messages.filter("Reading a build text"), read);
+    QCOMPARE(qm::exportdata(home_->state()), before);
+    QCOMPARE(themes_->currentId(), theme);
   }
 
   // The file holds exactly the build text, replacing whatever the file held before.

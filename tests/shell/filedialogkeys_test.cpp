@@ -8,13 +8,13 @@
 
 #include <unistd.h>
 
-#include <optional>
-
 #include <QAccessible>
 #include <QQuickItem>
 #include <QtTest>
+#include <optional>
 
 #include "exchange/buildrecord.h"
+#include "shell/snackbarqueue.h"
 #include "support/apptestsupport.h"
 
 namespace {
@@ -166,6 +166,72 @@ class FileDialogKeysTest : public QObject {
     QCOMPARE(file.readAll(), QByteArray::fromStdString(qm::exportdata(app_.shell->home().state())));
   }
 
+  void aChosenFileThatCannotBeReadIsReported_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("doubleClick");  // else Return
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("removed before Return") << "removed" << false << "No such file or directory";
+    QTest::newRow("removed before a double click") << "removed" << true << "No such file or directory";
+    QTest::newRow("not the user's to read") << "mode 000" << false << "Permission denied";
+  }
+
+  // Return or a double click on the row of a build file that cannot be read by then: the
+  // dialog closes, a red notice names the file, and the page stays as it was. Nothing else is
+  // read in its place, not the file the dialog selected before (Qt's dialog keeps that one
+  // when the chosen file has gone), and Return leaves Qt nothing to refuse.
+  void aChosenFileThatCannotBeReadIsReported() {
+    QFETCH(QString, fault);
+    QFETCH(bool, doubleClick);
+    QFETCH(QString, reason);
+    if (fault == "mode 000" && ::geteuid() == 0) QSKIP("root reads a file whatever its mode");
+    QQuickItem* opener = item("importDataButton");
+    openDialog(opener);
+    goToRow("saved.txt");
+    QTest::keyClick(app_.window, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT((app_.shell->home().flush(), app_.shell->home().state().enemylv), 77,
+                              kBusyMachineWait);
+    QTRY_COMPARE_WITH_TIMEOUT(app_.window->activeFocusItem(), opener, kBusyMachineWait);
+    app_.shell->home().setState([](qm::MyHomePageState& s) { s.enemylv = 5; });
+    app_.shell->home().flush();
+    const std::string before = qm::exportdata(app_.shell->home().state());
+    writeBuild("Documents/chosen.txt", 90);
+    openDialog(opener, 3);
+    goToRow("chosen.txt");
+    log_.messages.clear();
+
+    // At once: the list still shows the file's row.
+    const QString chosen = home_.filePath("Documents/chosen.txt");
+    if (fault == "removed") QVERIFY(QFile::remove(chosen));
+    if (fault == "mode 000") QVERIFY(QFile::setPermissions(chosen, {}));
+    if (doubleClick) {
+      QQuickItem* row = app_.window->activeFocusItem();
+      QTest::mouseDClick(app_.window, Qt::LeftButton, {},
+                         row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+      // Qt's dialog selects the row at the first click, before any code of ours hears of the
+      // choice, and refuses the file there and again at the double click, saying so each time
+      // (the text after the dialog's place in the page).
+      const QString refused =
+          QString("QML FileDialog: Cannot set %1 as a selected file because it doesn't exist").arg(chosen);
+      const qsizetype said = log_.warnings.removeIf([&](const QString& line) {
+        return line.startsWith("qrc:/qt/qml/Quillmere/BuildFileDialogs.qml:") &&
+               line.endsWith(": " + refused);
+      });
+      QCOMPARE(said, 2);
+    } else {
+      QTest::keyClick(app_.window, Qt::Key_Return);
+    }
+
+    QTRY_VERIFY_WITH_TIMEOUT(!fileDialogShown(), kBusyMachineWait);
+    qm::SnackBarQueue* notices = qm::SnackBarQueue::of(app_.engine.get());
+    QTRY_COMPARE_WITH_TIMEOUT(notices->current(), "Could not read the file chosen.txt: " + reason,
+                              kBusyMachineWait);
+    QCOMPARE(notices->color(), qm::SnackBarQueue::kRed);
+    app_.shell->home().flush();
+    QCOMPARE(qm::exportdata(app_.shell->home().state()), before);
+    QCOMPARE(log_.messages.filter("Reading a build text"), QStringList());
+    QTRY_COMPARE_WITH_TIMEOUT(app_.window->activeFocusItem(), opener, kBusyMachineWait);
+  }
+
   void theListIsOneStopOfTheTabCycle_data() { addWindowSizeRows(); }
 
   // In a folder of many files the arrows, Home, End, Page Up and Page Down move the marked
@@ -235,7 +301,8 @@ class FileDialogKeysTest : public QObject {
     connect(app_.window, &QQuickWindow::activeFocusItemChanged, &fieldWatch, [&] {
       QQuickItem* at = app_.window->activeFocusItem();
       if (!listing && at && at->objectName() == "fileNameTextField" && list())
-        listing = std::make_unique<QSignalSpy>(list()->property("model").value<QObject*>(), SIGNAL(statusChanged()));
+        listing = std::make_unique<QSignalSpy>(list()->property("model").value<QObject*>(),
+                                               SIGNAL(statusChanged()));
     });
     openDialog(item("exportDataButton"), 3);
     QVERIFY(listing && listing->isValid());
@@ -512,11 +579,12 @@ class FileDialogKeysTest : public QObject {
       const double far = from + 4 * list()->height();
       // Eight steps get there; a list pulled back each frame never would.
       for (int step = 0; list()->property("contentY").toDouble() < far; ++step) {
-        QVERIFY2(step < 40, qPrintable(QString("after %1 steps of half a view the list is at %2, from %3 towards %4")
-                                           .arg(step)
-                                           .arg(list()->property("contentY").toDouble())
-                                           .arg(from)
-                                           .arg(far)));
+        QVERIFY2(step < 40,
+                 qPrintable(QString("after %1 steps of half a view the list is at %2, from %3 towards %4")
+                                .arg(step)
+                                .arg(list()->property("contentY").toDouble())
+                                .arg(from)
+                                .arg(far)));
         list()->setProperty("contentY", list()->property("contentY").toDouble() + list()->height() / 2);
         QVERIFY(apptest::nextFrame(app_.window));
       }

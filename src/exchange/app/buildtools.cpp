@@ -23,17 +23,26 @@ namespace qm {
 
 namespace {
 
-// The file's bytes; nothing when it cannot be read or is too large to be a build.
-std::optional<QByteArray> readBuildFile(const QString& path) {
+// What reading the chosen file gave: its bytes, or why it could not be read (empty for a
+// file too large to be a build).
+struct BuildFile {
+  std::optional<QByteArray> bytes;
+  QString error;
+};
+
+// The file at `path`, opened and read once: what it holds then is what is imported, so a
+// file that went or changed after it was chosen is never mistaken for another.
+BuildFile readBuildFile(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  if (!file.open(QIODevice::ReadOnly)) return {std::nullopt, file.errorString()};
   if (file.size() > BuildTools::kMaxFileSize) {
     qInfo("The chosen file holds %lld bytes, too many for a build; nothing imported", file.size());
-    return std::nullopt;
+    return {};
   }
   QByteArray bytes = file.read(BuildTools::kMaxFileSize + 1);
-  if (file.error() != QFileDevice::NoError || bytes.size() > BuildTools::kMaxFileSize) return std::nullopt;
-  return bytes;
+  if (file.error() != QFileDevice::NoError) return {std::nullopt, file.errorString()};
+  if (bytes.size() > BuildTools::kMaxFileSize) return {};
+  return {std::move(bytes), {}};
 }
 
 bool isUtf8(const QByteArray& bytes) {
@@ -116,7 +125,13 @@ void BuildTools::onexportdata() {
 }
 
 void BuildTools::importFile(const QString& path) {
-  const std::optional<QByteArray> bytes = readBuildFile(path);
+  const auto [bytes, error] = readBuildFile(path);
+  if (!error.isEmpty()) {
+    qInfo("The chosen file could not be read: %s", qPrintable(error));
+    snackBars_.showWithDetail(kUnreadableFile,
+                              QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), error));
+    return;
+  }
   if (!bytes) return;
   if (!isUtf8(*bytes)) {
     qInfo("The chosen file (%lld bytes) is not UTF-8 text; nothing imported", qlonglong(bytes->size()));

@@ -1,9 +1,10 @@
 #pragma once
 // The build tools of the page's tools column: "Import Data" reads a build from a file,
 // "Paste Build" from the clipboard, "Export Data" writes the current build to a file.
-// A build that cannot be applied, or an export that cannot be written, is reported as a
-// red snack bar; a cancelled choice, an empty clipboard or a file that is not UTF-8 text
-// changes nothing and shows nothing.
+// A build that cannot be applied, a chosen file that cannot be read (gone, or not the
+// user's to read) or an export that cannot be written is reported as a red snack bar; a
+// cancelled choice, an empty clipboard or a file that is not UTF-8 text changes nothing and
+// shows nothing.
 
 #include <QtQml/qqml.h>
 
@@ -34,8 +35,11 @@ class BuildTools : public QObject {
   Q_PROPERTY(qm::DialogFileChooser* dialogs READ dialogs CONSTANT)
 
  public:
-  // A build file larger than this is no build; it is left unread like an unreadable one.
+  // A build file larger than this is no build; it is left unread, and nothing is shown.
   static constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
+  // The lead of the notice for a chosen file that cannot be read; its name and the reason
+  // follow.
+  inline static const QString kUnreadableFile = QStringLiteral(QT_TR_NOOP("Could not read the file "));
 
   // `secret` (the back end's access token) never appears in a message the tools show.
   BuildTools(HomePage& home, ThemeSwitcher& themes, SnackBarQueue& snackBars, Clipboard& clipboard,

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QQuickItem>
+#include <QScopedValueRollback>
 #include <QStandardPaths>
 #include <QWindow>
 #include <utility>
@@ -23,7 +24,7 @@ QString documentsFolder() {
 
 }  // namespace
 
-void DialogFileChooser::holdOpenDialog(QObject* fileDialog, bool fromKeyboard) const {
+void DialogFileChooser::holdOpenDialog(QObject* fileDialog, bool fromKeyboard) {
   // The drawn dialog is the window's, not the file dialog's: the one open is this one.
   auto* window = fileDialog ? fileDialog->property("parentWindow").value<QWindow*>() : nullptr;
   if (!window) return;
@@ -32,6 +33,7 @@ void DialogFileChooser::holdOpenDialog(QObject* fileDialog, bool fromKeyboard) c
   constexpr int kAcceptButtons[] = {0x2000, 0x800};
   for (QObject* popup : window->findChildren<QObject*>()) {
     if (!popup->inherits("QQuickFileDialogImpl") || !popup->property("visible").toBool()) continue;
+    shown_ = popup;
     popup->setProperty("modal", true);
     popup->setProperty("closePolicy", kCloseOnEscape);
     auto* footer = popup->property("footer").value<QQuickItem*>();
@@ -55,7 +57,12 @@ void DialogFileChooser::holdOpenDialog(QObject* fileDialog, bool fromKeyboard) c
     auto* content = popup->property("contentItem").value<QQuickItem*>();
     QQuickItem* list =
         descendant(content, [](QQuickItem* i) { return i->objectName() == "fileDialogListView"; });
-    if (list) FileDialogRows::of(popup, list)->start(fromKeyboard);
+    if (list) {
+      FileDialogRows* rows = FileDialogRows::of(popup, list);
+      connect(rows, &FileDialogRows::goneFileChosen, this, &DialogFileChooser::takeGoneFile,
+              Qt::UniqueConnection);
+      rows->start(fromKeyboard);
+    }
     if (field && field->isVisible() && list) SaveNameField::of(popup, field, list)->start();
   }
 }
@@ -90,8 +97,15 @@ void DialogFileChooser::chooseFileToSave(const QString& suggestedName, Answer an
 }
 
 void DialogFileChooser::answer(const QUrl& file, const QUrl& folder) {
-  if (!pending_) return;
-  const QString path = localPath(file, folder, kind_ == Kind::Save);
+  if (!pending_ || closingForGoneFile_) return;
+  // The drawn dialog's own selection is the row chosen, by a key, a double click or the
+  // accept button; the file dialog's may be one selected before.
+  const QUrl chosen =
+      kind_ == Kind::Open && !file.isEmpty() && shown_ ? shown_->property("selectedFile").toUrl() : QUrl();
+  take(localPath(chosen.isEmpty() ? file : chosen, folder, kind_ == Kind::Save));
+}
+
+void DialogFileChooser::take(const QString& path) {
   // The dialog cannot ask itself: the extension may be ours, added after it closed.
   if (kind_ == Kind::Save && !path.isEmpty() && QFileInfo::exists(path)) {
     overwriteTarget_ = path;
@@ -110,6 +124,17 @@ void DialogFileChooser::confirmOverwrite(bool replace) {
     // Back to the dialog, on the same name, to choose another.
     emit saveRequested(QUrl::fromLocalFile(target));
   }
+}
+
+void DialogFileChooser::takeGoneFile(const QUrl& file) {
+  if (!pending_) return;
+  {
+    // The dialog closes first, as on any answer; its rejection is ours and cancels nothing.
+    const QScopedValueRollback closing(closingForGoneFile_, true);
+    if (shown_) QMetaObject::invokeMethod(shown_, "reject");
+  }
+  // Taken as any other file: its reading reports it gone.
+  take(localPath(file, QUrl(), kind_ == Kind::Save));
 }
 
 void DialogFileChooser::reply(const QString& path) {

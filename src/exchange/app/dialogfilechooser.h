@@ -6,6 +6,7 @@
 #include <QtQml/qqml.h>
 
 #include <QObject>
+#include <QPointer>
 #include <QUrl>
 
 #include "exchange/app/filechooser.h"
@@ -30,7 +31,9 @@ class DialogFileChooser : public QObject, public FileChooser {
 
   // The dialog's result: the chosen file, or an empty address when it was cancelled.
   // A name typed into the dialog comes back as a bare relative address; it is taken
-  // inside `folder`, the folder the dialog showed.
+  // inside `folder`, the folder the dialog showed. The open dialog's answer is the file of
+  // the row the user chose, whatever `file` says: Qt's dialog keeps the file it selected
+  // before when the chosen one has gone from the disk, and would have that one read.
   Q_INVOKABLE void answer(const QUrl& file, const QUrl& folder = QUrl());
   // The user's reply to overwriteRequested: replace the file, or choose again.
   Q_INVOKABLE void confirmOverwrite(bool replace);
@@ -43,7 +46,7 @@ class DialogFileChooser : public QObject, public FileChooser {
   // and lets the keyboard choose them (FileDialogRows) and, in the save dialog, keeps the
   // name field the user's (SaveNameField). Opened `fromKeyboard`, the row it focuses
   // first shows the focus mark.
-  Q_INVOKABLE void holdOpenDialog(QObject* fileDialog, bool fromKeyboard = false) const;
+  Q_INVOKABLE void holdOpenDialog(QObject* fileDialog, bool fromKeyboard = false);
 
   // The local path a dialog's answer names: a file address as it stands, a bare name or
   // path taken inside `folder`; a save target without an extension gets ".txt". Empty
@@ -61,9 +64,17 @@ class DialogFileChooser : public QObject, public FileChooser {
  private:
   enum class Kind { Open, Save };
   void wait(Kind kind, Answer answer);
+  // The chosen file's path: asked about first when it would replace a file.
+  void take(const QString& path);
   void reply(const QString& path);
+  // A row chosen from the keyboard whose file has gone: the answer, and the dialog closed.
+  void takeGoneFile(const QUrl& file);
 
   Answer pending_;
+  // Qt's drawn dialog open now, which holds the row the user chose.
+  QPointer<QObject> shown_;
+  // While takeGoneFile() closes the dialog: the dialog's own answer then is no one's.
+  bool closingForGoneFile_ = false;
   Kind kind_ = Kind::Open;
   QString overwriteTarget_;
 };

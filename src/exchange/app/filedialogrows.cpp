@@ -656,8 +656,12 @@ bool FileDialogRows::eventFilter(QObject* watched, QEvent* event) {
   if (!choosesRow(key)) return QObject::eventFilter(watched, event);
   if (!key->isAutoRepeat()) {
     chosenBy_ = key->key();
-    // Qt's own answer to a double click on the row. The type is spelled out: it is not public.
-    QMetaObject::invokeMethod(row, "doubleClicked");
+    const QUrl file = row->property("file").toUrl();
+    if (file.isLocalFile() && !QFileInfo::exists(file.toLocalFile()))
+      emit goneFileChosen(file);
+    else
+      // Qt's own answer to a double click on the row. The type is spelled out: it is not public.
+      QMetaObject::invokeMethod(row, "doubleClicked");
   }
   return true;
 }

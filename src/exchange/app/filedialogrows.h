@@ -19,6 +19,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 
 class QQmlComponent;
 class QQuickItem;
@@ -36,6 +37,12 @@ class FileDialogRows : public QObject {
   // At each opening: the open dialog starts on a row once its folder has loaded (the save
   // dialog on its name field), marked when it was opened from the keyboard.
   void start(bool fromKeyboard);
+
+ signals:
+  // A row chosen from the keyboard whose file has gone from the disk since the list showed
+  // it. Qt's dialog refuses such a file with a warning and answers with the one it selected
+  // before, so the row's file is handed out here instead, the dialog left open.
+  void goneFileChosen(const QUrl& file);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
