@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "shell/appshell.h"
@@ -158,14 +159,17 @@ inline bool fileDialogShown(QQuickWindow* window) {
   return false;
 }
 
-// Scrolls every flickable around the item so that it shows, 40 pixels below the top of
-// each, so a click on it lands on it.
+// Scrolls every flickable around the item so that it shows, about 40 pixels below the top
+// of each, so a click on it lands on it. Each view is left on a whole pixel, where its own
+// scrolling settles: one left between pixels snaps to a whole one as soon as a control in
+// it takes a press for itself (a slider dragged past the start of a drag), rounding the way
+// the view last moved, so all it shows would shift by up to a pixel under the pointer.
 inline void scrollIntoView(QQuickItem* target) {
   for (QQuickItem* p = target->parentItem(); p; p = p->parentItem()) {
     if (!p->inherits("QQuickFlickable")) continue;
     const QPointF at = target->mapToItem(p->property("contentItem").value<QQuickItem*>(), QPointF(0, 0));
-    const double maxY = std::max(0.0, p->property("contentHeight").toDouble() - p->height());
-    p->setProperty("contentY", std::clamp(at.y() - 40, 0.0, maxY));
+    const double maxY = std::max(0.0, std::floor(p->property("contentHeight").toDouble() - p->height()));
+    p->setProperty("contentY", std::clamp(std::round(at.y() - 40), 0.0, maxY));
   }
   // Positioners place what the scroll moved before the next frame.
   if (!nextFrame(target->window())) QFAIL("no frame after scrolling");
