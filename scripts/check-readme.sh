@@ -30,25 +30,13 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 readme="$(realpath "${1:-$here/README.md}")"
+source "$here/scripts/processes.sh"
 work="$(mktemp -d)" || { echo "README check: could not make its folder in ${TMPDIR:-/tmp} (mktemp -d)" >&2; exit 1; }
 # The shell that runs the blocks: its process group holds the servers they start.
 shell=""
 pg_dir=""
 # The timeout running a command now (timed), in the background.
 timed=""
-# Whether a process is still this script's child: one that ended was reaped by the shell, and
-# its process id may be another process's by now.
-is_child() {
-  local stat parent
-  stat="$(cat "/proc/$1/stat" 2>/dev/null)" || return 1
-  read -r _ parent _ <<<"${stat##*) }"
-  [ "$parent" = "$$" ]
-}
-# Whether a member of a process group still runs: one that ended waits as a zombie until its
-# parent reaps it, which an init may do late, but signals reach no one.
-group_runs() {
-  ps -eo pgid=,stat= | awk -v group="$1" '$1 == group && $2 !~ /^Z/ {found = 1} END {exit !found}'
-}
 # On any exit, Ctrl-C and SIGTERM too, nothing the check started lives on.
 cleanup() {
   set +e
@@ -61,7 +49,7 @@ cleanup() {
   # first process is this script's child or gone.
   if [ -n "$shell" ] && { [ ! -e "/proc/$shell" ] || is_child "$shell"; }; then
     kill -TERM -- -"$shell" 2>/dev/null
-    for _ in $(seq 30); do group_runs "$shell" || break; sleep 0.1; done
+    for _ in $(seq 30); do runs -"$shell" || break; sleep 0.1; done
     kill -KILL -- -"$shell" 2>/dev/null
   fi
   [ -z "$pg_dir" ] || { "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$pg_dir/data" -m immediate stop >/dev/null 2>&1

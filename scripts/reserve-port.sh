@@ -9,6 +9,8 @@
 # (its EXIT trap ends it with release_port, after the cluster). The ports below the range are
 # picked, or those above it where more lie there (a range from 1024 leaves none below), as the
 # tests' own clusters pick theirs (tests/backend/reservedport.h).
+source "$(dirname "${BASH_SOURCE[0]}")/processes.sh"
+
 reserve_port() {
   local from_holder
   exec {from_holder}< <(exec perl -MSocket -e '
@@ -42,11 +44,8 @@ reserve_port() {
 # Ends the holder and waits for it, if it is still the script's child: a holder that ended
 # (killed from outside) was reaped by the shell, and its process id may be another's by now.
 release_port() {
-  local pid="${reserved_port_holder:-}" stat parent
-  [ -n "$pid" ] || return 0
-  stat="$(cat "/proc/$pid/stat" 2>/dev/null)" || return 0
-  read -r _ parent _ <<<"${stat##*) }"
-  [ "$parent" = "$$" ] || return 0
+  local pid="${reserved_port_holder:-}"
+  [ -n "$pid" ] && is_child "$pid" || return 0
   kill "$pid" 2>/dev/null || return 0
   wait "$pid" 2>/dev/null || true
 }

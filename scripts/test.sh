@@ -11,6 +11,7 @@
 set -uo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$here/scripts/setup.sh" || { echo "scripts/setup.sh failed: nothing was built or tested" >&2; exit 1; }
+source "$here/scripts/processes.sh"
 source "$here/scripts/reserve-port.sh"
 
 # Without its folder (a TMPDIR that names none) the run would write its logs and its cluster
@@ -20,20 +21,6 @@ run_dir="$(mktemp -d)" ||
 pg_bin=/usr/lib/postgresql/15/bin
 # The process group of the command a stage runs now (in_group).
 running=""
-# Whether a process is still this script's child: one that ended was reaped by the shell, and
-# its process id may be another process's by now.
-is_child() {
-  local stat parent
-  stat="$(cat "/proc/$1/stat" 2>/dev/null)" || return 1
-  read -r _ parent _ <<<"${stat##*) }"
-  [ "$parent" = "$$" ]
-}
-# Whether a process, or a member of a process group (-PGID), still runs: one that ended waits
-# as a zombie until its parent reaps it, which an init may do late, but signals reach no one.
-runs() {
-  ps -eo pid=,pgid=,stat= |
-    awk -v id="$1" '(id < 0 ? $2 == -id : $1 == id) && $3 !~ /^Z/ {found = 1} END {exit !found}'
-}
 finish() {
   local status=$?
   trap '' INT TERM

@@ -17,7 +17,7 @@ chmod 755 "$tmp"
 
 checkout="$tmp/checkout"
 mkdir -p "$checkout/scripts" "$tmp/bin" "$tmp/marks"
-cp -p "$src/scripts/test.sh" "$src/scripts/reserve-port.sh" "$checkout/scripts/"
+cp -p "$src/scripts/test.sh" "$src/scripts/reserve-port.sh" "$src/scripts/processes.sh" "$checkout/scripts/"
 : >"$checkout/scripts/setup.sh"
 : >"$checkout/scripts/check-readme.sh"
 # cmake and ctest do nothing, but the call that HOLD matches ("cmake ARGS" or "ctest ARGS", a
